@@ -1,0 +1,46 @@
+// The per-photo record behind every EngineContext pointer, and the one pixel
+// representation (16-bit RGBA) the engine keeps.
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "develop_params.h"
+
+namespace brumelin {
+
+// 16-bit, four channels, red-green-blue-alpha. Throws std::invalid_argument
+// for any input that is not 8/16-bit with 3/4 channels.
+cv::Mat to_image_buffer(const cv::Mat& input);
+
+struct LoadedImage {
+  cv::Mat pixels;  // ImageBuffer after base curve and downscaling
+  int width = 0;
+  int height = 0;
+  float iso = 0;
+  float shutter = 0;
+  float aperture = 0;
+  float focal_length = 0;
+  char make[64] = {};
+  char model[64] = {};
+  int flip = 0;
+  std::string error;
+};
+
+}  // namespace brumelin
+
+struct EngineContext {
+  brumelin::LoadedImage image;
+  cv::Mat source;
+  cv::Mat developed;
+  brumelin::DevelopParams params;
+  bool processed = false;
+  std::string last_error;
+  std::string file_path;
+  cv::Mat mask;
+  float bg_blur = 0;
+  bool mask_valid = false;
+
+  bool has_image() const { return !image.pixels.empty() || !source.empty(); }
+  void fail(std::string message) { last_error = std::move(message); }
+};

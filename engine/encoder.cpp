@@ -1,0 +1,175 @@
+// The three image exports and the EXIF copy into exported JPEGs.
+#include "encoder.h"
+
+#include <libexif/exif-data.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "firewall.h"
+#include "loader.h"
+#include "pipeline/develop.h"
+#include "render.h"
+
+namespace brumelin {
+
+namespace {
+
+constexpr size_t kMaxApp1Payload = 65533;  // the 16-bit length counts its own two bytes
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+  const bool closed = std::fclose(f) == 0;
+  return closed && written == bytes.size();
+}
+
+}  // namespace
+
+bool encode_and_write(const std::string& path, const cv::Mat& img, const std::vector<int>& params) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::vector<uint8_t> bytes;
+  try {
+    if (!cv::imencode(path.substr(dot), img, bytes, params)) return false;
+  } catch (const cv::Exception&) {
+    return false;  // no encoder for this extension
+  }
+  return write_file(path, bytes);
+}
+
+std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
+                                 const std::vector<uint8_t>& exif_block) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
+  size_t pos = 2;
+  if (jpeg.size() > 5) {
+    while (pos + 3 < jpeg.size() && jpeg[pos] == 0xFF &&
+           (jpeg[pos + 1] == 0xE0 || jpeg[pos + 1] == 0xE1)) {
+      const size_t length = (size_t{jpeg[pos + 2]} << 8) | jpeg[pos + 3];
+      const size_t next = pos + 2 + length;
+      if (next > jpeg.size()) break;  // a length past the end: keep the bytes as they are
+      pos = next;
+      if (pos + 4 > jpeg.size()) break;
+    }
+  }
+  const size_t app1_length = exif_block.size() + 2;
+  std::vector<uint8_t> out;
+  out.reserve(jpeg.size() + exif_block.size() + 4);
+  out.insert(out.end(), {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(app1_length >> 8),
+                         static_cast<uint8_t>(app1_length & 0xFF)});
+  out.insert(out.end(), exif_block.begin(), exif_block.end());
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(pos), jpeg.end());
+  return out;
+}
+
+namespace {
+
+std::vector<uint8_t> serialise(ExifData* data) {
+  unsigned char* raw = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(data, &raw, &size);
+  std::vector<uint8_t> out;
+  if (raw && size > 0) out.assign(raw, raw + size);
+  free(raw);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> exif_block_of(const std::string& source_path) {
+  std::unique_ptr<ExifData, void (*)(ExifData*)> data(
+      exif_data_new_from_file(source_path.c_str()), exif_data_unref);
+  if (!data) return {};
+  std::vector<uint8_t> block = serialise(data.get());
+  if (block.size() > kMaxApp1Payload && data->data) {
+    // A large embedded preview is what usually overflows the segment; the
+    // tags matter more than a thumbnail of the unedited picture.
+    free(data->data);
+    data->data = nullptr;
+    data->size = 0;
+    block = serialise(data.get());
+  }
+  if (block.size() > kMaxApp1Payload) return {};
+  return block;
+}
+
+void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path) {
+  const std::vector<uint8_t> block = exif_block_of(source_path);
+  if (block.empty()) return;
+  const std::vector<uint8_t> jpeg = read_whole_file(jpeg_path);
+  const std::vector<uint8_t> spliced = splice_exif(jpeg, block);
+  if (!spliced.empty()) write_file(jpeg_path, spliced);
+}
+
+namespace {
+
+enum class Depth { k8, k16 };
+
+// developed (RGBA16) -> encoder order BGR at the wanted depth.
+cv::Mat for_encoder(const cv::Mat& developed, Depth depth) {
+  cv::Mat bgr;
+  cv::cvtColor(developed, bgr, cv::COLOR_RGBA2BGR);
+  if (depth == Depth::k16) return bgr;
+  return to_8bit(bgr);
+}
+
+// Shared steps of the three exports; `write` gets the encoder-ready image.
+template <class Write>
+int32_t export_developed(EngineContext* ctx, const char* path, const char* failure_text,
+                         Depth depth, Write&& write) {
+  if (!ctx || !path) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->has_image()) {
+      ctx->fail("no image loaded");
+      return -1;
+    }
+    // Exports render when needed but leave `processed` as they found it.
+    if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
+    if (!write(std::string(path), for_encoder(ctx->developed, depth))) {
+      ctx->fail(failure_text);
+      return -1;
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+}  // namespace brumelin
+
+extern "C" {
+
+int32_t brumelin_export_jpeg(EngineContext* ctx, const char* path, int32_t quality, int32_t,
+                             int32_t embed_exif) {
+  return brumelin::export_developed(
+      ctx, path, "JPEG write failed", brumelin::Depth::k8,
+      [&](const std::string& file, const cv::Mat& img) {
+        const int q = std::clamp(quality, 1, 100);
+        if (!brumelin::encode_and_write(file, img, {cv::IMWRITE_JPEG_QUALITY, q})) return false;
+        if (embed_exif && !ctx->file_path.empty())
+          brumelin::copy_exif_into_jpeg(ctx->file_path, file);
+        return true;
+      });
+}
+
+int32_t brumelin_export_png(EngineContext* ctx, const char* path, int32_t bit_depth, int32_t) {
+  const auto depth = bit_depth == 16 ? brumelin::Depth::k16 : brumelin::Depth::k8;
+  return brumelin::export_developed(ctx, path, "PNG write failed", depth,
+                                    [](const std::string& file, const cv::Mat& img) {
+                                      return brumelin::encode_and_write(file, img);
+                                    });
+}
+
+int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t, int32_t) {
+  return brumelin::export_developed(ctx, path, "TIFF write failed", brumelin::Depth::k16,
+                                    [](const std::string& file, const cv::Mat& img) {
+                                      return brumelin::encode_and_write(file, img);
+                                    });
+}
+
+}  // extern "C"

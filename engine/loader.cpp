@@ -1,0 +1,255 @@
+// Loading a photo into a context: ordinary images through the image decoder,
+// raws through LibRaw at half size for editing, both capped on the long edge.
+#include "loader.h"
+
+#include <libraw/libraw.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "firewall.h"
+
+namespace brumelin {
+
+bool is_ordinary_image(const std::string& path) {
+  static const char* const kExtensions[] = {".jpg", ".jpeg", ".png", ".tif",
+                                            ".tiff", ".bmp", ".webp"};
+  std::string lower(path);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* ext : kExtensions) {
+    const size_t n = std::strlen(ext);
+    if (lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<uint8_t> read_whole_file(const std::string& path) {
+  std::vector<uint8_t> data;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return data;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return data;
+  const long size = std::ftell(f.get());
+  if (size <= 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return data;
+  data.resize(static_cast<size_t>(size));
+  data.resize(std::fread(data.data(), 1, data.size(), f.get()));
+  return data;
+}
+
+cv::Mat decode_file(const std::string& path, int flag) {
+  const std::vector<uint8_t> bytes = read_whole_file(path);
+  if (bytes.empty()) return {};
+  return cv::imdecode(bytes, flag);
+}
+
+namespace {
+
+// Natural cubic spline through the knots, evaluated in Hermite form.
+class BaseSpline {
+ public:
+  BaseSpline() {
+    constexpr int n = kKnots;
+    float h[n - 1];
+    for (int i = 0; i < n - 1; ++i) h[i] = x_[i + 1] - x_[i];
+    // Tridiagonal system for the interior second derivatives (Thomas algorithm).
+    float c_prime[n] = {}, d_prime[n] = {};
+    for (int i = 1; i < n - 1; ++i) {
+      const float a = h[i - 1], b = 2.0f * (h[i - 1] + h[i]), c = h[i];
+      const float rhs = 6.0f * ((y_[i + 1] - y_[i]) / h[i] - (y_[i] - y_[i - 1]) / h[i - 1]);
+      const float denom = b - a * c_prime[i - 1];
+      c_prime[i] = c / denom;
+      d_prime[i] = (rhs - a * d_prime[i - 1]) / denom;
+    }
+    m_[0] = m_[n - 1] = 0.0f;
+    for (int i = n - 2; i >= 1; --i) m_[i] = d_prime[i] - c_prime[i] * m_[i + 1];
+  }
+
+  float operator()(float x) const {
+    if (x <= x_[0]) return y_[0];
+    if (x >= x_[kKnots - 1]) return y_[kKnots - 1];
+    int lo = 0, hi = kKnots - 1;
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      (x_[mid] > x ? hi : lo) = mid;
+    }
+    const float h = x_[hi] - x_[lo];
+    const float secant = (y_[hi] - y_[lo]) / h;
+    const float d0 = secant - h * (2.0f * m_[lo] + m_[hi]) / 6.0f;
+    const float d1 = secant + h * (m_[lo] + 2.0f * m_[hi]) / 6.0f;
+    const float t = (x - x_[lo]) / h, t2 = t * t, t3 = t2 * t;
+    const float v = (2 * t3 - 3 * t2 + 1) * y_[lo] + (t3 - 2 * t2 + t) * h * d0 +
+                    (-2 * t3 + 3 * t2) * y_[hi] + (t3 - t2) * h * d1;
+    return std::clamp(v, 0.0f, 1.0f);
+  }
+
+ private:
+  static constexpr int kKnots = 5;
+  const float x_[kKnots] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f};
+  const float y_[kKnots] = {0.0f, 0.22f, 0.58f, 0.88f, 1.0f};
+  float m_[kKnots] = {};
+};
+
+std::array<uint16_t, 65536> build_base_curve() {
+  std::array<uint16_t, 65536> table{};
+  const BaseSpline spline;
+  for (int i = 0; i < 65536; ++i) {
+    const float v = std::clamp(spline(static_cast<float>(i) / 65535.0f), 0.0f, 1.0f);
+    table[i] = static_cast<uint16_t>(std::lround(v * 65535.0f));
+  }
+  return table;
+}
+
+}  // namespace
+
+const std::array<uint16_t, 65536>& base_curve() {
+  static const std::array<uint16_t, 65536> table = build_base_curve();
+  return table;
+}
+
+cv::Mat cap_long_edge(const cv::Mat& img, int cap) {
+  const int longer = std::max(img.cols, img.rows);
+  if (longer <= cap) return img;
+  const double f = static_cast<double>(cap) / longer;
+  cv::Mat out;
+  cv::resize(img, out, cv::Size(), f, f, cv::INTER_AREA);
+  return out;
+}
+
+std::string load_ordinary(const std::string& path, cv::Mat& out) {
+  cv::Mat bgr = decode_file(path, cv::IMREAD_COLOR);
+  if (bgr.empty()) return "OpenCV could not read: " + path;
+  cv::Mat rgb;
+  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+  out = to_image_buffer(cap_long_edge(rgb, kOrdinaryLongEdgeCap));
+  return {};
+}
+
+namespace {
+
+// LibRaw objects are large; keep them off the stack and always recycled.
+struct RawDecoder {
+  std::unique_ptr<LibRaw> proc = std::make_unique<LibRaw>(0);
+  libraw_processed_image_t* mem = nullptr;
+  // LibRaw only reports damaged sensor data through this callback and then
+  // goes on to render black or garbage; we treat it as a failed unpack.
+  long long corrupt_at = -1;
+  RawDecoder() {
+    proc->set_dataerror_handler(
+        [](void* self, const char*, const int offset) {
+          auto* d = static_cast<RawDecoder*>(self);
+          if (d->corrupt_at < 0) d->corrupt_at = offset;
+        },
+        this);
+  }
+  ~RawDecoder() {
+    if (mem) LibRaw::dcraw_clear_mem(mem);
+    proc->recycle();
+  }
+};
+
+std::string failure(const char* step, int code) {
+  return std::string("LibRaw ") + step + " failed: " + libraw_strerror(code);
+}
+
+void copy_metadata(const LibRaw& proc, LoadedImage& out) {
+  const auto& d = proc.imgdata;
+  out.iso = d.other.iso_speed;
+  out.shutter = d.other.shutter;
+  out.aperture = d.other.aperture;
+  out.focal_length = d.other.focal_len;
+  std::snprintf(out.make, sizeof out.make, "%.63s", d.idata.make);
+  std::snprintf(out.model, sizeof out.model, "%.63s", d.idata.model);
+  out.flip = d.sizes.flip;
+}
+
+void apply_base_curve(cv::Mat& rgb16) {
+  const auto& table = base_curve();
+  for (int y = 0; y < rgb16.rows; ++y) {
+    uint16_t* row = rgb16.ptr<uint16_t>(y);
+    for (int i = 0; i < rgb16.cols * 3; ++i) row[i] = table[row[i]];
+  }
+}
+
+}  // namespace
+
+std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out) {
+  RawDecoder dec;
+  LibRaw& proc = *dec.proc;
+  if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
+  auto& params = proc.imgdata.params;
+  params.gamm[0] = 1.0 / 2.4;
+  params.gamm[1] = 12.92;
+  params.half_size = preview_scale >= 2 ? 1 : 0;
+  params.use_camera_wb = 1;
+  params.output_color = 1;
+  params.output_bps = 16;
+  params.user_qual = 3;
+  params.no_auto_bright = 1;
+  if (int rc = proc.unpack(); rc != LIBRAW_SUCCESS) return failure("unpack", rc);
+  if (dec.corrupt_at >= 0)
+    return "LibRaw unpack failed: data corrupted at " + std::to_string(dec.corrupt_at);
+  if (int rc = proc.dcraw_process(); rc != LIBRAW_SUCCESS) return failure("dcraw_process", rc);
+  if (dec.corrupt_at >= 0)
+    return "LibRaw dcraw_process failed: data corrupted at " + std::to_string(dec.corrupt_at);
+  int rc = 0;
+  dec.mem = proc.dcraw_make_mem_image(&rc);
+  if (!dec.mem || rc != LIBRAW_SUCCESS) return failure("dcraw_make_mem_image", rc);
+  // Only a 16-bit three-channel bitmap can be wrapped as RGB samples.
+  if (dec.mem->type != LIBRAW_IMAGE_BITMAP || dec.mem->colors != 3 || dec.mem->bits != 16)
+    return "LibRaw dcraw_make_mem_image failed: not a 16-bit RGB image";
+
+  cv::Mat rgb = cv::Mat(dec.mem->height, dec.mem->width, CV_16UC3, dec.mem->data).clone();
+  apply_base_curve(rgb);
+  LoadedImage loaded;
+  copy_metadata(proc, loaded);
+  if (preview_scale == 4) {
+    cv::Mat half;
+    cv::resize(rgb, half, cv::Size(rgb.cols / 2, rgb.rows / 2), 0, 0, cv::INTER_AREA);
+    rgb = half;
+  }
+  loaded.pixels = to_image_buffer(cap_long_edge(rgb, kRawLongEdgeCap));
+  loaded.width = loaded.pixels.cols;
+  loaded.height = loaded.pixels.rows;
+  out = std::move(loaded);
+  return {};
+}
+
+}  // namespace brumelin
+
+extern "C" int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_t previewScale) {
+  if (!ctx || !path) return -1;
+  ctx->processed = false;
+  return brumelin::guarded(ctx, [&]() -> int32_t {
+    const std::string file(path);
+    const int scale = std::clamp(previewScale, 1, 4);
+    cv::Mat source;
+    if (brumelin::is_ordinary_image(file)) {
+      if (std::string err = brumelin::load_ordinary(file, source); !err.empty()) {
+        ctx->fail(std::move(err));
+        return -1;
+      }
+      ctx->image = brumelin::LoadedImage{};
+    } else {
+      brumelin::LoadedImage loaded;
+      ctx->image.error.clear();
+      if (std::string err = brumelin::load_raw(file, scale, loaded); !err.empty()) {
+        ctx->image.error = err;
+        ctx->fail(std::move(err));
+        return -1;
+      }
+      ctx->image = std::move(loaded);
+      source = ctx->image.pixels.clone();
+    }
+    ctx->source = std::move(source);
+    ctx->file_path = file;
+    ctx->params = brumelin::DevelopParams{};
+    return 0;
+  });
+}

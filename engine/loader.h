@@ -1,0 +1,38 @@
+// Photo loading: extension routing, whole-file reading, the raw base curve.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "context.h"
+
+namespace brumelin {
+
+constexpr int kRawLongEdgeCap = 2000;
+constexpr int kOrdinaryLongEdgeCap = 4096;
+
+// True for .jpg .jpeg .png .tif .tiff .bmp .webp in any letter case.
+bool is_ordinary_image(const std::string& path);
+
+// Empty when the file cannot be opened.
+std::vector<uint8_t> read_whole_file(const std::string& path);
+
+// Reads the file and decodes it with imdecode's flag (1 colour BGR, 0 grey).
+cv::Mat decode_file(const std::string& path, int flag);
+
+// The 65536-entry raw tone table, built once per process.
+const std::array<uint16_t, 65536>& base_curve();
+
+// Shrinks with area interpolation so the long edge is at most `cap`.
+cv::Mat cap_long_edge(const cv::Mat& img, int cap);
+
+// Fills `out` from an ordinary image; returns the failure text or "".
+std::string load_ordinary(const std::string& path, cv::Mat& out);
+
+// Decodes a raw file into `out` (pixels and metadata); returns the failure text or "".
+std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out);
+
+}  // namespace brumelin

@@ -1,0 +1,34 @@
+// develop_image: source ImageBuffer + settings -> developed ImageBuffer.
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <span>
+#include <string_view>
+
+#include "develop_params.h"
+
+namespace brumelin {
+
+struct StageInfo {
+  std::string_view name;
+  bool (*runs)(const DevelopParams&);
+  void (*apply)(cv::Mat&, const DevelopParams&);
+};
+
+// The stages in their binding order, each with its run condition.
+std::span<const StageInfo> develop_stages();
+
+// Called after each stage that ran; benchmarks use it for per-stage timing.
+struct StageObserver {
+  virtual ~StageObserver() = default;
+  virtual void before(std::string_view stage) = 0;
+  virtual void after(std::string_view stage) = 0;
+};
+
+// Leaves `developed` untouched when `source` is empty.
+void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
+                   StageObserver* observer = nullptr);
+
+bool curve_is_identity(const CurveList& list);
+
+}  // namespace brumelin

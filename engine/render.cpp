@@ -1,0 +1,131 @@
+// brumelin_process, brumelin_get_preview (with the background-blur composite)
+// and brumelin_get_histogram.
+#include "render.h"
+
+#include <algorithm>
+#include <cstring>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "firewall.h"
+#include "pipeline/develop.h"
+
+namespace brumelin {
+
+void render(EngineContext& ctx) {
+  develop_image(ctx.source, ctx.params, ctx.developed);
+  ctx.processed = true;
+}
+
+int blur_kernel_size(float strength) {
+  const int k = static_cast<int>(strength / 100.0f * 61.0f) | 1;
+  return std::clamp(k, 3, 61);
+}
+
+cv::Mat to_8bit(const cv::Mat& img16) {
+  cv::Mat out;
+  img16.convertTo(out, CV_8U, 1.0 / 257.0);
+  return out;
+}
+
+cv::Mat mask_for_developed(const EngineContext& ctx, cv::Size developed_size) {
+  if (ctx.mask.size() == developed_size) return ctx.mask;
+  cv::Mat resized;
+  cv::resize(ctx.mask, resized, developed_size, 0, 0, cv::INTER_LINEAR);
+  return resized;
+}
+
+void composite_background_blur(cv::Mat& rgba8, const cv::Mat& mask, float strength) {
+  const int k = blur_kernel_size(strength);
+  cv::Mat blurred;
+  cv::GaussianBlur(rgba8, blurred, cv::Size(k, k), 0, 0);
+  cv::Mat m, m4, p, b;
+  mask.convertTo(m, CV_32F, 1.0 / 255.0);
+  cv::merge(std::vector<cv::Mat>{m, m, m, m}, m4);
+  rgba8.convertTo(p, CV_32F);
+  blurred.convertTo(b, CV_32F);
+  cv::Mat inverse = cv::Scalar::all(1.0) - m4;
+  cv::Mat blended = p.mul(m4) + b.mul(inverse);
+  blended.convertTo(rgba8, CV_8U);
+}
+
+}  // namespace brumelin
+
+using brumelin::guarded;
+
+extern "C" {
+
+int32_t brumelin_process(EngineContext* ctx) {
+  if (!ctx) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->has_image()) {
+      ctx->fail("no image loaded");
+      return -1;
+    }
+    brumelin::render(*ctx);
+    return 0;
+  });
+}
+
+int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) {
+  if (!ctx || !buffer) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->has_image()) {
+      ctx->fail("no image loaded");
+      return -1;
+    }
+    brumelin::render(*ctx);
+    cv::Mat rgba = brumelin::to_8bit(ctx->developed);
+    if (rgba.empty()) {
+      ctx->fail("pipeline produced empty result");
+      return -1;
+    }
+    if (ctx->mask_valid && ctx->bg_blur > 0 && !ctx->mask.empty())
+      brumelin::composite_background_blur(
+          rgba, brumelin::mask_for_developed(*ctx, rgba.size()), ctx->bg_blur);
+    const size_t needed = rgba.total() * 4;
+    if (size < 0 || static_cast<size_t>(size) < needed) {
+      ctx->fail("output buffer too small");
+      return -1;
+    }
+    if (rgba.isContinuous()) {
+      std::memcpy(buffer, rgba.data, needed);
+    } else {
+      for (int y = 0; y < rgba.rows; ++y)
+        std::memcpy(buffer + static_cast<size_t>(y) * rgba.cols * 4, rgba.ptr(y), rgba.cols * 4);
+    }
+    return 0;
+  });
+}
+
+int32_t brumelin_get_histogram(EngineContext* ctx, uint32_t* red, uint32_t* green, uint32_t* blue,
+                               uint32_t* luminance) {
+  if (!ctx || !red || !green || !blue || !luminance) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->processed) {
+      if (!ctx->has_image()) {
+        ctx->fail("no image loaded");
+        return -1;
+      }
+      brumelin::render(*ctx);
+    }
+    uint32_t* bins[] = {red, green, blue, luminance};
+    for (uint32_t* b : bins) std::fill(b, b + 256, 0u);
+    auto bin = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
+    constexpr float kScale = 1.0f / 65535.0f;
+    const cv::Mat& dev = ctx->developed;
+    for (int y = 0; y < dev.rows; ++y) {
+      const uint16_t* px = dev.ptr<uint16_t>(y);
+      for (int x = 0; x < dev.cols; ++x, px += 4) {
+        const float r = px[0] * kScale, g = px[1] * kScale, b = px[2] * kScale;
+        ++red[bin(r)];
+        ++green[bin(g)];
+        ++blue[bin(b)];
+        ++luminance[bin(0.2126f * r + 0.7152f * g + 0.0722f * b)];
+      }
+    }
+    return 0;
+  });
+}
+
+}  // extern "C"
