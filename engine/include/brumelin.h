@@ -108,6 +108,29 @@ BRUMELIN_API void brumelin_set_tone_curve(EngineContext* ctx, int32_t channel, c
                                           int32_t count);
 BRUMELIN_API void brumelin_reset_tone_curve(EngineContext* ctx, int32_t channel);
 
+/* Subject segmentation. Hint x, y: fractions of the width and height; a
+ * negative value means the centre on that axis. Returns -2 when the
+ * segmentation fails (the previous mask stays). */
+BRUMELIN_API int32_t brumelin_segment_subject(EngineContext* ctx, float x, float y);
+/* OUT buffer: caller-owned, at least mask width*height bytes (the loaded
+ * image's size); -2 when it is smaller. */
+BRUMELIN_API int32_t brumelin_get_mask(EngineContext* ctx, uint8_t* buffer, int32_t size);
+/* Writes the developed photo with the subject mask as alpha; -2 on a failed write. */
+BRUMELIN_API int32_t brumelin_export_subject_png(EngineContext* ctx, const char* path);
+
+/* Automatic adjustments: suggestions from the photo as loaded; the context is
+ * not changed. OUT result: caller-owned block of 32 floats. */
+BRUMELIN_API int32_t brumelin_auto_enhance(EngineContext* ctx, float* result);
+/* OUT kelvin and tint. */
+BRUMELIN_API int32_t brumelin_auto_white_balance(EngineContext* ctx, float* kelvin, float* tint);
+/* OUT exposure in stops, -0.25..1. */
+BRUMELIN_API int32_t brumelin_auto_exposure(EngineContext* ctx, float* exposure);
+/* OUT rotation in degrees, -45..45; 0 when no usable line is found. */
+BRUMELIN_API int32_t brumelin_auto_straighten(EngineContext* ctx, float* degrees);
+/* OUT crop rectangle in fractions of the frame. */
+BRUMELIN_API int32_t brumelin_auto_crop(EngineContext* ctx, float* x, float* y, float* width,
+                                        float* height);
+
 #ifdef __cplusplus
 }
 #endif
