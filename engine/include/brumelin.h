@@ -9,6 +9,7 @@
 #ifndef BRUMELIN_H
 #define BRUMELIN_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(BRUMELIN_BUILDING_ENGINE)
@@ -57,6 +58,70 @@ BRUMELIN_API int32_t brumelin_export_png(EngineContext* ctx, const char* path, i
                                          int32_t embed_exif);
 BRUMELIN_API int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t color_space,
                                           int32_t embed_exif);
+
+/* Thumbnails. Raw files (any extension other than .jpg .jpeg .png .tif .tiff
+ * .bmp .webp) give the camera's embedded preview: JPEG previews byte for byte,
+ * 8-bit RGB bitmaps re-encoded as JPEG at their own size; ordinary images are
+ * shrunk to at most 160 pixels on the long edge. IN path; OUT *out_bytes is a
+ * block allocated by the engine that the caller must release with
+ * brumelin_free_thumb, OUT *out_size its length. Needs no context; any thread.
+ * 0 ok; -1 null argument, unreadable image or raw that cannot be opened;
+ * -2 no embedded thumbnail; -3 thumbnail cannot be made; -4 out of memory
+ * (then *out_bytes is null). */
+BRUMELIN_API int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out_bytes,
+                                                int32_t* out_size);
+/* Releases a block from brumelin_extract_thumbnail; null is allowed. */
+BRUMELIN_API void brumelin_free_thumb(uint8_t* bytes);
+
+/* Camera metadata of the loaded file, 336 bytes, little-endian, filled
+ * entirely by the engine. Strings are NUL-terminated; absent numbers are 0,
+ * absent coordinates NaN. */
+typedef struct BrumelinExif {
+  char make[64];          /* offset   0 */
+  char model[64];         /* offset  64 */
+  char lens[128];         /* offset 128 */
+  float focal_length;     /* offset 256, millimetres */
+  float aperture;         /* offset 260, f-number */
+  float exposure_time;    /* offset 264, seconds */
+  int32_t iso;            /* offset 268 */
+  char date_time[32];     /* offset 272, "YYYY:MM:DD HH:MM:SS" */
+  int32_t width;          /* offset 304 */
+  int32_t height;         /* offset 308 */
+  int32_t orientation;    /* offset 312; the raw decoder's code when taken from it */
+  int32_t reserved;       /* offset 316, always 0 */
+  double gps_latitude;    /* offset 320, decimal degrees, south negative */
+  double gps_longitude;   /* offset 328, decimal degrees, west negative */
+} BrumelinExif;
+
+#ifdef __cplusplus
+static_assert(sizeof(BrumelinExif) == 336, "BrumelinExif is 336 bytes");
+static_assert(offsetof(BrumelinExif, make) == 0);
+static_assert(offsetof(BrumelinExif, model) == 64);
+static_assert(offsetof(BrumelinExif, lens) == 128);
+static_assert(offsetof(BrumelinExif, focal_length) == 256);
+static_assert(offsetof(BrumelinExif, aperture) == 260);
+static_assert(offsetof(BrumelinExif, exposure_time) == 264);
+static_assert(offsetof(BrumelinExif, iso) == 268);
+static_assert(offsetof(BrumelinExif, date_time) == 272);
+static_assert(offsetof(BrumelinExif, width) == 304);
+static_assert(offsetof(BrumelinExif, height) == 308);
+static_assert(offsetof(BrumelinExif, orientation) == 312);
+static_assert(offsetof(BrumelinExif, reserved) == 316);
+static_assert(offsetof(BrumelinExif, gps_latitude) == 320);
+static_assert(offsetof(BrumelinExif, gps_longitude) == 328);
+#endif
+
+/* Fills the caller-owned OUT record from the EXIF block of the loaded file,
+ * or from the raw decoder's metadata when the file has none. 0 ok; -1 null
+ * argument (no message) or nothing loaded ("no file loaded"). */
+BRUMELIN_API int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record);
+
+/* 64-bit DCT perceptual hash of a file (raws from their embedded preview).
+ * IN path; OUT *out, 0 until a hash is computed. Needs no context; any thread.
+ * 0 ok; -1 null argument, unreadable image or raw that cannot be opened;
+ * -2 no embedded thumbnail; -3 thumbnail cannot be made; -4 thumbnail decodes
+ * to an empty image. */
+BRUMELIN_API int32_t brumelin_phash(const char* path, uint64_t* out);
 
 /* Develop settings. Setters store values unchanged and never fail. */
 BRUMELIN_API void brumelin_set_exposure(EngineContext* ctx, float value);
