@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "context.h"
+#include "pipeline/geometry.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
@@ -27,12 +28,6 @@ bool any_curve(const DevelopParams& p) {
   for (const auto& c : p.tone_curve)
     if (!curve_is_identity(c)) return true;
   return false;
-}
-
-bool any_geometry(const DevelopParams& p) {
-  return p.flip_h != 0 || p.flip_v != 0 || p.rotation != 0 || p.perspective_h != 0 ||
-         p.perspective_v != 0 || p.crop.x != 0 || p.crop.y != 0 || p.crop.width > 0 ||
-         p.crop.height > 0;
 }
 
 const std::array<StageInfo, 18> kStages{{
@@ -72,7 +67,7 @@ const std::array<StageInfo, 18> kStages{{
        return p.distortion != 0 || p.ca_correction > 0 || p.lens_vignette > 0 || p.defringe > 0;
      },
      apply_lens_corrections},
-    {"geometry", any_geometry, apply_geometry},
+    {"geometry", geometry_active, apply_geometry},
     {"vignette", [](const DevelopParams& p) { return p.vignette_amount != 0; }, apply_vignette},
     {"grain", [](const DevelopParams& p) { return p.grain_amount > 0; }, apply_grain},
 }};

@@ -1,0 +1,24 @@
+// The pixel-moving steps of the develop pipeline (lens distortion, flips,
+// rotation, perspective, crop), shared by the develop stages and by planes that
+// must stay registered with the developed image, such as the subject mask.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "develop_params.h"
+
+namespace brumelin {
+
+// Moves `plane` (any depth and channel count) exactly as develop_image moves
+// the working image. Returns `plane` itself when no moving step is active;
+// otherwise a new matrix, possibly smaller after a crop. Never writes `plane`.
+cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p);
+
+bool distortion_active(const DevelopParams& p);
+bool geometry_active(const DevelopParams& p);
+
+// Each returns a new matrix and leaves `img` alone.
+cv::Mat correct_distortion(const cv::Mat& img, float distortion);  // lens.cpp
+cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p);
+
+}  // namespace brumelin
