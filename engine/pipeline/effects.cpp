@@ -1,9 +1,96 @@
-// Not built yet: these stages leave the image unchanged.
+// Finishing effects on the final (cropped) frame: the post-crop vignette and
+// monochrome film grain.
+#include <cmath>
+#include <cstdint>
+
+#include <opencv2/imgproc.hpp>
+
+#include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
 
-void apply_vignette(cv::Mat&, const DevelopParams&) {}
-void apply_grain(cv::Mat&, const DevelopParams&) {}
+namespace {
+
+// Vignette strength (0 ... 1) at one pixel, shaped by the frame's aspect.
+struct VignetteShape {
+  float cx, cy, mid, roundness;
+
+  float weight(float x, float y) const {
+    const float nx = (x - cx) / cx;
+    const float ny = (y - cy) / cy;
+    float d = std::sqrt(nx * nx + ny * ny);
+    if (roundness < 0.5f) {
+      const float m = std::fmax(std::fabs(nx), std::fabs(ny));
+      d = m + (d - m) * 2.0f * roundness;
+    }
+    const float t = clamp01((d - mid) / (1.0f - mid + 0.000001f));
+    return t * t * (3.0f - 2.0f * t);
+  }
+};
+
+// Grain must not crawl between two renders of the same settings, nor differ
+// between preview and export, so each row draws from its own generator with
+// a fixed seed (also keeping the result independent of the thread split).
+std::uint64_t grain_row_seed(int y) {
+  std::uint64_t z = 0x9E3779B97F4A7C15ull * (static_cast<std::uint64_t>(y) + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+cv::Mat gaussian_noise(cv::Size size, float sigma) {
+  cv::Mat plane(size, CV_32FC1);
+  cv::parallel_for_(cv::Range(0, size.height), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      cv::RNG rng(grain_row_seed(y));
+      cv::Mat row = plane.row(y);
+      rng.fill(row, cv::RNG::NORMAL, 0.0, sigma);
+    }
+  });
+  return plane;
+}
+
+}  // namespace
+
+void apply_vignette(cv::Mat& img, const DevelopParams& p) {
+  if (p.vignette_amount == 0) return;
+  const float a = p.vignette_amount / 100.0f;
+  const VignetteShape shape{img.cols * 0.5f, img.rows * 0.5f, p.vignette_midpoint / 100.0f,
+                            (p.vignette_roundness + 100.0f) / 200.0f};
+  const float strength = std::fabs(a);
+  // A negative amount darkens the edges toward black, as photographers know
+  // the vignette; a positive one lightens them toward white.
+  const bool lighten = a > 0;
+  for_each_row(img, [&](float* px, int cols, int y) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const float w = strength * shape.weight(static_cast<float>(x), static_cast<float>(y));
+      for (int c = 0; c < 3; ++c)
+        px[c] = clamp01(lighten ? px[c] + (1.0f - px[c]) * w : px[c] - px[c] * w);
+    }
+  });
+}
+
+void apply_grain(cv::Mat& img, const DevelopParams& p) {
+  if (!(p.grain_amount > 0)) return;
+  const float sigma = p.grain_amount / 100.0f * 0.05f;
+  const float size = p.grain_size / 100.0f;
+  cv::Mat noise = gaussian_noise(img.size(), sigma);
+  float gain = 1.0f;
+  if (size > 0.01f) {
+    // Coarser grain by blurring, renormalised so it keeps its strength.
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 2.0f * size + 0.5f);
+    cv::Scalar mean, spread;
+    cv::meanStdDev(noise, mean, spread);
+    if (spread[0] > 0.000001) gain = static_cast<float>(sigma / spread[0]);
+  }
+  for_each_row(img, [&](float* px, int cols, int y) {
+    const float* n = noise.ptr<float>(y);
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const float g = n[x] * gain;
+      for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] + g);
+    }
+  });
+}
 
 }  // namespace brumelin

@@ -9,19 +9,11 @@
 #include "pipeline/geometry.h"
 #include "pipeline/stages.h"
 
+#include "coordinate_image.h"
+
 using namespace brumelin;
 
 namespace {
-
-// Red holds the column, green the row, blue a constant, alpha 1: after a move
-// each pixel tells where it came from.
-cv::Mat coordinate_image(int w, int h) {
-  cv::Mat img(h, w, CV_32FC4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      img.at<cv::Vec4f>(y, x) = {static_cast<float>(x), static_cast<float>(y), 0.5f, 1.0f};
-  return img;
-}
 
 DevelopParams with_crop(float x, float y, float w, float h) {
   DevelopParams p;
