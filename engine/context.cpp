@@ -70,7 +70,7 @@ int32_t brumelin_get_height(EngineContext* ctx) { return ctx ? reported_size(ctx
 
 void brumelin_unload(EngineContext* ctx) {
   if (!ctx) return;
-  ctx->image = brumelin::LoadedImage{};
+  guarded_void([&] { ctx->image = brumelin::LoadedImage{}; });
   ctx->source.release();
   ctx->developed.release();
   ctx->processed = false;

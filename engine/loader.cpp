@@ -46,7 +46,11 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
 cv::Mat decode_file(const std::string& path, int flag) {
   const std::vector<uint8_t> bytes = read_whole_file(path);
   if (bytes.empty()) return {};
-  return cv::imdecode(bytes, flag);
+  try {
+    return cv::imdecode(bytes, flag);
+  } catch (const cv::Exception&) {
+    return {};  // some codecs throw on damaged data instead of returning nothing
+  }
 }
 
 namespace {
@@ -221,35 +225,46 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   return {};
 }
 
+namespace {
+
+// Everything a successful load puts into the context, built before any of it
+// is committed so that a failure half-way leaves the previous photo intact.
+struct LoadResult {
+  LoadedImage image;
+  cv::Mat source;
+};
+
+std::string load_into(const std::string& path, bool raw, int scale, LoadResult& out) {
+  if (!raw) return load_ordinary(path, out.source);
+  if (std::string err = load_raw(path, scale, out.image); !err.empty()) return err;
+  out.source = out.image.pixels.clone();
+  return {};
+}
+
+}  // namespace
+
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_t previewScale) {
   if (!ctx || !path) return -1;
   ctx->processed = false;
   return brumelin::guarded(ctx, [&]() -> int32_t {
-    const std::string file(path);
-    const int scale = std::clamp(previewScale, 1, 4);
-    cv::Mat source;
-    if (brumelin::is_ordinary_image(file)) {
-      if (std::string err = brumelin::load_ordinary(file, source); !err.empty()) {
-        ctx->fail(std::move(err));
-        return -1;
-      }
-      ctx->image = brumelin::LoadedImage{};
-    } else {
-      brumelin::LoadedImage loaded;
-      ctx->image.error.clear();
-      if (std::string err = brumelin::load_raw(file, scale, loaded); !err.empty()) {
-        ctx->image.error = err;
-        ctx->fail(std::move(err));
-        return -1;
-      }
-      ctx->image = std::move(loaded);
-      source = ctx->image.pixels.clone();
+    std::string file(path);
+    const bool raw = !brumelin::is_ordinary_image(file);
+    // The raw decoder's text of the last attempt lives in image.error.
+    if (raw) ctx->image.error.clear();
+    brumelin::LoadResult loaded;
+    if (std::string err = brumelin::load_into(file, raw, std::clamp(previewScale, 1, 4), loaded);
+        !err.empty()) {
+      if (raw) ctx->image.error = err;
+      ctx->fail(std::move(err));
+      return -1;
     }
-    ctx->source = std::move(source);
-    ctx->file_path = file;
-    ctx->params = brumelin::DevelopParams{};
+    brumelin::DevelopParams defaults;
+    ctx->image = std::move(loaded.image);
+    ctx->source = std::move(loaded.source);
+    ctx->file_path = std::move(file);
+    ctx->params = std::move(defaults);
     return 0;
   });
 }
