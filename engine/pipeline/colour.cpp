@@ -1,11 +1,185 @@
-// Not built yet: these stages leave the image unchanged.
-#include "pipeline/stages.h"
+// The colour stages: white balance from a colour temperature and tint, global
+// saturation and vibrance, eight-band hue/saturation/lightness shifts, and
+// split toning of highlights and shadows.
+#include <algorithm>
+#include <array>
+
+#include "pipeline/colour.h"
+#include "pipeline/rows.h"
 
 namespace brumelin {
 
-void apply_white_balance(cv::Mat&, const DevelopParams&) {}
-void apply_saturation_vibrance(cv::Mat&, const DevelopParams&) {}
-void apply_hsl(cv::Mat&, const DevelopParams&) {}
-void apply_split_toning(cv::Mat&, const DevelopParams&) {}
+Chromaticity kelvin_to_xy(float kelvin) {
+  const float t = std::max(std::min(kelvin, 25000.0f), 1667.0f);
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  const float x = t <= 4000.0f
+                      ? -266123904.0f / t3 - 234358.9f / t2 + 877.6956f / t + 0.17991f
+                      : -3025846784.0f / t3 + 2107038.0f / t2 + 222.6347f / t + 0.24039f;
+  const float x2 = x * x;
+  const float x3 = x2 * x;
+  float y;
+  if (t <= 2222.0f)
+    y = -1.1063814f * x3 - 1.3481102f * x2 + 2.1855583f * x - 0.20219684f;
+  else if (t <= 4000.0f)
+    y = -0.9549476f * x3 - 1.3741859f * x2 + 2.09137f * x - 0.16748866f;
+  else
+    y = 3.081758f * x3 - 5.873387f * x2 + 3.7511299f * x - 0.37001482f;
+  return {x, y};
+}
+
+namespace {
+
+constexpr float kReferenceKelvin = 6504.0f;
+
+// Red/green and blue/green of the linear-sRGB white that compensates a
+// black body at `kelvin` against the reference white.
+Rgb compensating_white(float kelvin) {
+  const Chromaticity target = kelvin_to_xy(kelvin);
+  const Chromaticity ref = kelvin_to_xy(kReferenceKelvin);
+  const float a = (ref.x / ref.y) / (target.x / target.y);
+  const float c = ((1.0f - ref.x - ref.y) / ref.y) / ((1.0f - target.x - target.y) / target.y);
+  const float r = std::max(3.2406f * a - 1.5372f - 0.4986f * c, 0.01f);
+  const float g = std::max(std::max(-0.9689f * a + 1.8758f + 0.0415f * c, 0.01f), 0.001f);
+  const float b = std::max(0.0557f * a - 0.2040f + 1.0570f * c, 0.01f);
+  return {r / g, 1.0f, b / g};
+}
+
+}  // namespace
+
+// The sRGB matrix does not map the reference white to R = G = B (its four-
+// decimal coefficients and the spline put it at R/G 1.27, B/G 0.96), so the
+// raw ratios would tint every photo even at the neutral setting. Dividing by
+// the ratios of the reference itself keeps the photo as shot at 6504 K and
+// moves red and blue smoothly and in opposite directions around it, which is
+// what a photographer expects from the temperature slider.
+WhiteBalanceGains white_balance_gains(float temperature, float tint) {
+  const Rgb at_target = compensating_white(temperature);
+  const Rgb at_reference = compensating_white(kReferenceKelvin);
+  return {at_target.r / at_reference.r, 1.0f - tint / 150.0f * 0.15f,
+          at_target.b / at_reference.b};
+}
+
+void apply_white_balance(cv::Mat& img, const DevelopParams& p) {
+  const WhiteBalanceGains gain = white_balance_gains(p.temperature, p.tint);
+  if (gain.red == 1.0f && gain.green == 1.0f && gain.blue == 1.0f) return;
+  for_each_row(img, [gain](float* px, int cols, int) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      px[0] = clamp01(gain.red * px[0]);
+      px[1] = clamp01(gain.green * px[1]);
+      px[2] = clamp01(gain.blue * px[2]);
+    }
+  });
+}
+
+namespace {
+
+// Pulls the three channels away from (factor > 1) or toward their luminance.
+inline void scale_from_luminance(float* px, float factor) {
+  const float y = luminance(px[0], px[1], px[2]);
+  for (int c = 0; c < 3; ++c) px[c] = clamp01((px[c] - y) * factor + y);
+}
+
+}  // namespace
+
+void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
+  const bool saturate = p.saturation != 0;
+  const bool vibrate = p.vibrance != 0;
+  const float factor = p.saturation / 100.0f + 1.0f;
+  const float vibrance = p.vibrance / 100.0f;
+  for_each_row(img, [=](float* px, int cols, int) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const float mx = std::max(px[0], std::max(px[1], px[2]));
+      const float mn = std::min(px[0], std::min(px[1], px[2]));
+      if (saturate) scale_from_luminance(px, factor);
+      if (vibrate) {
+        const float spread = clamp01((mx - mn) * 3.0f);
+        scale_from_luminance(px, (1.0f - spread) * vibrance * 0.8f + 1.0f);
+      }
+    }
+  });
+}
+
+namespace {
+
+constexpr float kBandHalfWidth = 0.09f;
+constexpr std::array<float, 8> kBandCentres{0.0f,       0.083333336f, 0.16666667f, 0.33333334f,
+                                            0.5f,       0.6666667f,   0.7777778f,  0.8333333f};
+
+// The bands' weighted shifts for one hue, summed but not normalised.
+struct BandShift {
+  float weight = 0;
+  float hue = 0;
+  float saturation = 0;
+  float luminance = 0;
+};
+
+inline BandShift band_shift(float h, const std::array<HslBand, 8>& bands) {
+  BandShift sum;
+  for (size_t i = 0; i < kBandCentres.size(); ++i) {
+    float dist = std::fabs(h - kBandCentres[i]);
+    if (dist > 0.5f) dist = 1.0f - dist;
+    if (dist >= kBandHalfWidth) continue;
+    const float w = 1.0f - dist / kBandHalfWidth;
+    if (w < 0.0001f) continue;
+    sum.weight += w;
+    sum.hue += w * bands[i].hue;
+    sum.saturation += w * bands[i].saturation;
+    sum.luminance += w * bands[i].luminance;
+  }
+  return sum;
+}
+
+inline void write_rgb(float* px, const Rgb& rgb) {
+  px[0] = rgb.r;
+  px[1] = rgb.g;
+  px[2] = rgb.b;
+}
+
+}  // namespace
+
+void apply_hsl(cv::Mat& img, const DevelopParams& p) {
+  const bool neutral = std::all_of(p.hsl.begin(), p.hsl.end(), [](const HslBand& b) {
+    return b.hue == 0 && b.saturation == 0 && b.luminance == 0;
+  });
+  if (neutral) return;
+  const std::array<HslBand, 8> bands = p.hsl;
+  for_each_row(img, [&bands](float* px, int cols, int) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
+      if (hsl.s < 0.0001f) continue;
+      const BandShift shift = band_shift(hsl.h, bands);
+      if (shift.weight < 0.0001f) continue;
+      const float h = std::fmod(shift.hue / 360.0f + hsl.h + 2.0f, 1.0f);
+      const float s = clamp01((shift.saturation / 100.0f + 1.0f) * hsl.s);
+      const float l = clamp01(hsl.l + shift.luminance / 200.0f);
+      write_rgb(px, hsl_to_rgb(h, s, l));
+    }
+  });
+}
+
+void apply_split_toning(cv::Mat& img, const DevelopParams& p) {
+  const SplitToning& st = p.split_toning;
+  if (st.highlight_saturation == 0 && st.shadow_saturation == 0) return;
+  const float high_hue = st.highlight_hue / 360.0f;
+  const float high_sat = st.highlight_saturation / 100.0f;
+  const float shadow_hue = st.shadow_hue / 360.0f;
+  const float shadow_sat = st.shadow_saturation / 100.0f;
+  const float balance = st.balance / 100.0f * 0.3f;
+  for_each_row(img, [=](float* px, int cols, int) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const float y = luminance(px[0], px[1], px[2]);
+      const float w_high = clamp01(y + balance);
+      const float w_shadow = clamp01(1.0f - y - balance);
+      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
+      const float k = w_shadow * shadow_sat + w_high * high_sat;
+      const float s = clamp01(k * 0.3f + hsl.s);
+      // A straight blend in hue: it may travel the long way round the circle.
+      const float h =
+          hsl.h + (w_shadow * shadow_hue + w_high * high_hue - hsl.h) * (k * 0.5f);
+      write_rgb(px, hsl_to_rgb(h, s, hsl.l));
+    }
+  });
+}
 
 }  // namespace brumelin
