@@ -2,6 +2,7 @@
 // monochrome film grain.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,21 +13,34 @@ namespace brumelin {
 
 namespace {
 
-// Vignette strength (0 ... 1) at one pixel, shaped by the frame's aspect.
-struct VignetteShape {
-  float cx, cy, mid, roundness;
-
-  float weight(float x, float y) const {
-    const float nx = (x - cx) / cx;
-    const float ny = (y - cy) / cy;
-    float d = std::sqrt(nx * nx + ny * ny);
-    if (roundness < 0.5f) {
-      const float m = std::fmax(std::fabs(nx), std::fabs(ny));
-      d = m + (d - m) * 2.0f * roundness;
-    }
-    const float t = clamp01((d - mid) / (1.0f - mid + 0.000001f));
-    return t * t * (3.0f - 2.0f * t);
+// Vignette strength (0 ... 1) along one row, shaped by the frame's aspect:
+// each axis is normalised to its own half-size.
+class VignetteShape {
+ public:
+  VignetteShape(cv::Size frame, float midpoint, float roundness)
+      : cy_(frame.height * 0.5f), mid_(midpoint), roundness_(roundness), nx_(frame.width) {
+    const float cx = frame.width * 0.5f;
+    for (int x = 0; x < frame.width; ++x) nx_[x] = (x - cx) / cx;
   }
+
+  void weights(int y, float* w) const {
+    const float ny = (y - cy_) / cy_;
+    const float span = 1.0f - mid_ + 0.000001f;
+    for (std::size_t x = 0; x < nx_.size(); ++x) {
+      const float nx = nx_[x];
+      float d = std::sqrt(nx * nx + ny * ny);
+      if (roundness_ < 0.5f) {
+        const float m = std::fmax(std::fabs(nx), std::fabs(ny));
+        d = m + (d - m) * 2.0f * roundness_;
+      }
+      const float t = clamp01((d - mid_) / span);
+      w[x] = t * t * (3.0f - 2.0f * t);
+    }
+  }
+
+ private:
+  float cy_, mid_, roundness_;
+  std::vector<float> nx_;
 };
 
 // Grain must not crawl between two renders of the same settings, nor differ
@@ -56,17 +70,20 @@ cv::Mat gaussian_noise(cv::Size size, float sigma) {
 void apply_vignette(cv::Mat& img, const DevelopParams& p) {
   if (p.vignette_amount == 0) return;
   const float a = p.vignette_amount / 100.0f;
-  const VignetteShape shape{img.cols * 0.5f, img.rows * 0.5f, p.vignette_midpoint / 100.0f,
-                            (p.vignette_roundness + 100.0f) / 200.0f};
+  const VignetteShape shape(img.size(), p.vignette_midpoint / 100.0f,
+                            (p.vignette_roundness + 100.0f) / 200.0f);
   const float strength = std::fabs(a);
-  // A negative amount darkens the edges toward black, as photographers know
-  // the vignette; a positive one lightens them toward white.
+  // A negative amount darkens the edges toward black, the vignette
+  // photographers know; a positive one lightens them toward white.
   const bool lighten = a > 0;
   for_each_row(img, [&](float* px, int cols, int y) {
+    thread_local std::vector<float> w;
+    w.resize(cols);
+    shape.weights(y, w.data());
     for (int x = 0; x < cols; ++x, px += 4) {
-      const float w = strength * shape.weight(static_cast<float>(x), static_cast<float>(y));
+      const float wx = strength * w[x];
       for (int c = 0; c < 3; ++c)
-        px[c] = clamp01(lighten ? px[c] + (1.0f - px[c]) * w : px[c] - px[c] * w);
+        px[c] = clamp01(lighten ? px[c] + (1.0f - px[c]) * wx : px[c] - px[c] * wx);
     }
   });
 }

@@ -18,22 +18,19 @@ namespace {
 constexpr int kWarpBorder = cv::BORDER_REFLECT;
 constexpr int kMinCropSide = 11;
 
-cv::Mat flipped(const cv::Mat& img, bool horizontal, bool vertical) {
-  cv::Mat out;
+void flip(const cv::Mat& img, cv::Mat& out, bool horizontal, bool vertical) {
   // Both mirrors at once are one pass of the library's flip; same pixels.
   cv::flip(img, out, horizontal && vertical ? -1 : (horizontal ? 1 : 0));
-  return out;
 }
 
-cv::Mat rotated(const cv::Mat& img, float degrees) {
+void rotate(const cv::Mat& img, cv::Mat& out, float degrees) {
   const cv::Point2f centre(img.cols * 0.5f, img.rows * 0.5f);
-  cv::Mat out;
   cv::warpAffine(img, out, cv::getRotationMatrix2D(centre, degrees, 1.0), img.size(),
                  cv::INTER_LINEAR, kWarpBorder);
-  return out;
 }
 
-cv::Mat perspective_corrected(const cv::Mat& img, float perspective_h, float perspective_v) {
+void correct_perspective(const cv::Mat& img, cv::Mat& out, float perspective_h,
+                         float perspective_v) {
   const float w = static_cast<float>(img.cols);
   const float h = static_cast<float>(img.rows);
   const float ph = perspective_h / 100.0f * 0.15f;
@@ -43,11 +40,34 @@ cv::Mat perspective_corrected(const cv::Mat& img, float perspective_h, float per
                              {w - w * ph, h * pv},
                              {w + w * ph, h - h * pv},
                              {-w * ph, h - h * pv}};
-  cv::Mat out;
-  cv::warpPerspective(img, out, cv::getPerspectiveTransform(from, to, cv::DECOMP_LU),
-                      img.size(), cv::INTER_LINEAR, kWarpBorder);
-  return out;
+  cv::warpPerspective(img, out, cv::getPerspectiveTransform(from, to, cv::DECOMP_LU), img.size(),
+                      cv::INTER_LINEAR, kWarpBorder);
 }
+
+// The frame-keeping steps cannot work in place, so they alternate between two
+// buffers. A fresh full-size buffer costs more in page faults than a warp's
+// arithmetic, so the input's own buffer is reused when the caller allows it.
+class FrameBuffers {
+ public:
+  FrameBuffers(const cv::Mat& input, bool may_overwrite_input)
+      : current_(input), owned_(may_overwrite_input) {}
+
+  template <class Step>
+  void step(Step&& warp) {
+    cv::Mat out = spare_;  // empty until a buffer of ours is free
+    warp(current_, out);
+    spare_ = owned_ ? current_ : cv::Mat();
+    current_ = out;
+    owned_ = true;
+  }
+
+  const cv::Mat& current() const { return current_; }
+
+ private:
+  cv::Mat current_;
+  cv::Mat spare_;
+  bool owned_;
+};
 
 // Integer part of `v`, limited to 0..limit; NaN and out-of-range settings
 // must not reach the float-to-int conversion.
@@ -78,26 +98,32 @@ bool geometry_active(const DevelopParams& p) {
          p.crop.height > 0;
 }
 
-cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p) {
-  cv::Mat out = img;
-  if (p.flip_h != 0 || p.flip_v != 0) out = flipped(out, p.flip_h != 0, p.flip_v != 0);
-  if (p.rotation != 0) out = rotated(out, p.rotation);
+cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_overwrite_input) {
+  FrameBuffers frame(img, may_overwrite_input);
+  if (p.flip_h != 0 || p.flip_v != 0)
+    frame.step([&](const cv::Mat& in, cv::Mat& out) { flip(in, out, p.flip_h != 0, p.flip_v != 0); });
+  if (p.rotation != 0)
+    frame.step([&](const cv::Mat& in, cv::Mat& out) { rotate(in, out, p.rotation); });
   if (p.perspective_h != 0 || p.perspective_v != 0)
-    out = perspective_corrected(out, p.perspective_h, p.perspective_v);
-  if (auto rect = crop_rect(p.crop, out.size())) out = out(*rect).clone();
+    frame.step([&](const cv::Mat& in, cv::Mat& out) {
+      correct_perspective(in, out, p.perspective_h, p.perspective_v);
+    });
+  const cv::Mat& out = frame.current();
+  if (auto rect = crop_rect(p.crop, out.size())) return out(*rect).clone();
   return out;
 }
 
 void apply_geometry(cv::Mat& img, const DevelopParams& p) {
   if (!geometry_active(p)) return;
-  img = transform_geometry(img, p);
+  img = transform_geometry(img, p, true);
 }
 
 cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p) {
   cv::Mat out = plane;
   if (plane.empty()) return out;
   if (distortion_active(p)) out = correct_distortion(out, p.distortion);
-  if (geometry_active(p)) out = transform_geometry(out, p);
+  // The distorted plane is our own, the caller's plane is not.
+  if (geometry_active(p)) out = transform_geometry(out, p, out.data != plane.data);
   return out;
 }
 

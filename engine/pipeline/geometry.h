@@ -17,8 +17,11 @@ cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p);
 bool distortion_active(const DevelopParams& p);
 bool geometry_active(const DevelopParams& p);
 
-// Each returns a new matrix and leaves `img` alone.
+// Returns a new matrix and leaves `img` alone.
 cv::Mat correct_distortion(const cv::Mat& img, float distortion);  // lens.cpp
-cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p);
+
+// Flips, rotation, perspective and crop. May return `img` itself when no step
+// applies; writes into `img`'s buffer only when `may_overwrite_input`.
+cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_overwrite_input);
 
 }  // namespace brumelin

@@ -2,6 +2,7 @@
 // chromatic aberration, lens vignetting and purple/green fringe removal.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -13,37 +14,34 @@ namespace brumelin {
 
 namespace {
 
-// Brings a rescaled plane back to w x h about its centre: a larger plane is
-// cut, a smaller one is framed with zeros.
-void fit_to_size(cv::Mat& plane, int w, int h) {
-  if (plane.cols == w && plane.rows == h) return;
-  const int dx = (plane.cols - w) / 2;
-  const int dy = (plane.rows - h) / 2;
-  if (dx >= 0 && dy >= 0) {
-    plane = plane(cv::Rect(dx, dy, w, h)).clone();
-    return;
-  }
-  cv::Mat framed(h, w, plane.type(), cv::Scalar::all(0));
-  plane.copyTo(framed(cv::Rect(-dx, -dy, plane.cols, plane.rows)));
-  plane = framed;
-}
-
 // Lateral chromatic aberration: red is enlarged and blue shrunk about the
-// centre by the same small factor; green and alpha stay where they are.
+// centre by the same small factor (bilinear), then brought back to the frame
+// size: the larger plane is cut about its centre, the smaller one is framed
+// with zeros. Green and alpha stay where they are.
 void correct_chromatic_aberration(cv::Mat& img, float ca_correction) {
   const float s = ca_correction / 100.0f * 0.003f;
   const struct {
     int channel;
     float factor;
   } planes[] = {{0, 1.0f + s}, {2, 1.0f - s}};
+  cv::Mat plane, scaled;
   for (const auto& p : planes) {
-    cv::Mat plane;
     cv::extractChannel(img, plane, p.channel);
-    const cv::Size scaled(static_cast<int>(std::lround(img.cols * p.factor)),
-                          static_cast<int>(std::lround(img.rows * p.factor)));
-    cv::resize(plane, plane, scaled, 0, 0, cv::INTER_LINEAR);
-    fit_to_size(plane, img.cols, img.rows);
-    cv::insertChannel(plane, img, p.channel);
+    const cv::Size size(static_cast<int>(std::lround(img.cols * p.factor)),
+                        static_cast<int>(std::lround(img.rows * p.factor)));
+    // Offsets truncate toward zero, as the frame's half-difference does.
+    const int dx = (size.width - img.cols) / 2;
+    const int dy = (size.height - img.rows) / 2;
+    if (dx >= 0 && dy >= 0) {
+      cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
+      cv::insertChannel(scaled(cv::Rect(cv::Point(dx, dy), img.size())), img, p.channel);
+    } else {
+      scaled.create(img.size(), CV_32FC1);
+      scaled.setTo(0);
+      cv::Mat inner = scaled(cv::Rect(cv::Point(-dx, -dy), size));
+      cv::resize(plane, inner, size, 0, 0, cv::INTER_LINEAR);  // straight into the frame
+      cv::insertChannel(scaled, img, p.channel);
+    }
   }
 }
 
@@ -52,13 +50,13 @@ void correct_lens_vignette(cv::Mat& img, float lens_vignette) {
   const float k = lens_vignette / 100.0f;
   const float cx = img.cols * 0.5f;
   const float cy = img.rows * 0.5f;
-  const float rmax = std::sqrt(cx * cx + cy * cy);
+  const float inv_rmax2 = 1.0f / (cx * cx + cy * cy);
+  std::vector<float> dx2(img.cols);
+  for (int x = 0; x < img.cols; ++x) dx2[x] = (x - cx) * (x - cx);
   for_each_row(img, [&](float* px, int cols, int y) {
-    const float dy = static_cast<float>(y) - cy;
+    const float dy2 = (y - cy) * (y - cy);
     for (int x = 0; x < cols; ++x, px += 4) {
-      const float dx = static_cast<float>(x) - cx;
-      const float d = std::sqrt(dx * dx + dy * dy) / rmax;
-      const float f = 1.0f + 0.5f * k * d * d;
+      const float f = 1.0f + 0.5f * k * ((dx2[x] + dy2) * inv_rmax2);
       for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] * f);
     }
   });
@@ -71,23 +69,33 @@ cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
   const float cy = img.rows * 0.5f;
   const float r = std::max(cx, cy);
   const float k = -0.5f * distortion / 100.0f;
-  cv::Mat map_x(img.size(), CV_32FC1);
-  cv::Mat map_y(img.size(), CV_32FC1);
-  cv::parallel_for_(cv::Range(0, img.rows), [&](const cv::Range& rows) {
-    for (int y = rows.start; y < rows.end; ++y) {
-      float* mx = map_x.ptr<float>(y);
-      float* my = map_y.ptr<float>(y);
-      const float ny = (static_cast<float>(y) - cy) / r;
-      for (int x = 0; x < img.cols; ++x) {
-        const float nx = (static_cast<float>(x) - cx) / r;
-        const float f = (nx * nx + ny * ny) * k + 1.0f;
-        mx[x] = f * nx * r + cx;
-        my[x] = f * ny * r + cy;
+  std::vector<float> nx(img.cols);
+  for (int x = 0; x < img.cols; ++x) nx[x] = (x - cx) / r;
+  cv::Mat out(img.size(), img.type());
+  // The sampling maps are built and used one band of rows at a time, so they
+  // stay in cache instead of costing two more full-size planes.
+  constexpr int kBand = 32;
+  cv::parallel_for_(cv::Range(0, (img.rows + kBand - 1) / kBand), [&](const cv::Range& bands) {
+    cv::Mat map_x(kBand, img.cols, CV_32FC1);
+    cv::Mat map_y(kBand, img.cols, CV_32FC1);
+    for (int b = bands.start; b < bands.end; ++b) {
+      const int y0 = b * kBand;
+      const int rows = std::min(kBand, img.rows - y0);
+      for (int i = 0; i < rows; ++i) {
+        float* mx = map_x.ptr<float>(i);
+        float* my = map_y.ptr<float>(i);
+        const float ny = (static_cast<float>(y0 + i) - cy) / r;
+        for (int x = 0; x < img.cols; ++x) {
+          const float f = (nx[x] * nx[x] + ny * ny) * k + 1.0f;
+          mx[x] = f * nx[x] * r + cx;
+          my[x] = f * ny * r + cy;
+        }
       }
+      cv::Mat band = out.rowRange(y0, y0 + rows);
+      cv::remap(img, band, map_x.rowRange(0, rows), map_y.rowRange(0, rows), cv::INTER_LINEAR,
+                cv::BORDER_REFLECT);
     }
   });
-  cv::Mat out;
-  cv::remap(img, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_REFLECT);
   return out;
 }
 
