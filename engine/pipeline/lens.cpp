@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "pipeline/colour.h"
 #include "pipeline/geometry.h"
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"
@@ -62,6 +63,25 @@ void correct_lens_vignette(cv::Mat& img, float lens_vignette) {
   });
 }
 
+// Fringes are purple-to-magenta or green edges; only their saturation drops.
+bool fringe_hue(float h) { return (h > 0.65f && h < 0.85f) || (h > 0.25f && h < 0.4f); }
+
+void defringe(cv::Mat& img, float amount) {
+  const float g = amount / 100.0f;
+  const float threshold = (1.0f - g) * 0.5f;
+  const float keep = 1.0f - g * 0.5f;
+  for_each_row(img, [&](float* px, int cols, int) {
+    for (int x = 0; x < cols; ++x, px += 4) {
+      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
+      if (!fringe_hue(hsl.h) || !(hsl.s > threshold)) continue;
+      const Rgb rgb = hsl_to_rgb(hsl.h, hsl.s * keep, hsl.l);
+      px[0] = rgb.r;
+      px[1] = rgb.g;
+      px[2] = rgb.b;
+    }
+  });
+}
+
 }  // namespace
 
 cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
@@ -103,6 +123,7 @@ void apply_lens_corrections(cv::Mat& img, const DevelopParams& p) {
   if (distortion_active(p)) img = correct_distortion(img, p.distortion);
   if (p.ca_correction > 0) correct_chromatic_aberration(img, p.ca_correction);
   if (p.lens_vignette > 0) correct_lens_vignette(img, p.lens_vignette);
+  if (p.defringe > 0) defringe(img, p.defringe);
 }
 
 }  // namespace brumelin

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
 
@@ -101,6 +102,57 @@ TEST(Lens, LensVignetteBrightensTheCornersByHalfAtMost) {
   apply_lens_corrections(bright, p);
   EXPECT_EQ(bright.at<cv::Vec4f>(0, 0)[0], 1.0f);  // clamped
 }
+
+struct DefringeCase {
+  const char* name;
+  cv::Vec3f rgb;
+  float defringe;
+  float saturation_after;  // < 0: the pixel must stay exactly as it was
+};
+
+class DefringeTest : public ::testing::TestWithParam<DefringeCase> {};
+
+TEST_P(DefringeTest, DesaturatesOnlySaturatedFringeHues) {
+  const DefringeCase& c = GetParam();
+  cv::Mat img(1, 1, CV_32FC4, cv::Scalar(c.rgb[0], c.rgb[1], c.rgb[2], 1));
+  DevelopParams p = neutral();
+  p.defringe = c.defringe;
+  apply_lens_corrections(img, p);
+  const cv::Vec4f out = img.at<cv::Vec4f>(0, 0);
+  EXPECT_EQ(out[3], 1.0f);
+  if (c.saturation_after < 0) {
+    EXPECT_EQ(out, cv::Vec4f(c.rgb[0], c.rgb[1], c.rgb[2], 1));
+    return;
+  }
+  const Hsl before = rgb_to_hsl(c.rgb[0], c.rgb[1], c.rgb[2]);
+  const Hsl after = rgb_to_hsl(out[0], out[1], out[2]);
+  EXPECT_NEAR(after.s, c.saturation_after, 1e-4);
+  EXPECT_NEAR(after.h, before.h, 1e-4);
+  EXPECT_NEAR(after.l, before.l, 1e-4);
+}
+
+namespace {
+cv::Vec3f from_hsl(float h, float s, float l) {
+  const Rgb rgb = hsl_to_rgb(h, s, l);
+  return {rgb.r, rgb.g, rgb.b};
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Lens, DefringeTest,
+    ::testing::Values(
+        DefringeCase{"PurpleHalved", from_hsl(0.75f, 0.8f, 0.5f), 100, 0.4f},
+        DefringeCase{"MagentaHalved", from_hsl(0.84f, 0.6f, 0.4f), 100, 0.3f},
+        DefringeCase{"GreenHalved", from_hsl(0.3f, 0.5f, 0.6f), 100, 0.25f},
+        DefringeCase{"FaintPurpleHalvedAtFullStrength", from_hsl(0.7f, 0.1f, 0.5f), 100, 0.05f},
+        DefringeCase{"HalfStrengthReducesByAQuarter", from_hsl(0.75f, 0.8f, 0.5f), 50, 0.6f},
+        DefringeCase{"HalfStrengthSparesFaintFringes", from_hsl(0.75f, 0.2f, 0.5f), 50, -1},
+        DefringeCase{"RedUntouched", from_hsl(0.0f, 0.9f, 0.5f), 100, -1},
+        DefringeCase{"BlueUntouched", from_hsl(0.6f, 0.9f, 0.5f), 100, -1},
+        // Hue exactly 0.25 (green 1, red 0.5) and 0.4 (green 1, blue 0.4).
+        DefringeCase{"HueBoundaryLow", {0.5f, 1.0f, 0.0f}, 100, -1},
+        DefringeCase{"HueBoundaryHigh", {0.0f, 1.0f, 0.4f}, 100, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct VignetteCase {
   const char* name;
