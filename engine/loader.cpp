@@ -3,11 +3,13 @@
 #include "loader.h"
 
 #include <libraw/libraw.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
@@ -35,10 +37,11 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
   std::vector<uint8_t> data;
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!f) return data;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return data;
-  const long size = std::ftell(f.get());
-  if (size <= 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return data;
-  data.resize(static_cast<size_t>(size));
+  // A folder opens like a file here and claims an absurd size.
+  struct stat info {};
+  if (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+    return data;
+  data.resize(static_cast<size_t>(info.st_size));
   data.resize(std::fread(data.data(), 1, data.size(), f.get()));
   return data;
 }
@@ -173,6 +176,16 @@ void copy_metadata(const LibRaw& proc, LoadedImage& out) {
   out.flip = d.sizes.flip;
 }
 
+// Some loaders (Panasonic's among them) read sensor data that the file does
+// not hold as if it were there and report success with stripes of garbage.
+bool raw_data_truncated(LibRaw& proc, const std::string& path) {
+  std::error_code ec;
+  const uintmax_t file_size = std::filesystem::file_size(path, ec);
+  const auto& unpacker = proc.get_internal_data_pointer()->unpacker_data;
+  if (ec || unpacker.data_size == 0 || unpacker.data_offset < 0) return false;
+  return static_cast<uintmax_t>(unpacker.data_offset) + unpacker.data_size > file_size;
+}
+
 void apply_base_curve(cv::Mat& rgb16) {
   const auto& table = base_curve();
   for (int y = 0; y < rgb16.rows; ++y) {
@@ -199,6 +212,8 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   if (int rc = proc.unpack(); rc != LIBRAW_SUCCESS) return failure("unpack", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw unpack failed: data corrupted at " + std::to_string(dec.corrupt_at);
+  if (raw_data_truncated(proc, path))
+    return "LibRaw unpack failed: the raw data runs past the end of the file";
   if (int rc = proc.dcraw_process(); rc != LIBRAW_SUCCESS) return failure("dcraw_process", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw dcraw_process failed: data corrupted at " + std::to_string(dec.corrupt_at);
