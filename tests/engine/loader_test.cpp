@@ -194,7 +194,7 @@ class LargeRaw : public ::testing::Test {
   static inline std::string raw_;
 };
 
-TEST_F(LargeRaw, IsNeverHeldAbove2000Pixels) {
+TEST_F(LargeRaw, IsNeverHeldOrExportedAbove2000Pixels) {
   const std::pair<int, cv::Size> cases[] = {
       {1, {2000, 1333}}, {2, {2000, 1333}}, {3, {2000, 1333}}, {4, {1500, 1000}}};
   auto ctx = make_context();
@@ -204,11 +204,8 @@ TEST_F(LargeRaw, IsNeverHeldAbove2000Pixels) {
     EXPECT_EQ(ctx->image.width, size.width);
     EXPECT_EQ(ctx->image.height, size.height);
   }
-}
-
-TEST_F(LargeRaw, ExportsAtTheCappedSize) {
+  // Exports render at the loaded size: a raw loaded for export still leaves at 2000.
   ScratchDir dir;
-  auto ctx = make_context();
   ASSERT_EQ(brumelin_load_arw(ctx.get(), raw_.c_str(), 1), 0);
   ASSERT_EQ(brumelin_export_jpeg(ctx.get(), dir.file("out.jpeg").c_str(), 90, 1, 1), 0);
   EXPECT_EQ(cv::imread(dir.file("out.jpeg")).size(), cv::Size(2000, 1333));
