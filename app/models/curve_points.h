@@ -53,10 +53,10 @@ inline constexpr std::array<ToneChannel, 4> kToneChannels = {ToneChannel::master
                                                              ToneChannel::green, ToneChannel::blue};
 
 struct CurvePoints {
-  CurveChannel master;
-  CurveChannel red;
-  CurveChannel green;
-  CurveChannel blue;
+  CurveChannel master{};
+  CurveChannel red{};
+  CurveChannel green{};
+  CurveChannel blue{};
 
   struct Changes {
     std::optional<CurveChannel> master{};

@@ -94,12 +94,12 @@ struct EditParams {
   double rotation = 0.0;  // degrees
   bool flipH = false;
   bool flipV = false;
-  VignetteParams vignette;
-  GrainParams grain;
-  HslParams hsl;
-  SplitToning splitToning;
-  CurvePoints toneCurve;
-  std::optional<CropRect> crop;  // absent: not cropped
+  VignetteParams vignette{};
+  GrainParams grain{};
+  HslParams hsl{};
+  SplitToning splitToning{};
+  CurvePoints toneCurve{};
+  std::optional<CropRect> crop{};  // absent: not cropped
 
   // One optional per field; an omitted one keeps the receiver's value. An
   // omitted crop cannot be told from "no crop", so removing a crop takes

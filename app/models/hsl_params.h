@@ -34,14 +34,14 @@ struct HslAdjustment {
 };
 
 struct HslParams {
-  HslAdjustment red;
-  HslAdjustment orange;
-  HslAdjustment yellow;
-  HslAdjustment green;
-  HslAdjustment aqua;
-  HslAdjustment blue;
-  HslAdjustment purple;
-  HslAdjustment magenta;
+  HslAdjustment red{};
+  HslAdjustment orange{};
+  HslAdjustment yellow{};
+  HslAdjustment green{};
+  HslAdjustment aqua{};
+  HslAdjustment blue{};
+  HslAdjustment purple{};
+  HslAdjustment magenta{};
 
   struct Changes {
     std::optional<HslAdjustment> red{};
@@ -80,8 +80,8 @@ struct SplitToneZone {
 };
 
 struct SplitToning {
-  SplitToneZone highlights;
-  SplitToneZone shadows;
+  SplitToneZone highlights{};
+  SplitToneZone shadows{};
   double balance = 0.0;
 
   struct Changes {

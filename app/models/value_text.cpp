@@ -23,4 +23,17 @@ double widenFloat(float value) {
   return widened;
 }
 
+std::string recordText(std::string_view type,
+                       std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+  std::string text(type);
+  text += '(';
+  const char* separator = "";
+  for (const auto& [name, value] : fields) {
+    ((text += separator) += name) += ": ";
+    text += value;
+    separator = ", ";
+  }
+  return text + ')';
+}
+
 }  // namespace brumelin::app

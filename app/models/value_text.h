@@ -2,13 +2,18 @@
 // Text forms and hashing shared by the value records. Text forms are for
 // diagnostics only; hashing only has to agree with equality.
 
+#include <QHashFunctions>
+#include <QString>
 #include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brumelin::app {
@@ -30,6 +35,7 @@ concept HasTextForm = requires(const T& v) {
 inline std::string toText(double v) { return formatDouble(v); }
 inline std::string toText(bool v) { return v ? "true" : "false"; }
 inline std::string toText(int v) { return std::to_string(v); }
+inline std::string toText(const QString& v) { return v.toStdString(); }
 template <HasTextForm T>
 std::string toText(const T& v) {
   return v.toString();
@@ -45,6 +51,10 @@ std::string toText(const std::vector<T>& items) {
   return text + "]";
 }
 
+// "Type(name: value, name: value)", the text form of every record.
+std::string recordText(std::string_view type,
+                       std::initializer_list<std::pair<std::string_view, std::string>> fields);
+
 // Lets test failures and debug output print any record.
 template <HasTextForm T>
 std::ostream& operator<<(std::ostream& out, const T& v) {
@@ -57,6 +67,7 @@ inline void hashCombine(std::size_t& seed, std::size_t h) {
 
 // 0.0 and -0.0 are equal, so they must hash alike.
 inline std::size_t hashOf(double v) { return std::hash<double>{}(v == 0.0 ? 0.0 : v); }
+inline std::size_t hashOf(const QString& v) { return qHash(v); }
 template <class T>
 std::size_t hashOf(const T& v) {
   return std::hash<T>{}(v);

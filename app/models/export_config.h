@@ -1,0 +1,76 @@
+#pragma once
+// How photos are written out: format, quality, colour space, metadata and the
+// output folder and file-name template.
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "models/value_text.h"
+
+namespace brumelin::app {
+
+enum class ExportFormat { jpeg, tiff, png };
+// The enumerator value is the code the TIFF export receives.
+enum class ExportColorSpace { sRGB = 0, adobeRGB = 1, proPhotoRGB = 2 };
+enum class ExifHandling { preserve, strip };
+enum class ExportScope { current, selected, all };
+
+// "ExportFormat.jpeg" and so on: diagnostics.
+std::string toString(ExportFormat format);
+std::string toString(ExportColorSpace space);
+std::string toString(ExifHandling handling);
+std::string toString(ExportScope scope);
+// "JPEG", "Adobe RGB", "Strip": what the export dialog shows.
+QString label(ExportFormat format);
+QString label(ExportColorSpace space);
+QString label(ExifHandling handling);
+inline int code(ExportColorSpace space) { return static_cast<int>(space); }
+
+// Resizing is not offered; the one value in use has no edges and 72 dpi, and
+// every value compares equal to every other.
+struct ResizeOptions {
+  std::optional<int> longEdge{};
+  std::optional<int> shortEdge{};
+  double dpi = 72.0;
+
+  bool operator==(const ResizeOptions&) const { return true; }
+  std::size_t hash() const { return 0x72; }
+  std::string toString() const;
+};
+
+struct ExportConfig {
+  ExportFormat format = ExportFormat::jpeg;
+  int quality = 100;  // JPEG quality; the engine clamps it to 1 … 100
+  static constexpr int pngBitDepth = 16;
+  ExportColorSpace colorSpace = ExportColorSpace::proPhotoRGB;
+  static constexpr bool embedIcc = true;
+  ExifHandling exifHandling = ExifHandling::preserve;
+  static constexpr ResizeOptions resize{};
+  QString outputDirectory{};  // empty: next to the source file
+  QString filenameTemplate = QStringLiteral("{name}_edited");
+
+  struct Changes {
+    std::optional<ExportFormat> format{};
+    std::optional<int> quality{};
+    std::optional<ExportColorSpace> colorSpace{};
+    std::optional<ExifHandling> exifHandling{};
+    std::optional<QString> outputDirectory{};
+    std::optional<QString> filenameTemplate{};
+  };
+  ExportConfig copyWith(const Changes& changes) const;
+
+  // Only "strip" drops the source's metadata.
+  bool keepMetadata() const { return exifHandling != ExifHandling::strip; }
+
+  bool operator==(const ExportConfig&) const = default;
+  std::size_t hash() const;
+  std::string toString() const;
+};
+
+}  // namespace brumelin::app
+
+template <>
+struct std::hash<brumelin::app::ResizeOptions> : brumelin::app::MemberHash {};
+template <>
+struct std::hash<brumelin::app::ExportConfig> : brumelin::app::MemberHash {};
