@@ -1,0 +1,185 @@
+#include "models/develop_settings_table.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace brumelin::app {
+
+namespace {
+
+using S = EditSection;
+using P = EditParams;
+
+struct Presentation {
+  std::string_view label;
+  std::string_view group;
+  EditSection section;
+  double min;
+  double max;
+  int decimals = 0;
+  int divisions = 0;
+};
+
+// Path is a chain of member pointers from EditParams down to one double.
+template <auto... Path>
+DevelopSetting setting(std::string_view name, const Presentation& how) {
+  return {name,
+          how.label,
+          how.group,
+          how.section,
+          how.min,
+          how.max,
+          how.decimals,
+          how.divisions,
+          [](const EditParams& p) -> double { return (p.*....*Path); },
+          [](EditParams& p, double v) { (p.*....*Path) = v; }};
+}
+
+template <HslAdjustment HslParams::*Band>
+void addHslBand(std::vector<DevelopSetting>& table, std::string_view hue,
+                std::string_view saturation, std::string_view luminance) {
+  table.push_back(setting<&P::hsl, Band, &HslAdjustment::hue>(hue, {"Hue", "", S::hsl, -180, 180}));
+  table.push_back(setting<&P::hsl, Band, &HslAdjustment::saturation>(
+      saturation, {"Saturation", "", S::hsl, -100, 100}));
+  table.push_back(setting<&P::hsl, Band, &HslAdjustment::luminance>(
+      luminance, {"Luminance", "", S::hsl, -100, 100}));
+}
+
+template <SplitToneZone SplitToning::*Zone>
+void addToneZone(std::vector<DevelopSetting>& table, std::string_view hue,
+                 std::string_view saturation, std::string_view group) {
+  table.push_back(setting<&P::splitToning, Zone, &SplitToneZone::hue>(
+      hue, {"Hue", group, S::splitToning, 0, 360}));
+  table.push_back(setting<&P::splitToning, Zone, &SplitToneZone::saturation>(
+      saturation, {"Saturation", group, S::splitToning, 0, 100}));
+}
+
+std::vector<DevelopSetting> buildTable() {
+  std::vector<DevelopSetting> t = {
+      setting<&P::exposure>("exposure", {"Exposure", "", S::light, -5, 5, 2, 1000}),
+      setting<&P::brightness>("brightness", {"Brightness", "", S::light, -100, 100}),
+      setting<&P::contrast>("contrast", {"Contrast", "", S::light, -100, 100}),
+      setting<&P::highlights>("highlights", {"Highlights", "", S::light, -100, 100}),
+      setting<&P::shadows>("shadows", {"Shadows", "", S::light, -100, 100}),
+      setting<&P::whites>("whites", {"Whites", "", S::light, -100, 100}),
+      setting<&P::blacks>("blacks", {"Blacks", "", S::light, -100, 100}),
+      setting<&P::temperature>("temperature", {"Temperature", "", S::color, 2000, 12000, 0, 1000}),
+      setting<&P::tint>("tint", {"Tint", "", S::color, -150, 150}),
+      setting<&P::saturation>("saturation", {"Saturation", "", S::color, -100, 100}),
+      setting<&P::vibrance>("vibrance", {"Vibrance", "", S::color, -100, 100}),
+      setting<&P::clarity>("clarity", {"Clarity", "", S::presence, -100, 100}),
+      setting<&P::texture>("texture", {"Texture", "", S::presence, -100, 100}),
+      setting<&P::dehaze>("dehaze", {"Dehaze", "", S::presence, 0, 100}),
+  };
+  addHslBand<&HslParams::red>(t, "hsl.red.hue", "hsl.red.saturation", "hsl.red.luminance");
+  addHslBand<&HslParams::orange>(t, "hsl.orange.hue", "hsl.orange.saturation",
+                                 "hsl.orange.luminance");
+  addHslBand<&HslParams::yellow>(t, "hsl.yellow.hue", "hsl.yellow.saturation",
+                                 "hsl.yellow.luminance");
+  addHslBand<&HslParams::green>(t, "hsl.green.hue", "hsl.green.saturation", "hsl.green.luminance");
+  addHslBand<&HslParams::aqua>(t, "hsl.aqua.hue", "hsl.aqua.saturation", "hsl.aqua.luminance");
+  addHslBand<&HslParams::blue>(t, "hsl.blue.hue", "hsl.blue.saturation", "hsl.blue.luminance");
+  addHslBand<&HslParams::purple>(t, "hsl.purple.hue", "hsl.purple.saturation",
+                                 "hsl.purple.luminance");
+  addHslBand<&HslParams::magenta>(t, "hsl.magenta.hue", "hsl.magenta.saturation",
+                                  "hsl.magenta.luminance");
+  addToneZone<&SplitToning::highlights>(t, "splitToning.highlights.hue",
+                                        "splitToning.highlights.saturation", "Highlights");
+  addToneZone<&SplitToning::shadows>(t, "splitToning.shadows.hue", "splitToning.shadows.saturation",
+                                     "Shadows");
+  const std::vector<DevelopSetting> rest = {
+      setting<&P::splitToning, &SplitToning::balance>("splitToning.balance",
+                                                      {"Balance", "", S::splitToning, -100, 100}),
+      setting<&P::sharpeningAmount>("sharpeningAmount",
+                                    {"Amount", "Sharpening", S::detail, 0, 150}),
+      setting<&P::sharpeningRadius>("sharpeningRadius",
+                                    {"Radius", "Sharpening", S::detail, 0.5, 3, 1}),
+      setting<&P::sharpeningThreshold>("sharpeningThreshold",
+                                       {"Threshold", "Sharpening", S::detail, 0, 20}),
+      setting<&P::luminanceNR>("luminanceNR", {"Luminance", "Noise Reduction", S::detail, 0, 100}),
+      setting<&P::colorNR>("colorNR", {"Color", "Noise Reduction", S::detail, 0, 100}),
+      setting<&P::distortion>("distortion", {"Distortion", "", S::lensCorrections, -100, 100}),
+      setting<&P::caCorrection>("caCorrection", {"CA Correction", "", S::lensCorrections, 0, 100}),
+      setting<&P::lensVignette>("lensVignette", {"Lens Vignette", "", S::lensCorrections, 0, 100}),
+      setting<&P::defringe>("defringe", {"Defringe", "", S::lensCorrections, 0, 100}),
+      setting<&P::perspectiveH>("perspectiveH", {"Perspective H", "", S::geometry, -100, 100}),
+      setting<&P::perspectiveV>("perspectiveV", {"Perspective V", "", S::geometry, -100, 100}),
+      setting<&P::rotation>("rotation", {"Rotation", "", S::geometry, -45, 45, 1}),
+      setting<&P::vignette, &VignetteParams::amount>("vignette.amount",
+                                                     {"Amount", "Vignette", S::effects, -100, 100}),
+      setting<&P::vignette, &VignetteParams::midpoint>(
+          "vignette.midpoint", {"Midpoint", "Vignette", S::effects, 0, 100}),
+      setting<&P::vignette, &VignetteParams::roundness>(
+          "vignette.roundness", {"Roundness", "Vignette", S::effects, -100, 100}),
+      setting<&P::grain, &GrainParams::amount>("grain.amount",
+                                               {"Amount", "Grain", S::effects, 0, 100}),
+      setting<&P::grain, &GrainParams::size>("grain.size", {"Size", "Grain", S::effects, 0, 100}),
+  };
+  t.insert(t.end(), rest.begin(), rest.end());
+  return t;
+}
+
+const std::vector<DevelopSetting>& table() {
+  static const std::vector<DevelopSetting> kTable = buildTable();
+  return kTable;
+}
+
+bool scalarsChanged(const EditParams& params, EditSection section) {
+  return std::ranges::any_of(table(), [&](const DevelopSetting& s) {
+    return s.section == section && s.get(params) != s.defaultValue();
+  });
+}
+
+}  // namespace
+
+std::span<const DevelopSetting> developSettings() { return table(); }
+
+const DevelopSetting* findDevelopSetting(std::string_view name) {
+  const auto found = std::ranges::find(table(), name, &DevelopSetting::name);
+  return found == table().end() ? nullptr : &*found;
+}
+
+const DevelopSetting& developSetting(std::string_view name) {
+  if (const DevelopSetting* found = findDevelopSetting(name)) return *found;
+  throw std::out_of_range("no develop setting named " + std::string(name));
+}
+
+std::string_view sectionKey(EditSection section) {
+  static constexpr std::array<std::string_view, 10> kKeys = {
+      "light",    "color",   "detail",    "presence", "lensCorrections",
+      "geometry", "effects", "toneCurve", "hsl",      "splitToning"};
+  return kKeys[static_cast<std::size_t>(section)];
+}
+
+bool sectionChanged(const EditParams& params, EditSection section) {
+  switch (section) {
+    case S::effects:
+      return params.vignette.amount != 0.0 || params.grain.amount != 0.0;
+    case S::toneCurve:
+      return !params.toneCurve.isIdentity();
+    case S::geometry:
+      return params.flipH || params.flipV || params.crop || scalarsChanged(params, section);
+    default:
+      return scalarsChanged(params, section);
+  }
+}
+
+EditParams withSectionDefaults(const EditParams& params, EditSection section) {
+  EditParams result = params;
+  for (const DevelopSetting& s : table()) {
+    if (s.section == section) s.set(result, s.defaultValue());
+  }
+  const EditParams& defaults = EditParams::defaults();
+  if (section == S::geometry) {
+    result.flipH = defaults.flipH;
+    result.flipV = defaults.flipV;
+    result.crop.reset();
+  }
+  if (section == S::toneCurve) result.toneCurve = defaults.toneCurve;
+  return result;
+}
+
+}  // namespace brumelin::app

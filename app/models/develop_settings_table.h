@@ -1,0 +1,51 @@
+#pragma once
+// The one table of numeric develop settings: name, label, range, decimals,
+// section and sub-label of every slider. The adjustment panel, the
+// command-line --set parser and the tests read it; defaults come from
+// EditParams itself, so no range or default is written twice.
+
+#include <span>
+#include <string_view>
+
+#include "models/edit_params.h"
+
+namespace brumelin::app {
+
+struct DevelopSetting {
+  std::string_view name;   // field path: "exposure", "vignette.amount", "hsl.red.hue"
+  std::string_view label;  // slider label: "Exposure", "Amount", "Hue"
+  std::string_view group;  // sub-label inside the section, empty when none
+  EditSection section;
+  double min;
+  double max;
+  int decimals;
+  int divisions;  // 0: the slider derives them from range and decimals
+  double (*get)(const EditParams&);
+  void (*set)(EditParams&, double);
+
+  double defaultValue() const { return get(EditParams::defaults()); }
+  EditParams with(const EditParams& params, double value) const {
+    EditParams result = params;
+    set(result, value);
+    return result;
+  }
+};
+
+// Panel order: sections as the panel lists them, sliders top to bottom.
+std::span<const DevelopSetting> developSettings();
+// nullptr for an unknown name.
+const DevelopSetting* findDevelopSetting(std::string_view name);
+// Throws std::out_of_range for an unknown name: for names fixed in code.
+const DevelopSetting& developSetting(std::string_view name);
+
+// "light", "lensCorrections", …: the section keys.
+std::string_view sectionKey(EditSection section);
+
+// Whether the panel marks the section as edited. The effects section counts
+// only the vignette and grain amounts: their shape settings do nothing alone.
+bool sectionChanged(const EditParams& params, EditSection section);
+// params with the section's fields at their defaults (geometry also drops the
+// flips and the crop) and every other field kept.
+EditParams withSectionDefaults(const EditParams& params, EditSection section);
+
+}  // namespace brumelin::app

@@ -1,0 +1,163 @@
+#include "models/develop_settings_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace brumelin::app {
+namespace {
+
+constexpr EditSection kSections[] = {
+    EditSection::light,      EditSection::color,           EditSection::detail,
+    EditSection::presence,   EditSection::lensCorrections, EditSection::geometry,
+    EditSection::effects,    EditSection::toneCurve,       EditSection::hsl,
+    EditSection::splitToning};
+
+// A value inside the range that differs from the default.
+double editedValue(const DevelopSetting& s) { return s.defaultValue() != s.max ? s.max : s.min; }
+
+bool isShapeOnly(const DevelopSetting& s) {
+  return s.name == "vignette.midpoint" || s.name == "vignette.roundness" || s.name == "grain.size";
+}
+
+TEST(DevelopSettings, EveryNumericFieldHasOneWellFormedRow) {
+  std::set<std::string_view> names;
+  std::set<EditParams, bool (*)(const EditParams&, const EditParams&)> edited(
+      [](const EditParams& a, const EditParams& b) { return a.toString() < b.toString(); });
+  for (const DevelopSetting& s : developSettings()) {
+    SCOPED_TRACE(std::string(s.name));
+    EXPECT_TRUE(names.insert(s.name).second) << "duplicate name";
+    EXPECT_FALSE(s.label.empty());
+    EXPECT_LT(s.min, s.max);
+    EXPECT_GE(s.defaultValue(), s.min);
+    EXPECT_LE(s.defaultValue(), s.max);
+    EXPECT_EQ(findDevelopSetting(s.name), &s);
+    const EditParams p = s.with(EditParams::defaults(), editedValue(s));
+    EXPECT_EQ(s.get(p), editedValue(s));
+    edited.insert(p);
+  }
+  // 26 plain numbers, vignette 3, grain 2, HSL 8 × 3, split toning 5; and no
+  // two rows write the same field.
+  EXPECT_EQ(developSettings().size(), 60u);
+  EXPECT_EQ(edited.size(), developSettings().size());
+}
+
+TEST(DevelopSettings, UnknownNames) {
+  EXPECT_EQ(findDevelopSetting("exposur"), nullptr);
+  EXPECT_EQ(findDevelopSetting(""), nullptr);
+  EXPECT_THROW(developSetting("hsl.pink.hue"), std::out_of_range);
+  EXPECT_EQ(developSetting("tint").label, "Tint");
+}
+
+TEST(DevelopSettings, RowsTheSlidersDependOn) {
+  struct Case {
+    const char* name;
+    const char* label;
+    const char* group;
+    double min, max, defaultValue;
+    int decimals, divisions;
+  } cases[] = {
+      {"exposure", "Exposure", "", -5, 5, 0, 2, 1000},
+      {"temperature", "Temperature", "", 2000, 12000, 6500, 0, 1000},
+      {"tint", "Tint", "", -150, 150, 0, 0, 0},
+      {"sharpeningAmount", "Amount", "Sharpening", 0, 150, 0, 0, 0},
+      {"sharpeningRadius", "Radius", "Sharpening", 0.5, 3, 1, 1, 0},
+      {"sharpeningThreshold", "Threshold", "Sharpening", 0, 20, 0, 0, 0},
+      {"colorNR", "Color", "Noise Reduction", 0, 100, 0, 0, 0},
+      {"dehaze", "Dehaze", "", 0, 100, 0, 0, 0},
+      {"caCorrection", "CA Correction", "", 0, 100, 0, 0, 0},
+      {"rotation", "Rotation", "", -45, 45, 0, 1, 0},
+      {"vignette.amount", "Amount", "Vignette", -100, 100, 0, 0, 0},
+      {"vignette.midpoint", "Midpoint", "Vignette", 0, 100, 50, 0, 0},
+      {"grain.size", "Size", "Grain", 0, 100, 25, 0, 0},
+      {"hsl.aqua.hue", "Hue", "", -180, 180, 0, 0, 0},
+      {"hsl.magenta.luminance", "Luminance", "", -100, 100, 0, 0, 0},
+      {"splitToning.shadows.hue", "Hue", "Shadows", 0, 360, 0, 0, 0},
+      {"splitToning.balance", "Balance", "", -100, 100, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DevelopSetting& s = developSetting(c.name);
+    EXPECT_EQ(s.label, c.label);
+    EXPECT_EQ(s.group, c.group);
+    EXPECT_EQ(s.min, c.min);
+    EXPECT_EQ(s.max, c.max);
+    EXPECT_EQ(s.defaultValue(), c.defaultValue);
+    EXPECT_EQ(s.decimals, c.decimals);
+    EXPECT_EQ(s.divisions, c.divisions);
+  }
+}
+
+TEST(DevelopSettings, RowsWriteTheFieldTheirNameSays) {
+  const EditParams p = developSetting("hsl.orange.saturation")
+                           .with(developSetting("splitToning.highlights.hue")
+                                     .with(developSetting("luminanceNR").with({}, 7), 200),
+                                 -40);
+  EXPECT_EQ(p, EditParams{}.copyWith(
+                   {.luminanceNR = 7,
+                    .hsl = HslParams{}.withColor(HslColor::orange, {0, -40, 0}),
+                    .splitToning = SplitToning{}.copyWith({.highlights = SplitToneZone{200, 0}})}));
+}
+
+TEST(EditSections, OneEditMarksAndResetsOnlyItsOwnSection) {
+  for (const DevelopSetting& s : developSettings()) {
+    SCOPED_TRACE(std::string(s.name));
+    const EditParams p = s.with(EditParams::defaults(), editedValue(s));
+    for (EditSection section : kSections) {
+      SCOPED_TRACE(std::string(sectionKey(section)));
+      const bool own = section == s.section;
+      EXPECT_EQ(sectionChanged(p, section), own && !isShapeOnly(s));
+      EXPECT_EQ(withSectionDefaults(p, section), own ? EditParams::defaults() : p);
+    }
+  }
+}
+
+TEST(EditSections, RecordsOutsideTheTableBelongToTheirSections) {
+  const EditParams curve = EditParams{}.copyWith(
+      {.toneCurve = CurvePoints{}.copyWith({.red = CurveChannel().withPoint({0.5, 0.4})})});
+  struct Case {
+    const char* name;
+    EditParams params;
+    EditSection section;
+  } cases[] = {
+      {"flip H", EditParams{}.copyWith({.flipH = true}), EditSection::geometry},
+      {"flip V", EditParams{}.copyWith({.flipV = true}), EditSection::geometry},
+      {"crop alone", EditParams{}.copyWith({.crop = CropRect::fullFrame()}), EditSection::geometry},
+      {"red curve", curve, EditSection::toneCurve},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (EditSection section : kSections) {
+      EXPECT_EQ(sectionChanged(c.params, section), section == c.section) << sectionKey(section);
+    }
+    EXPECT_EQ(withSectionDefaults(c.params, c.section), EditParams::defaults());
+  }
+}
+
+TEST(EditSections, ResettingEverySectionRestoresTheDefaults) {
+  EditParams p = EditParams{}.copyWith(
+      {.flipH = true,
+       .flipV = true,
+       .toneCurve = CurvePoints{}.copyWith({.master = CurveChannel().withPoint({0.3, 0.2})}),
+       .crop = CropRect{0.1, 0.1, 0.8, 0.8}});
+  for (const DevelopSetting& s : developSettings()) p = s.with(p, editedValue(s));
+  for (EditSection section : kSections) {
+    EXPECT_TRUE(sectionChanged(p, section)) << sectionKey(section);
+    p = withSectionDefaults(p, section);
+  }
+  EXPECT_EQ(p, EditParams::defaults());
+}
+
+TEST(EditSections, GeometryResetKeepsEffects) {
+  const EditParams p = EditParams{}.copyWith({.rotation = 3,
+                                              .flipH = true,
+                                              .vignette = VignetteParams{-30, 40, 10},
+                                              .grain = GrainParams{20, 30}});
+  const EditParams reset = withSectionDefaults(p, EditSection::geometry);
+  EXPECT_EQ(reset, EditParams{}.copyWith({.vignette = p.vignette, .grain = p.grain}));
+}
+
+}  // namespace
+}  // namespace brumelin::app
