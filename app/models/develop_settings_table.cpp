@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,6 +147,28 @@ const DevelopSetting* findDevelopSetting(std::string_view name) {
 const DevelopSetting& developSetting(std::string_view name) {
   if (const DevelopSetting* found = findDevelopSetting(name)) return *found;
   throw std::out_of_range("no develop setting named " + std::string(name));
+}
+
+EditParams withAssignment(const EditParams& params, std::string_view assignment) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos) {
+    throw std::invalid_argument("expected name=value, got '" + std::string(assignment) + "'");
+  }
+  const std::string_view name = assignment.substr(0, equals);
+  const std::string_view text = assignment.substr(equals + 1);
+  // from_chars takes no '+', which people do write for a positive change.
+  const std::string_view digits =
+      text.starts_with('+') && !text.starts_with("+-") ? text.substr(1) : text;
+  const DevelopSetting* setting = findDevelopSetting(name);
+  if (!setting) throw std::invalid_argument("unknown setting '" + std::string(name) + "'");
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      !std::isfinite(value)) {
+    throw std::invalid_argument("not a number for " + std::string(name) + ": '" +
+                                std::string(text) + "'");
+  }
+  return setting->with(params, value);
 }
 
 std::string_view sectionKey(EditSection section) {

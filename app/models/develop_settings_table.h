@@ -38,6 +38,12 @@ const DevelopSetting* findDevelopSetting(std::string_view name);
 // Throws std::out_of_range for an unknown name: for names fixed in code.
 const DevelopSetting& developSetting(std::string_view name);
 
+// Applies one "name=value" assignment (the command line's --set): the value
+// is taken as written, unclamped, like a stored setting. Throws
+// std::invalid_argument naming the fault for a missing '=', an unknown name
+// or a value that is not a finite number.
+EditParams withAssignment(const EditParams& params, std::string_view assignment);
+
 // "light", "lensCorrections", …: the section keys.
 std::string_view sectionKey(EditSection section);
 

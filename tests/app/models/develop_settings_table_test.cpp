@@ -101,6 +101,29 @@ TEST(DevelopSettings, RowsWriteTheFieldTheirNameSays) {
                     .splitToning = SplitToning{}.copyWith({.highlights = SplitToneZone{200, 0}})}));
 }
 
+TEST(DevelopSettings, AssignmentsFromTheCommandLine) {
+  struct Case {
+    const char* text;
+    EditParams expected;
+  } accepted[] = {
+      {"exposure=1.5", EditParams{}.copyWith({.exposure = 1.5})},
+      {"temperature=13000", EditParams{}.copyWith({.temperature = 13000})},  // not clamped
+      {"grain.size=-3e1", EditParams{}.copyWith({.grain = GrainParams{0, -30}})},
+      {"hsl.blue.hue=+12",
+       EditParams{}.copyWith({.hsl = HslParams{}.withColor(HslColor::blue, {12, 0, 0})})},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(withAssignment({}, c.text), c.expected);
+  }
+  for (const char* rejected :
+       {"exposure", "exposure=", "exposure=1.5x", "exposure= 1", "Exposure=1", "=1", "flipH=1",
+        "exposure=abc", "exposure=+-1", "exposure=+", "exposure=nan", "exposure=-inf"}) {
+    SCOPED_TRACE(rejected);
+    EXPECT_THROW(withAssignment({}, rejected), std::invalid_argument);
+  }
+}
+
 TEST(EditSections, OneEditMarksAndResetsOnlyItsOwnSection) {
   for (const DevelopSetting& s : developSettings()) {
     SCOPED_TRACE(std::string(s.name));
