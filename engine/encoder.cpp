@@ -1,8 +1,6 @@
 // The three image exports and the EXIF copy into exported JPEGs.
 #include "encoder.h"
 
-#include <libexif/exif-data.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
+#include "exif_block.h"
 #include "firewall.h"
 #include "loader.h"
 #include "pipeline/develop.h"
@@ -18,8 +17,6 @@
 namespace brumelin {
 
 namespace {
-
-constexpr size_t kMaxApp1Payload = 65533;  // the 16-bit length counts its own two bytes
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -67,39 +64,9 @@ std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
   return out;
 }
 
-namespace {
-
-std::vector<uint8_t> serialise(ExifData* data) {
-  unsigned char* raw = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(data, &raw, &size);
-  std::vector<uint8_t> out;
-  if (raw && size > 0) out.assign(raw, raw + size);
-  free(raw);
-  return out;
-}
-
-}  // namespace
-
-std::vector<uint8_t> exif_block_of(const std::string& source_path) {
-  std::unique_ptr<ExifData, void (*)(ExifData*)> data(
-      exif_data_new_from_file(source_path.c_str()), exif_data_unref);
-  if (!data) return {};
-  std::vector<uint8_t> block = serialise(data.get());
-  if (block.size() > kMaxApp1Payload && data->data) {
-    // A large embedded preview is what usually overflows the segment; the
-    // tags matter more than a thumbnail of the unedited picture.
-    free(data->data);
-    data->data = nullptr;
-    data->size = 0;
-    block = serialise(data.get());
-  }
-  if (block.size() > kMaxApp1Payload) return {};
-  return block;
-}
-
-void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path) {
-  const std::vector<uint8_t> block = exif_block_of(source_path);
+void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path,
+                         cv::Size picture) {
+  const std::vector<uint8_t> block = exif_block_of(source_path, picture.width, picture.height);
   if (block.empty()) return;
   const std::vector<uint8_t> jpeg = read_whole_file(jpeg_path);
   const std::vector<uint8_t> spliced = splice_exif(jpeg, block);
@@ -152,7 +119,7 @@ int32_t brumelin_export_jpeg(EngineContext* ctx, const char* path, int32_t quali
         const int q = std::clamp(quality, 1, 100);
         if (!brumelin::encode_and_write(file, img, {cv::IMWRITE_JPEG_QUALITY, q})) return false;
         if (embed_exif && !ctx->file_path.empty())
-          brumelin::copy_exif_into_jpeg(ctx->file_path, file);
+          brumelin::copy_exif_into_jpeg(ctx->file_path, file, img.size());
         return true;
       });
 }

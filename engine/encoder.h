@@ -17,11 +17,8 @@ bool encode_and_write(const std::string& path, const cv::Mat& img,
 std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
                                  const std::vector<uint8_t>& exif_block);
 
-// The source file's EXIF re-serialised, small enough for one APP1 segment;
-// empty when there is none or it cannot be made to fit.
-std::vector<uint8_t> exif_block_of(const std::string& source_path);
-
 // Rewrites the written JPEG with the source's EXIF. Never fails loudly.
-void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path);
+void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path,
+                         cv::Size picture);
 
 }  // namespace brumelin

@@ -62,6 +62,17 @@ inline cv::Mat uniform16(int width, int height, cv::Scalar rgba) {
   return cv::Mat(height, width, CV_16UC4, rgba);
 }
 
+// A 16-bit RGBA ImageBuffer of 2x2 squares in two colours: detail for blurs
+// and encoders to work on.
+inline cv::Mat checkerboard16(int width, int height) {
+  cv::Mat img(height, width, CV_16UC4);
+  img.forEach<cv::Vec4w>([](cv::Vec4w& px, const int* pos) {
+    const uint16_t v = ((pos[0] / 2 + pos[1] / 2) % 2) ? 60000 : 3000;
+    px = {v, static_cast<uint16_t>(65535 - v), 30000, 65535};
+  });
+  return img;
+}
+
 // A 16-bit RGBA ImageBuffer whose pixels are the working values given (0..1).
 inline cv::Mat from_working(const std::vector<cv::Vec3f>& pixels) {
   cv::Mat out(1, static_cast<int>(pixels.size()), CV_16UC4);

@@ -17,15 +17,6 @@ ContextPtr neutral_context(const cv::Mat& source) {
   return ctx;
 }
 
-cv::Mat checkerboard16(int width, int height) {
-  cv::Mat img(height, width, CV_16UC4);
-  img.forEach<cv::Vec4w>([](cv::Vec4w& px, const int* pos) {
-    const uint16_t v = ((pos[0] / 2 + pos[1] / 2) % 2) ? 60000 : 3000;
-    px = {v, static_cast<uint16_t>(65535 - v), 30000, 65535};
-  });
-  return img;
-}
-
 std::vector<uint8_t> preview(EngineContext* ctx, int32_t* rc = nullptr) {
   std::vector<uint8_t> buffer(static_cast<size_t>(ctx->source.total()) * 4);
   const int32_t result =

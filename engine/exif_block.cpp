@@ -1,0 +1,238 @@
+// Carrying a source photo's EXIF into an exported JPEG: libexif reads JPEGs;
+// for TIFF-structured raws we walk the directories ourselves, because
+// libexif's loader knows no raws and stops reading a TIFF after 64 KiB.
+#include "exif_block.h"
+
+#include <libexif/exif-utils.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "loader.h"
+
+namespace brumelin {
+
+namespace {
+
+// ---- reading a TIFF structure ---------------------------------------------------
+
+struct Tiff {
+  const std::vector<uint8_t>& bytes;
+  ExifByteOrder order;
+
+  bool has(uint64_t offset, uint64_t size) const {
+    return offset <= bytes.size() && size <= bytes.size() - offset;
+  }
+  uint16_t u16(uint64_t at) const { return exif_get_short(bytes.data() + at, order); }
+  uint32_t u32(uint64_t at) const { return exif_get_long(bytes.data() + at, order); }
+};
+
+// "II" or "MM", then 42, or the variants of Panasonic ("U") and Olympus ("RO", "RS").
+bool read_tiff_header(const std::vector<uint8_t>& bytes, ExifByteOrder& order) {
+  if (bytes.size() < 8) return false;
+  if (bytes[0] == 'I' && bytes[1] == 'I')
+    order = EXIF_BYTE_ORDER_INTEL;
+  else if (bytes[0] == 'M' && bytes[1] == 'M')
+    order = EXIF_BYTE_ORDER_MOTOROLA;
+  else
+    return false;
+  const uint16_t magic = exif_get_short(bytes.data() + 2, order);
+  return magic == 42 || magic == 0x55 || magic == 0x4f52 || magic == 0x5352;
+}
+
+struct Field {
+  ExifTag tag;
+  ExifFormat format;
+  uint32_t count;
+  const uint8_t* data;
+  size_t size;
+};
+
+struct Directory {
+  std::vector<Field> fields;
+  std::map<uint16_t, uint32_t> links;  // sub-directory pointers by tag
+};
+
+bool is_link(uint16_t tag) {
+  return tag == EXIF_TAG_EXIF_IFD_POINTER || tag == EXIF_TAG_GPS_INFO_IFD_POINTER ||
+         tag == EXIF_TAG_INTEROPERABILITY_IFD_POINTER;
+}
+
+// The well-formed fields of the directory at `offset`; a field whose value
+// lies outside the file, or of a type libexif does not know, is left out.
+Directory read_directory(const Tiff& tiff, uint32_t offset) {
+  Directory dir;
+  if (!tiff.has(offset, 2)) return dir;
+  const uint16_t count = tiff.u16(offset);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = uint64_t{offset} + 2 + 12 * uint64_t{i};
+    if (!tiff.has(at, 12)) break;
+    const uint16_t tag = tiff.u16(at);
+    if (is_link(tag)) {
+      dir.links[tag] = tiff.u32(at + 8);
+      continue;
+    }
+    const auto format = static_cast<ExifFormat>(tiff.u16(at + 2));
+    const uint32_t components = tiff.u32(at + 4);
+    const uint64_t size = uint64_t{exif_format_get_size(format)} * components;
+    if (size == 0) continue;
+    const uint64_t value_at = size <= 4 ? at + 8 : tiff.u32(at + 8);
+    if (!tiff.has(value_at, size)) continue;
+    dir.fields.push_back({static_cast<ExifTag>(tag), format, components,
+                          tiff.bytes.data() + value_at, static_cast<size_t>(size)});
+  }
+  return dir;
+}
+
+// ---- what belongs in a JPEG -------------------------------------------------------
+
+// IFD 0 of a raw describes its own image structure (strips, tiles, sub-IFDs,
+// DNG colour data); only the tags about the photograph carry over.
+bool belongs_in_ifd0(ExifTag tag) {
+  switch (tag) {
+    case EXIF_TAG_IMAGE_DESCRIPTION:
+    case EXIF_TAG_MAKE:
+    case EXIF_TAG_MODEL:
+    case EXIF_TAG_ORIENTATION:
+    case EXIF_TAG_SOFTWARE:
+    case EXIF_TAG_DATE_TIME:
+    case EXIF_TAG_ARTIST:
+    case EXIF_TAG_COPYRIGHT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A maker note holds offsets into the raw file it came from, which mean
+// nothing once the note is moved, and can be larger than a whole APP1.
+bool belongs_in_subdirectory(ExifTag tag, ExifIfd ifd) {
+  return tag != EXIF_TAG_MAKER_NOTE && exif_tag_get_name_in_ifd(tag, ifd) != nullptr;
+}
+
+// Copies the value bytes unchanged: the data keeps the file's byte order.
+bool add_field(ExifContent* content, const Field& field) {
+  ExifEntry* entry = exif_entry_new();
+  if (!entry) return false;
+  entry->data = static_cast<unsigned char*>(std::malloc(field.size));
+  const bool ok = entry->data != nullptr;
+  if (ok) {
+    std::memcpy(entry->data, field.data, field.size);
+    entry->size = static_cast<unsigned int>(field.size);
+    entry->tag = field.tag;
+    entry->format = field.format;
+    entry->components = field.count;
+    exif_content_add_entry(content, entry);
+  }
+  exif_entry_unref(entry);
+  return ok;
+}
+
+template <class Keep>
+size_t copy_fields(ExifData* data, ExifIfd ifd, const Directory& dir, Keep&& keep) {
+  size_t copied = 0;
+  for (const Field& field : dir.fields)
+    if (keep(field.tag) && !exif_content_get_entry(data->ifd[ifd], field.tag) &&
+        add_field(data->ifd[ifd], field))
+      ++copied;
+  return copied;
+}
+
+size_t copy_subdirectory(ExifData* data, const Tiff& tiff, const Directory& parent,
+                         ExifTag link, ExifIfd ifd, Directory* out = nullptr) {
+  const auto it = parent.links.find(link);
+  if (it == parent.links.end()) return 0;
+  Directory dir = read_directory(tiff, it->second);
+  const size_t copied =
+      copy_fields(data, ifd, dir, [ifd](ExifTag tag) { return belongs_in_subdirectory(tag, ifd); });
+  if (out) *out = std::move(dir);
+  return copied;
+}
+
+std::vector<uint8_t> serialise(ExifData* data) {
+  unsigned char* raw = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(data, &raw, &size);
+  std::vector<uint8_t> out;
+  if (raw && size > 0) out.assign(raw, raw + size);
+  std::free(raw);  // libexif's default allocator is the C heap
+  return out;
+}
+
+// Both decoders hand over pixels already turned by the file's orientation;
+// a copied orientation would make viewers turn the picture a second time.
+void mark_upright(ExifData* data) {
+  ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+  if (entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data)
+    exif_set_short(entry->data, exif_data_get_byte_order(data), 1);
+}
+
+void set_number(ExifData* data, ExifIfd ifd, ExifTag tag, uint32_t value) {
+  ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], tag);
+  if (!entry || !entry->data || entry->components < 1) return;
+  const ExifByteOrder order = exif_data_get_byte_order(data);
+  if (entry->format == EXIF_FORMAT_LONG)
+    exif_set_long(entry->data, order, value);
+  else if (entry->format == EXIF_FORMAT_SHORT)
+    exif_set_short(entry->data, order, static_cast<ExifShort>(value));
+}
+
+// A raw's directories describe sensor data; a JPEG's EXIF must also name its
+// compressed picture: components, pixel size, chroma siting, resolution.
+void complete_for_jpeg(ExifData* data, int width, int height) {
+  exif_data_set_data_type(data, EXIF_DATA_TYPE_COMPRESSED);
+  exif_data_fix(data);
+  set_number(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, static_cast<uint32_t>(width));
+  set_number(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, static_cast<uint32_t>(height));
+}
+
+}  // namespace
+
+ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int height) {
+  ExifByteOrder order;
+  if (!read_tiff_header(file, order)) return nullptr;
+  const Tiff tiff{file, order};
+  ExifDataPtr data(exif_data_new());
+  if (!data) return nullptr;
+  exif_data_set_byte_order(data.get(), order);
+  const Directory ifd0 = read_directory(tiff, tiff.u32(4));
+  size_t copied = copy_fields(data.get(), EXIF_IFD_0, ifd0, belongs_in_ifd0);
+  Directory exif;
+  copied += copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_EXIF_IFD_POINTER, EXIF_IFD_EXIF, &exif);
+  copied += copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_GPS_INFO_IFD_POINTER, EXIF_IFD_GPS);
+  copied += copy_subdirectory(data.get(), tiff, exif, EXIF_TAG_INTEROPERABILITY_IFD_POINTER,
+                              EXIF_IFD_INTEROPERABILITY);
+  if (copied == 0) return nullptr;
+  complete_for_jpeg(data.get(), width, height);
+  return data;
+}
+
+ExifDataPtr read_source_exif(const std::string& path, int width, int height) {
+  ExifDataPtr data(exif_data_new_from_file(path.c_str()));
+  if (data) return data;
+  return exif_from_tiff(read_whole_file(path), width, height);
+}
+
+std::vector<uint8_t> serialise_for_app1(ExifData* data) {
+  std::vector<uint8_t> block = serialise(data);
+  if (block.size() > kMaxApp1Payload && data->data) {
+    // A large embedded preview is what usually overflows the segment; the
+    // tags matter more than a thumbnail of the unedited picture.
+    std::free(data->data);
+    data->data = nullptr;
+    data->size = 0;
+    block = serialise(data);
+  }
+  if (block.size() > kMaxApp1Payload) return {};
+  return block;
+}
+
+std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height) {
+  ExifDataPtr data = read_source_exif(source_path, width, height);
+  if (!data) return {};
+  mark_upright(data.get());
+  return serialise_for_app1(data.get());
+}
+
+}  // namespace brumelin

@@ -1,0 +1,43 @@
+// The EXIF block that an exported JPEG carries over from its source photo.
+#pragma once
+
+#include <libexif/exif-data.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brumelin {
+
+struct ExifDataUnref {
+  void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+using ExifDataPtr = std::unique_ptr<ExifData, ExifDataUnref>;
+
+// A JPEG's APP1 payload is limited by its 16-bit length, which counts itself.
+constexpr size_t kMaxApp1Payload = 65533;
+
+// The source's EXIF as libexif reads it from a JPEG; for a TIFF-based file
+// (raws such as DNG, ARW, NEF, and TIFF images), which libexif's file loader
+// does not understand, the tags of it that belong in a JPEG of width x height
+// pixels. Null when there are none.
+ExifDataPtr read_source_exif(const std::string& path, int width, int height);
+
+// The tags of a TIFF-structured file that belong in a JPEG: camera and date
+// tags of IFD 0, the EXIF, GPS and interoperability directories, completed
+// with what a JPEG's EXIF requires. Never the image structure, sub-images,
+// DNG tags, thumbnails or maker notes.
+ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int height);
+
+// Serialises `data` ("Exif\0\0" first) to fit one APP1 segment: an embedded
+// thumbnail is dropped first when the whole is too long; empty when even
+// then it does not fit, or there is nothing to write.
+std::vector<uint8_t> serialise_for_app1(ExifData* data);
+
+// The block for `source_path` and a picture of width x height, ready for
+// splicing; empty when there is none. The engine delivers pixels already
+// turned upright, so the block says so.
+std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height);
+
+}  // namespace brumelin
