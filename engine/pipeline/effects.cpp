@@ -2,9 +2,8 @@
 // monochrome film grain.
 #include <cmath>
 #include <cstdint>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"

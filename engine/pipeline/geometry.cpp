@@ -3,9 +3,8 @@
 #include "pipeline/geometry.h"
 
 #include <cmath>
-#include <optional>
-
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "pipeline/stages.h"
 
@@ -17,11 +16,6 @@ namespace {
 // everywhere, never sees a constant border.
 constexpr int kWarpBorder = cv::BORDER_REFLECT;
 constexpr int kMinCropSide = 11;
-
-void flip(const cv::Mat& img, cv::Mat& out, bool horizontal, bool vertical) {
-  // Both mirrors at once are one pass of the library's flip; same pixels.
-  cv::flip(img, out, horizontal && vertical ? -1 : (horizontal ? 1 : 0));
-}
 
 void rotate(const cv::Mat& img, cv::Mat& out, float degrees) {
   const cv::Point2f centre(img.cols * 0.5f, img.rows * 0.5f);
@@ -36,21 +30,29 @@ void correct_perspective(const cv::Mat& img, cv::Mat& out, float perspective_h,
   const float ph = perspective_h / 100.0f * 0.15f;
   const float pv = perspective_v / 100.0f * 0.15f;
   const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  const cv::Point2f to[4] = {{w * ph, h * pv},
-                             {w - w * ph, h * pv},
-                             {w + w * ph, h - h * pv},
-                             {-w * ph, h - h * pv}};
+  const cv::Point2f to[4] = {
+      {w * ph, h * pv}, {w - w * ph, h * pv}, {w + w * ph, h - h * pv}, {-w * ph, h - h * pv}};
   cv::warpPerspective(img, out, cv::getPerspectiveTransform(from, to, cv::DECOMP_LU), img.size(),
                       cv::INTER_LINEAR, kWarpBorder);
 }
 
-// The frame-keeping steps cannot work in place, so they alternate between two
-// buffers. A fresh full-size buffer costs more in page faults than a warp's
-// arithmetic, so the input's own buffer is reused when the caller allows it.
+// The warps cannot work in place, so they alternate between two buffers. A
+// fresh full-size buffer costs more in page faults than a warp's arithmetic,
+// so the input's own buffer is reused when the caller allows it.
 class FrameBuffers {
  public:
   FrameBuffers(const cv::Mat& input, bool may_overwrite_input)
       : current_(input), owned_(may_overwrite_input) {}
+
+  // Both mirrors at once are one pass of the library's flip, which also
+  // works in place (it swaps pixel pairs).
+  void flip(bool horizontal, bool vertical) {
+    const int code = horizontal && vertical ? -1 : (horizontal ? 1 : 0);
+    if (owned_)
+      cv::flip(current_, current_, code);
+    else
+      step([&](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, code); });
+  }
 
   template <class Step>
   void step(Step&& warp) {
@@ -100,8 +102,7 @@ bool geometry_active(const DevelopParams& p) {
 
 cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_overwrite_input) {
   FrameBuffers frame(img, may_overwrite_input);
-  if (p.flip_h != 0 || p.flip_v != 0)
-    frame.step([&](const cv::Mat& in, cv::Mat& out) { flip(in, out, p.flip_h != 0, p.flip_v != 0); });
+  if (p.flip_h != 0 || p.flip_v != 0) frame.flip(p.flip_h != 0, p.flip_v != 0);
   if (p.rotation != 0)
     frame.step([&](const cv::Mat& in, cv::Mat& out) { rotate(in, out, p.rotation); });
   if (p.perspective_h != 0 || p.perspective_v != 0)

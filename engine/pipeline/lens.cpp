@@ -2,9 +2,8 @@
 // chromatic aberration, lens vignetting and purple/green fringe removal.
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "pipeline/colour.h"
 #include "pipeline/geometry.h"
@@ -15,35 +14,50 @@ namespace brumelin {
 
 namespace {
 
+// Brings a rescaled plane back to w x h about its centre (offsets truncate
+// toward zero): a larger plane is cut (to a window, which the caller only
+// reads), a smaller one is framed with zeros.
+void fit_to_size(cv::Mat& plane, int w, int h) {
+  if (plane.cols == w && plane.rows == h) return;
+  const int dx = (plane.cols - w) / 2;
+  const int dy = (plane.rows - h) / 2;
+  if (dx >= 0 && dy >= 0) {
+    plane = plane(cv::Rect(dx, dy, w, h));
+    return;
+  }
+  cv::Mat framed = cv::Mat::zeros(h, w, plane.type());
+  plane.copyTo(framed(cv::Rect(-dx, -dy, plane.cols, plane.rows)));
+  plane = framed;
+}
+
+cv::Mat scaled_about_centre(const cv::Mat& plane, float factor) {
+  const cv::Size size(static_cast<int>(std::lround(plane.cols * factor)),
+                      static_cast<int>(std::lround(plane.rows * factor)));
+  cv::Mat scaled;
+  cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
+  fit_to_size(scaled, plane.cols, plane.rows);
+  return scaled;
+}
+
 // Lateral chromatic aberration: red is enlarged and blue shrunk about the
-// centre by the same small factor (bilinear), then brought back to the frame
-// size: the larger plane is cut about its centre, the smaller one is framed
-// with zeros. Green and alpha stay where they are.
+// centre by the same small factor; green and alpha stay where they are.
+// Both planes travel out of and back into the image in one pass each.
 void correct_chromatic_aberration(cv::Mat& img, float ca_correction) {
   const float s = ca_correction / 100.0f * 0.003f;
-  const struct {
-    int channel;
-    float factor;
-  } planes[] = {{0, 1.0f + s}, {2, 1.0f - s}};
-  cv::Mat plane, scaled;
-  for (const auto& p : planes) {
-    cv::extractChannel(img, plane, p.channel);
-    const cv::Size size(static_cast<int>(std::lround(img.cols * p.factor)),
-                        static_cast<int>(std::lround(img.rows * p.factor)));
-    // Offsets truncate toward zero, as the frame's half-difference does.
-    const int dx = (size.width - img.cols) / 2;
-    const int dy = (size.height - img.rows) / 2;
-    if (dx >= 0 && dy >= 0) {
-      cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
-      cv::insertChannel(scaled(cv::Rect(cv::Point(dx, dy), img.size())), img, p.channel);
-    } else {
-      scaled.create(img.size(), CV_32FC1);
-      scaled.setTo(0);
-      cv::Mat inner = scaled(cv::Rect(cv::Point(-dx, -dy), size));
-      cv::resize(plane, inner, size, 0, 0, cv::INTER_LINEAR);  // straight into the frame
-      cv::insertChannel(scaled, img, p.channel);
-    }
-  }
+  cv::Mat red(img.size(), CV_32FC1);
+  cv::Mat blue(img.size(), CV_32FC1);
+  for_each_row(img, [&](float* px, int cols, int y) {
+    float* r = red.ptr<float>(y);
+    float* b = blue.ptr<float>(y);
+    for (int x = 0; x < cols; ++x, px += 4) r[x] = px[0], b[x] = px[2];
+  });
+  red = scaled_about_centre(red, 1.0f + s);
+  blue = scaled_about_centre(blue, 1.0f - s);
+  for_each_row(img, [&](float* px, int cols, int y) {
+    const float* r = red.ptr<float>(y);
+    const float* b = blue.ptr<float>(y);
+    for (int x = 0; x < cols; ++x, px += 4) px[0] = r[x], px[2] = b[x];
+  });
 }
 
 // Brightens toward the corners by up to 1 + 0.5 k; the centre stays.

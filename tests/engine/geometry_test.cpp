@@ -1,15 +1,14 @@
+#include "pipeline/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <opencv2/core.hpp>
 #include <optional>
 
-#include <opencv2/core.hpp>
-
-#include "pipeline/geometry.h"
-#include "pipeline/stages.h"
-
 #include "coordinate_image.h"
+#include "pipeline/stages.h"
 
 using namespace brumelin;
 
@@ -49,20 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
     Geometry, CropTest,
     ::testing::Values(
         CropCase{"AlmostFullFrameCountsAsFull", {2000, 12}, {0, 0, 0.995f, 1}, std::nullopt},
-        CropCase{"OffsetTruncatesToWholePixels", {2000, 12}, {0.001f, 0, 0.995f, 1},
+        CropCase{"OffsetTruncatesToWholePixels",
+                 {2000, 12},
+                 {0.001f, 0, 0.995f, 1},
                  cv::Rect(2, 0, 1990, 12)},
-        CropCase{"OverhangIsLimitedToTheFrame", {40, 30}, {0.5f, 0.5f, 0.9f, 0.9f},
+        CropCase{"OverhangIsLimitedToTheFrame",
+                 {40, 30},
+                 {0.5f, 0.5f, 0.9f, 0.9f},
                  cv::Rect(20, 15, 20, 15)},
         CropCase{"TenPixelsIsTooNarrow", {2000, 40}, {0, 0, 0.004f, 0.5f}, std::nullopt},
-        CropCase{"ElevenPixelsIsTheMinimum", {100, 100}, {0, 0, 0.11f, 0.5f},
-                 cv::Rect(0, 0, 11, 50)},
+        CropCase{
+            "ElevenPixelsIsTheMinimum", {100, 100}, {0, 0, 0.11f, 0.5f}, cv::Rect(0, 0, 11, 50)},
         CropCase{"TenRowsIsTooLow", {100, 100}, {0.2f, 0, 0.5f, 0.10f}, std::nullopt},
-        CropCase{"NegativeOffsetStartsAtZero", {50, 50}, {-0.2f, 0, 0.5f, 0.5f},
-                 cv::Rect(0, 0, 25, 25)},
+        CropCase{
+            "NegativeOffsetStartsAtZero", {50, 50}, {-0.2f, 0, 0.5f, 0.5f}, cv::Rect(0, 0, 25, 25)},
         CropCase{"OffsetOutsideTheFrameIsIgnored", {50, 50}, {1.5f, 0, 0.5f, 0.5f}, std::nullopt},
         CropCase{"HugeValuesAreLimited", {50, 50}, {0, 0, 1e30f, 1e30f}, std::nullopt},
-        CropCase{"NanIsIgnored", {50, 50},
-                 {0.1f, 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.5f}, std::nullopt}),
+        CropCase{"NanIsIgnored",
+                 {50, 50},
+                 {0.1f, 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.5f},
+                 std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Geometry, NeutralSettingsLeaveTheImageAlone) {
@@ -142,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Geometry, WarpsKeepAlphaOpaque) {
   const struct {
     float rotation, perspective_h, perspective_v, distortion;
-  } cases[] = {{33, 0, 0, 0}, {-45, 0, 0, 0}, {0, 100, -100, 0}, {0, -100, 100, 0},
+  } cases[] = {{33, 0, 0, 0},  {-45, 0, 0, 0},  {0, 100, -100, 0}, {0, -100, 100, 0},
                {0, 0, 0, 100}, {0, 0, 0, -100}, {17, 60, 40, -80}};
   for (const auto& c : cases) {
     DevelopParams p;

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "coordinate_image.h"
 #include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
-
-#include "coordinate_image.h"
 
 using namespace brumelin;
 
@@ -177,20 +175,19 @@ TEST_P(VignetteTest, WeighsByDistanceFromTheFrameCentre) {
   EXPECT_EQ(v[3], 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, VignetteTest,
-    ::testing::Values(
-        // Middle of the left edge: d = 1, full weight from midpoint 0 on.
-        VignetteCase{"PositiveLightensTowardWhite", 100, 0, 0, {0, 25}, 1.0f},
-        VignetteCase{"NegativeDarkensTowardBlack", -100, 0, 0, {0, 25}, 0.0f},
-        VignetteCase{"HalfStrength", -50, 0, 0, {0, 25}, 0.25f},
-        VignetteCase{"CentreUntouched", -100, 0, 0, {50, 25}, 0.5f},
-        // Midpoint 100: nothing inside the ellipse through the edge middles.
-        VignetteCase{"MidpointFullInside", -100, 100, 0, {10, 25}, 0.5f},
-        VignetteCase{"MidpointFullCorner", -100, 100, 0, {0, 0}, 0.0f},
-        // d = 0.5 between midpoint 0 and the edge: S = 0.5.
-        VignetteCase{"SmoothStep", 100, 0, 0, {75, 25}, 0.75f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Effects, VignetteTest,
+                         ::testing::Values(
+                             // Middle of the left edge: d = 1, full weight from midpoint 0 on.
+                             VignetteCase{"PositiveLightensTowardWhite", 100, 0, 0, {0, 25}, 1.0f},
+                             VignetteCase{"NegativeDarkensTowardBlack", -100, 0, 0, {0, 25}, 0.0f},
+                             VignetteCase{"HalfStrength", -50, 0, 0, {0, 25}, 0.25f},
+                             VignetteCase{"CentreUntouched", -100, 0, 0, {50, 25}, 0.5f},
+                             // Midpoint 100: nothing inside the ellipse through the edge middles.
+                             VignetteCase{"MidpointFullInside", -100, 100, 0, {10, 25}, 0.5f},
+                             VignetteCase{"MidpointFullCorner", -100, 100, 0, {0, 0}, 0.0f},
+                             // d = 0.5 between midpoint 0 and the edge: S = 0.5.
+                             VignetteCase{"SmoothStep", 100, 0, 0, {75, 25}, 0.75f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Effects, VignetteRoundnessBlendsTowardRectangularContours) {
   DevelopParams p = neutral();
@@ -219,7 +216,7 @@ TEST(Effects, VignetteIsCentredOnTheCroppedFrame) {
   develop_image(source, p, developed);
   ASSERT_EQ(developed.size(), cv::Size(60, 60));
   EXPECT_EQ(developed.at<cv::Vec4w>(30, 30)[0], 30000);  // the new centre is untouched
-  EXPECT_EQ(developed.at<cv::Vec4w>(0, 0)[0], 0);      // every corner fully dark
+  EXPECT_EQ(developed.at<cv::Vec4w>(0, 0)[0], 0);        // every corner fully dark
   EXPECT_EQ(developed.at<cv::Vec4w>(59, 59)[0], 0);
   cv::Mat mirrored;
   cv::flip(developed, mirrored, 1);
@@ -257,9 +254,8 @@ TEST(Effects, GrainIsMonochromeZeroMeanNoiseOfTheStatedSpread) {
     EXPECT_EQ(cv::norm(channel(img, 0), channel(img, 2), cv::NORM_INF), 0);
     EXPECT_EQ(cv::countNonZero(channel(img, 3) != 1.0f), 0);
     // Neighbouring pixels correlate only once the grain is blurred coarser.
-    const double neighbour =
-        red(cv::Rect(0, 0, 255, 256)).dot(red(cv::Rect(1, 0, 255, 256))) /
-        (255.0 * 256 * spread[0] * spread[0]);
+    const double neighbour = red(cv::Rect(0, 0, 255, 256)).dot(red(cv::Rect(1, 0, 255, 256))) /
+                             (255.0 * 256 * spread[0] * spread[0]);
     if (c.coarse)
       EXPECT_GT(neighbour, 0.5) << c.size;
     else
