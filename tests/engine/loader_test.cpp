@@ -148,6 +148,20 @@ TEST(RawRoute, CopiesTheShootingRecord) {
   EXPECT_LE(std::strlen(img.model), 63u);
 }
 
+TEST(RawRoute, CutsLongCameraNamesTo63Characters) {
+  if (!raw_generator_available()) GTEST_SKIP() << "python3-numpy/python3-pil missing";
+  ScratchDir dir;
+  write_photo(dir.file("small.png"), 64, 48);
+  const std::string make(80, 'M'), model(100, 'm');
+  ASSERT_TRUE(make_raw(dir.file("small.png"), dir.file("names.dng"),
+                       "--preview none --make " + make + " --model " + model));
+  auto ctx = make_context();
+  ASSERT_EQ(brumelin_load_arw(ctx.get(), dir.file("names.dng").c_str(), 1), 0)
+      << brumelin_last_error(ctx.get());
+  EXPECT_EQ(std::string(ctx->image.make), make.substr(0, 63));
+  EXPECT_EQ(std::string(ctx->image.model), model.substr(0, 63));
+}
+
 TEST(RawRoute, PreviewScaleIsClampedAndPicksTheDecodeSize) {
   // 960 x 720 sensor: scale 1 decodes in full, 2 and 3 at half size, 4 halves again.
   const std::pair<int, cv::Size> cases[] = {
