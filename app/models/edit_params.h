@@ -2,6 +2,7 @@
 // The complete develop settings of one photo. Values are never changed in
 // place: every edit builds a new value with copyWith.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +60,11 @@ enum class EditSection {
   hsl,
   splitToning
 };
+inline constexpr std::array<EditSection, 10> kEditSections = {
+    EditSection::light,      EditSection::color,           EditSection::detail,
+    EditSection::presence,   EditSection::lensCorrections, EditSection::geometry,
+    EditSection::effects,    EditSection::toneCurve,       EditSection::hsl,
+    EditSection::splitToning};
 
 // The 32 floats filled by the engine's auto enhance; indices 0 … 22 are read.
 using AutoEnhanceResult = std::span<const float, 32>;

@@ -9,12 +9,6 @@
 namespace brumelin::app {
 namespace {
 
-constexpr EditSection kSections[] = {
-    EditSection::light,      EditSection::color,           EditSection::detail,
-    EditSection::presence,   EditSection::lensCorrections, EditSection::geometry,
-    EditSection::effects,    EditSection::toneCurve,       EditSection::hsl,
-    EditSection::splitToning};
-
 // A value inside the range that differs from the default.
 double editedValue(const DevelopSetting& s) { return s.defaultValue() != s.max ? s.max : s.min; }
 
@@ -128,7 +122,7 @@ TEST(EditSections, OneEditMarksAndResetsOnlyItsOwnSection) {
   for (const DevelopSetting& s : developSettings()) {
     SCOPED_TRACE(std::string(s.name));
     const EditParams p = s.with(EditParams::defaults(), editedValue(s));
-    for (EditSection section : kSections) {
+    for (EditSection section : kEditSections) {
       SCOPED_TRACE(std::string(sectionKey(section)));
       const bool own = section == s.section;
       EXPECT_EQ(sectionChanged(p, section), own && !isShapeOnly(s));
@@ -152,7 +146,7 @@ TEST(EditSections, RecordsOutsideTheTableBelongToTheirSections) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (EditSection section : kSections) {
+    for (EditSection section : kEditSections) {
       EXPECT_EQ(sectionChanged(c.params, section), section == c.section) << sectionKey(section);
     }
     EXPECT_EQ(withSectionDefaults(c.params, c.section), EditParams::defaults());
@@ -166,7 +160,7 @@ TEST(EditSections, ResettingEverySectionRestoresTheDefaults) {
        .toneCurve = CurvePoints{}.copyWith({.master = CurveChannel().withPoint({0.3, 0.2})}),
        .crop = CropRect{0.1, 0.1, 0.8, 0.8}});
   for (const DevelopSetting& s : developSettings()) p = s.with(p, editedValue(s));
-  for (EditSection section : kSections) {
+  for (EditSection section : kEditSections) {
     EXPECT_TRUE(sectionChanged(p, section)) << sectionKey(section);
     p = withSectionDefaults(p, section);
   }
