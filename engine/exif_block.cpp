@@ -179,10 +179,12 @@ void set_number(ExifData* data, ExifIfd ifd, ExifTag tag, uint32_t value) {
 }
 
 // A raw's directories describe sensor data; a JPEG's EXIF must also name its
-// compressed picture: components, pixel size, chroma siting, resolution.
+// compressed picture: components, pixel size, chroma siting, resolution, and
+// the colour space, sRGB, in which the raw decoder delivered it.
 void complete_for_jpeg(ExifData* data, int width, int height) {
   exif_data_set_data_type(data, EXIF_DATA_TYPE_COMPRESSED);
   exif_data_fix(data);
+  set_number(data, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE, 1);
   set_number(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, static_cast<uint32_t>(width));
   set_number(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, static_cast<uint32_t>(height));
 }

@@ -183,6 +183,7 @@ TEST(ExifCopy, RawSourcesCarryTheirCameraTagsAndNothingOfTheRawStructure) {
       EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS), s.iso);
     }
     EXPECT_EQ(!entry_text(d, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE)).empty(), s.gps);
+    EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE), "sRGB");
     EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), std::to_string(out.size.width));
     EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), std::to_string(out.size.height));
     for (ExifTag structural : {EXIF_TAG_NEW_SUBFILE_TYPE, EXIF_TAG_IMAGE_WIDTH, EXIF_TAG_STRIP_OFFSETS,
