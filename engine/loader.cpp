@@ -178,12 +178,16 @@ void copy_metadata(const LibRaw& proc, LoadedImage& out) {
 
 // Some loaders (Panasonic's among them) read sensor data that the file does
 // not hold as if it were there and report success with stripes of garbage.
+// Less than half of the declared data present is a cut-off file, not a
+// camera's generous byte count.
 bool raw_data_truncated(LibRaw& proc, const std::string& path) {
   std::error_code ec;
   const uintmax_t file_size = std::filesystem::file_size(path, ec);
   const auto& unpacker = proc.get_internal_data_pointer()->unpacker_data;
   if (ec || unpacker.data_size == 0 || unpacker.data_offset < 0) return false;
-  return static_cast<uintmax_t>(unpacker.data_offset) + unpacker.data_size > file_size;
+  const auto offset = static_cast<uintmax_t>(unpacker.data_offset);
+  const uintmax_t present = offset < file_size ? file_size - offset : 0;
+  return present < unpacker.data_size / 2;
 }
 
 void apply_base_curve(cv::Mat& rgb16) {
