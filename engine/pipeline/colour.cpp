@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pipeline/colour.h"
+#include "pipeline/lanes.h"
 #include "pipeline/rows.h"
 
 namespace brumelin {
@@ -63,21 +64,23 @@ WhiteBalanceGains white_balance_gains(float temperature, float tint) {
 void apply_white_balance(cv::Mat& img, const DevelopParams& p) {
   const WhiteBalanceGains gain = white_balance_gains(p.temperature, p.tint);
   if (gain.red == 1.0f && gain.green == 1.0f && gain.blue == 1.0f) return;
-  for_each_row(img, [gain](float* px, int cols, int) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      px[0] = clamp01(gain.red * px[0]);
-      px[1] = clamp01(gain.green * px[1]);
-      px[2] = clamp01(gain.blue * px[2]);
-    }
+  lanes::for_each_pixel(img, [gain](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    r = lanes::clamp01(lanes::k<T>(gain.red) * r);
+    g = lanes::clamp01(lanes::k<T>(gain.green) * g);
+    b = lanes::clamp01(lanes::k<T>(gain.blue) * b);
   });
 }
 
 namespace {
 
 // Pulls the three channels away from (factor > 1) or toward their luminance.
-inline void scale_from_luminance(float* px, float factor) {
-  const float y = luminance(px[0], px[1], px[2]);
-  for (int c = 0; c < 3; ++c) px[c] = clamp01((px[c] - y) * factor + y);
+template <class T>
+inline void scale_from_luminance(T& r, T& g, T& b, const T& factor) {
+  const T y = lanes::luma(r, g, b);
+  r = lanes::clamp01((r - y) * factor + y);
+  g = lanes::clamp01((g - y) * factor + y);
+  b = lanes::clamp01((b - y) * factor + y);
 }
 
 }  // namespace
@@ -87,15 +90,14 @@ void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
   const bool vibrate = p.vibrance != 0;
   const float factor = p.saturation / 100.0f + 1.0f;
   const float vibrance = p.vibrance / 100.0f;
-  for_each_row(img, [=](float* px, int cols, int) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      const float mx = std::max(px[0], std::max(px[1], px[2]));
-      const float mn = std::min(px[0], std::min(px[1], px[2]));
-      if (saturate) scale_from_luminance(px, factor);
-      if (vibrate) {
-        const float spread = clamp01((mx - mn) * 3.0f);
-        scale_from_luminance(px, (1.0f - spread) * vibrance * 0.8f + 1.0f);
-      }
+  lanes::for_each_pixel(img, [=](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    using lanes::k;
+    const T spread = lanes::max(r, lanes::max(g, b)) - lanes::min(r, lanes::min(g, b));
+    if (saturate) scale_from_luminance(r, g, b, k<T>(factor));
+    if (vibrate) {
+      const T sat = lanes::clamp01(spread * k<T>(3.0f));
+      scale_from_luminance(r, g, b, (k<T>(1.0f) - sat) * k<T>(vibrance) * k<T>(0.8f) + k<T>(1.0f));
     }
   });
 }

@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "pipeline/geometry.h"
+#include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
@@ -79,16 +80,16 @@ std::span<const StageInfo> develop_stages() { return kStages; }
 void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
                    StageObserver* observer) {
   if (source.empty()) return;
-  cv::Mat work;
-  source.convertTo(work, CV_32F, 1.5259021896696422e-05);
+  cv::Mat work(source.size(), CV_MAKETYPE(CV_32F, source.channels()));
+  convert_rows(source, work, 1.5259021896696422e-05);
   for (const auto& stage : kStages) {
     if (!stage.runs(params)) continue;
     if (observer) observer->before(stage.name);
     stage.apply(work, params);
     if (observer) observer->after(stage.name);
   }
-  cv::Mat out;
-  work.convertTo(out, CV_16U, 65535.0);
+  cv::Mat out(work.size(), CV_MAKETYPE(CV_16U, work.channels()));
+  convert_rows(work, out, 65535.0);
   developed = out;  // already a 16-bit RGBA ImageBuffer
 }
 

@@ -13,4 +13,14 @@ void for_each_row(cv::Mat& img, RowFn&& fn) {
   });
 }
 
+// convertTo over bands of rows in parallel: the same values, with the
+// conversion and the first touch of a freshly allocated `dst` shared out.
+inline void convert_rows(const cv::Mat& src, cv::Mat& dst, double scale) {
+  CV_Assert(src.size() == dst.size() && src.channels() == dst.channels());
+  cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& r) {
+    cv::Mat band = dst.rowRange(r.start, r.end);
+    src.rowRange(r.start, r.end).convertTo(band, dst.depth(), scale);
+  });
+}
+
 }  // namespace brumelin

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pipeline/lanes.h"
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
@@ -24,25 +25,26 @@ void power_rgb(cv::Mat& img, float p) {
 
 void apply_exposure(cv::Mat& img, const DevelopParams& p) {
   const float gain = std::pow(2.0f, p.exposure);
-  for_each_row(img, [gain](float* px, int cols, int) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      float r = std::max(gain * px[0], 0.0f);
-      float g = std::max(gain * px[1], 0.0f);
-      float b = std::max(gain * px[2], 0.0f);
-      const float m = std::max(r, std::max(g, b));
-      if (m > 0.75f) {
-        const float t = 1.0f - 0.0625f / (m - 0.5f);
-        const float s = t / m;
-        r *= s, g *= s, b *= s;
-        const float w = (m - 0.75f) / ((m - 0.75f) + 1.5f);
-        r += (t - r) * w;
-        g += (t - g) * w;
-        b += (t - b) * w;
-      }
-      px[0] = std::min(r, 1.0f);
-      px[1] = std::min(g, 1.0f);
-      px[2] = std::min(b, 1.0f);
-    }
+  lanes::for_each_pixel(img, [gain](auto& red, auto& green, auto& blue) {
+    using T = std::decay_t<decltype(red)>;
+    using lanes::k;
+    T r = lanes::max(k<T>(gain) * red, k<T>(0.0f));
+    T g = lanes::max(k<T>(gain) * green, k<T>(0.0f));
+    T b = lanes::max(k<T>(gain) * blue, k<T>(0.0f));
+    const T m = lanes::max(r, lanes::max(g, b));
+    // The compressed values are worked out everywhere and kept only above
+    // the knee, so that four pixels can share one path.
+    const T t = k<T>(1.0f) - k<T>(0.0625f) / (m - k<T>(0.5f));
+    const T s = t / m;
+    const T w = (m - k<T>(0.75f)) / ((m - k<T>(0.75f)) + k<T>(1.5f));
+    const auto knee = m > k<T>(0.75f);
+    const T rs = r * s, gs = g * s, bs = b * s;
+    r = lanes::select(knee, rs + (t - rs) * w, r);
+    g = lanes::select(knee, gs + (t - gs) * w, g);
+    b = lanes::select(knee, bs + (t - bs) * w, b);
+    red = lanes::min(r, k<T>(1.0f));
+    green = lanes::min(g, k<T>(1.0f));
+    blue = lanes::min(b, k<T>(1.0f));
   });
 }
 
@@ -93,23 +95,25 @@ void apply_whites_blacks(cv::Mat& img, const DevelopParams& p) {
   const float white = 1.0f + p.whites / 100.0f * 0.2f;
   const float black = p.blacks / 100.0f * 0.1f;
   const float range = white - black;
-  for_each_row(img, [black, range](float* px, int cols, int) {
-    for (int x = 0; x < cols; ++x, px += 4)
-      for (int c = 0; c < 3; ++c) {
-        const float v = (px[c] - black) / range;
-        px[c] = v <= 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-      }
+  lanes::for_each_pixel(img, [black, range](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    const auto level = [&](const T& c) {
+      return lanes::clamp01((c - lanes::k<T>(black)) / lanes::k<T>(range));
+    };
+    r = level(r), g = level(g), b = level(b);
   });
 }
 
 void apply_contrast(cv::Mat& img, const DevelopParams& p) {
   const float k = std::max(p.contrast / 100.0f * 0.8f + 1.0f, 0.2f);
-  for_each_row(img, [k](float* px, int cols, int) {
-    for (int x = 0; x < cols; ++x, px += 4)
-      for (int c = 0; c < 3; ++c) {
-        const float u = (px[c] - 0.5f) * k;
-        px[c] = clamp01(u / (std::fabs(u) * 0.4f + 1.0f) + 0.5f);
-      }
+  lanes::for_each_pixel(img, [k](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    const auto s_curve = [&](const T& c) {
+      const T u = (c - lanes::k<T>(0.5f)) * lanes::k<T>(k);
+      return lanes::clamp01(u / (lanes::abs(u) * lanes::k<T>(0.4f) + lanes::k<T>(1.0f)) +
+                            lanes::k<T>(0.5f));
+    };
+    r = s_curve(r), g = s_curve(g), b = s_curve(b);
   });
 }
 
