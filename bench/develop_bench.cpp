@@ -65,7 +65,6 @@ Summary summarise(const std::vector<Sample>& samples) {
   return {median(wall), *std::min_element(wall.begin(), wall.end()), median(cpu)};
 }
 
-
 // Smooth sky-to-ground gradients with a few shapes and sensor-like noise.
 cv::Mat synthetic_photo() {
   cv::Mat rgb(kHeight, kWidth, CV_8UC3);
@@ -177,35 +176,36 @@ void print_row(const std::string& name, const Summary& s) {
   std::printf("  %-22s %9.2f %9.2f %9.2f\n", name.c_str(), s.wall, s.fastest, s.cpu);
 }
 
-bool run_case(const char* name, const DevelopParams& params, const cv::Mat& source, int runs,
-              double target_ms) {
+Summary time_runs(const DevelopParams& params, const cv::Mat& source, int runs,
+                  brumelin::StageObserver* observer) {
   cv::Mat developed;
   brumelin::develop_image(source, params, developed);  // warm caches and thread pool
-  StageTimer timer;
   std::vector<Sample> totals;
   for (int i = 0; i < runs; ++i) {
     const Clock::time_point start = Clock::now();
     const double start_cpu = cpu_ms();
-    brumelin::develop_image(source, params, developed, &timer);
+    brumelin::develop_image(source, params, developed, observer);
     totals.push_back({ms_since(start), cpu_ms() - start_cpu});
   }
-  std::printf("\n%s, %d runs, ms\n  %-22s %9s %9s %9s\n", name, runs, "stage", "median",
-              "fastest", "cpu");
-  Summary stages;
-  for (const std::string& stage : timer.order) {
-    const Summary m = summarise(timer.samples.find(stage)->second);
-    stages.wall += m.wall;
-    stages.fastest += m.fastest;
-    stages.cpu += m.cpu;
-    print_row(stage, m);
-  }
-  const Summary total = summarise(totals);
-  print_row("conversions + driver", {std::max(0.0, total.wall - stages.wall),
-                                     std::max(0.0, total.fastest - stages.fastest),
-                                     std::max(0.0, total.cpu - stages.cpu)});
+  return summarise(totals);
+}
+
+// The total comes from runs as the engine does them, with the per-pixel
+// stages sharing passes; the per-stage figures from runs with an observer,
+// where every stage walks the whole image on its own.
+bool run_case(const char* name, const DevelopParams& params, const cv::Mat& source, int runs,
+              double target_ms) {
+  StageTimer timer;
+  const Summary alone = time_runs(params, source, runs, &timer);
+  const Summary total = time_runs(params, source, runs, nullptr);
+  std::printf("\n%s, %d runs each, ms\n  %-22s %9s %9s %9s\n", name, runs, "stage (timed alone)",
+              "median", "fastest", "cpu");
+  for (const std::string& stage : timer.order)
+    print_row(stage, summarise(timer.samples.find(stage)->second));
+  print_row("sum, stage by stage", alone);
   print_row("total", total);
   const bool ok = total.wall < target_ms;
-  std::printf("  median target < %.0f ms: %s\n", target_ms, ok ? "met" : "MISSED");
+  std::printf("  total median target < %.0f ms: %s\n", target_ms, ok ? "met" : "MISSED");
   return ok;
 }
 

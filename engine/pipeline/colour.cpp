@@ -1,12 +1,13 @@
 // The colour stages: white balance from a colour temperature and tint, global
 // saturation and vibrance, eight-band hue/saturation/lightness shifts, and
 // split toning of highlights and shadows.
+#include "pipeline/colour.h"
+
 #include <algorithm>
 #include <array>
 
-#include "pipeline/colour.h"
+#include "pipeline/kernels.h"
 #include "pipeline/lanes.h"
-#include "pipeline/rows.h"
 
 namespace brumelin {
 
@@ -14,9 +15,8 @@ Chromaticity kelvin_to_xy(float kelvin) {
   const float t = std::max(std::min(kelvin, 25000.0f), 1667.0f);
   const float t2 = t * t;
   const float t3 = t2 * t;
-  const float x = t <= 4000.0f
-                      ? -266123904.0f / t3 - 234358.9f / t2 + 877.6956f / t + 0.17991f
-                      : -3025846784.0f / t3 + 2107038.0f / t2 + 222.6347f / t + 0.24039f;
+  const float x = t <= 4000.0f ? -266123904.0f / t3 - 234358.9f / t2 + 877.6956f / t + 0.17991f
+                               : -3025846784.0f / t3 + 2107038.0f / t2 + 222.6347f / t + 0.24039f;
   const float x2 = x * x;
   const float x3 = x2 * x;
   float y;
@@ -57,19 +57,22 @@ Rgb compensating_white(float kelvin) {
 WhiteBalanceGains white_balance_gains(float temperature, float tint) {
   const Rgb at_target = compensating_white(temperature);
   const Rgb at_reference = compensating_white(kReferenceKelvin);
-  return {at_target.r / at_reference.r, 1.0f - tint / 150.0f * 0.15f,
-          at_target.b / at_reference.b};
+  return {at_target.r / at_reference.r, 1.0f - tint / 150.0f * 0.15f, at_target.b / at_reference.b};
 }
 
-void apply_white_balance(cv::Mat& img, const DevelopParams& p) {
+RowKernel white_balance_kernel(const DevelopParams& p) {
   const WhiteBalanceGains gain = white_balance_gains(p.temperature, p.tint);
-  if (gain.red == 1.0f && gain.green == 1.0f && gain.blue == 1.0f) return;
-  lanes::for_each_pixel(img, [gain](auto& r, auto& g, auto& b) {
+  if (gain.red == 1.0f && gain.green == 1.0f && gain.blue == 1.0f) return {};
+  return lanes::pixel_kernel([gain](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     r = lanes::clamp01(lanes::k<T>(gain.red) * r);
     g = lanes::clamp01(lanes::k<T>(gain.green) * g);
     b = lanes::clamp01(lanes::k<T>(gain.blue) * b);
   });
+}
+
+void apply_white_balance(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, white_balance_kernel(p));
 }
 
 namespace {
@@ -85,12 +88,12 @@ inline void scale_from_luminance(T& r, T& g, T& b, const T& factor) {
 
 }  // namespace
 
-void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
+RowKernel saturation_vibrance_kernel(const DevelopParams& p) {
   const bool saturate = p.saturation != 0;
   const bool vibrate = p.vibrance != 0;
   const float factor = p.saturation / 100.0f + 1.0f;
   const float vibrance = p.vibrance / 100.0f;
-  lanes::for_each_pixel(img, [=](auto& r, auto& g, auto& b) {
+  return lanes::pixel_kernel([=](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     using lanes::k;
     const T spread = lanes::max(r, lanes::max(g, b)) - lanes::min(r, lanes::min(g, b));
@@ -102,11 +105,15 @@ void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
   });
 }
 
+void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, saturation_vibrance_kernel(p));
+}
+
 namespace {
 
 constexpr float kBandHalfWidth = 0.09f;
-constexpr std::array<float, 8> kBandCentres{0.0f,       0.083333336f, 0.16666667f, 0.33333334f,
-                                            0.5f,       0.6666667f,   0.7777778f,  0.8333333f};
+constexpr std::array<float, 8> kBandCentres{0.0f, 0.083333336f, 0.16666667f, 0.33333334f,
+                                            0.5f, 0.6666667f,   0.7777778f,  0.8333333f};
 
 // The bands' weighted shifts for one hue, summed but not normalised.
 struct BandShift {
@@ -140,35 +147,36 @@ inline void write_rgb(float* px, const Rgb& rgb) {
 
 }  // namespace
 
-void apply_hsl(cv::Mat& img, const DevelopParams& p) {
+RowKernel hsl_kernel(const DevelopParams& p) {
   const bool neutral = std::all_of(p.hsl.begin(), p.hsl.end(), [](const HslBand& b) {
     return b.hue == 0 && b.saturation == 0 && b.luminance == 0;
   });
-  if (neutral) return;
-  const std::array<HslBand, 8> bands = p.hsl;
-  for_each_row(img, [&bands](float* px, int cols, int) {
+  if (neutral) return {};
+  return [bands = p.hsl](float* px, int cols) {
     for (int x = 0; x < cols; ++x, px += 4) {
       const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
       if (hsl.s < 0.0001f) continue;
       const BandShift shift = band_shift(hsl.h, bands);
       if (shift.weight < 0.0001f) continue;
-      const float h = std::fmod(shift.hue / 360.0f + hsl.h + 2.0f, 1.0f);
+      const float h = fmod_pow2(shift.hue / 360.0f + hsl.h + 2.0f, 1.0f);
       const float s = clamp01((shift.saturation / 100.0f + 1.0f) * hsl.s);
       const float l = clamp01(hsl.l + shift.luminance / 200.0f);
       write_rgb(px, hsl_to_rgb(h, s, l));
     }
-  });
+  };
 }
 
-void apply_split_toning(cv::Mat& img, const DevelopParams& p) {
+void apply_hsl(cv::Mat& img, const DevelopParams& p) { run_kernel(img, hsl_kernel(p)); }
+
+RowKernel split_toning_kernel(const DevelopParams& p) {
   const SplitToning& st = p.split_toning;
-  if (st.highlight_saturation == 0 && st.shadow_saturation == 0) return;
+  if (st.highlight_saturation == 0 && st.shadow_saturation == 0) return {};
   const float high_hue = st.highlight_hue / 360.0f;
   const float high_sat = st.highlight_saturation / 100.0f;
   const float shadow_hue = st.shadow_hue / 360.0f;
   const float shadow_sat = st.shadow_saturation / 100.0f;
   const float balance = st.balance / 100.0f * 0.3f;
-  for_each_row(img, [=](float* px, int cols, int) {
+  return [=](float* px, int cols) {
     for (int x = 0; x < cols; ++x, px += 4) {
       const float y = luminance(px[0], px[1], px[2]);
       const float w_high = clamp01(y + balance);
@@ -177,11 +185,14 @@ void apply_split_toning(cv::Mat& img, const DevelopParams& p) {
       const float k = w_shadow * shadow_sat + w_high * high_sat;
       const float s = clamp01(k * 0.3f + hsl.s);
       // A straight blend in hue: it may travel the long way round the circle.
-      const float h =
-          hsl.h + (w_shadow * shadow_hue + w_high * high_hue - hsl.h) * (k * 0.5f);
+      const float h = hsl.h + (w_shadow * shadow_hue + w_high * high_hue - hsl.h) * (k * 0.5f);
       write_rgb(px, hsl_to_rgb(h, s, hsl.l));
     }
-  });
+  };
+}
+
+void apply_split_toning(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, split_toning_kernel(p));
 }
 
 }  // namespace brumelin

@@ -40,9 +40,20 @@ struct Rgb {
   float b = 0;
 };
 
+// fmod for the moduli 1 and 2 without the library call: x / m and its whole
+// part are exact, and so is x minus that multiple of m, the two lying within
+// m of each other; so the result is fmod's own.
+inline float fmod_pow2(float x, float m) {
+  if (!(std::fabs(x) < 8388608.0f)) return std::fmod(x, m);
+  return x - m * static_cast<float>(static_cast<int>(x / m));
+}
+
 inline Hsl rgb_to_hsl(float r, float g, float b) {
-  const float mx = std::fmax(r, std::fmax(g, b));
-  const float mn = std::fmin(r, std::fmin(g, b));
+  float mx = r, mn = r;
+  if (g > mx) mx = g;
+  if (b > mx) mx = b;
+  if (g < mn) mn = g;
+  if (b < mn) mn = b;
   Hsl out;
   out.l = (mx + mn) * 0.5f;
   const float d = mx - mn;
@@ -66,18 +77,30 @@ inline Hsl rgb_to_hsl(float r, float g, float b) {
 inline Rgb hsl_to_rgb(float h, float s, float l) {
   const float c = (1.0f - std::fabs(2.0f * l - 1.0f)) * s;
   const float h6 = 6.0f * h;
-  const float x = c * (1.0f - std::fabs(std::fmod(h6, 2.0f) - 1.0f));
+  const float x = c * (1.0f - std::fabs(fmod_pow2(h6, 2.0f) - 1.0f));
   const float m = l - c / 2.0f;
   int sector = static_cast<int>(h6) % 6;
   if (sector < 0) sector += 6;  // hues below 0 wrap like the rest of the circle
   float r, g, b;
   switch (sector) {
-    case 0: r = c, g = x, b = 0; break;
-    case 1: r = x, g = c, b = 0; break;
-    case 2: r = 0, g = c, b = x; break;
-    case 3: r = 0, g = x, b = c; break;
-    case 4: r = x, g = 0, b = c; break;
-    default: r = c, g = 0, b = x; break;
+    case 0:
+      r = c, g = x, b = 0;
+      break;
+    case 1:
+      r = x, g = c, b = 0;
+      break;
+    case 2:
+      r = 0, g = c, b = x;
+      break;
+    case 3:
+      r = 0, g = x, b = c;
+      break;
+    case 4:
+      r = x, g = 0, b = c;
+      break;
+    default:
+      r = c, g = 0, b = x;
+      break;
   }
   return {clamp01(m + r), clamp01(m + g), clamp01(m + b)};
 }

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "pipeline/develop.h"
-#include "pipeline/rows.h"
+#include "pipeline/kernels.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
@@ -71,26 +72,30 @@ std::vector<float> compose(const std::vector<float>& master, const CurveList& ch
 
 }  // namespace
 
-void apply_tone_curve(cv::Mat& img, const DevelopParams& p) {
+RowKernel tone_curve_kernel(const DevelopParams& p) {
   const auto& curves = p.tone_curve;
-  if (std::all_of(curves.begin(), curves.end(), curve_is_identity)) return;
+  if (std::all_of(curves.begin(), curves.end(), curve_is_identity)) return {};
   const CurveList& master_points = curves[0];
   const std::vector<float> master =
       build_curve_lut(curve_is_identity(master_points) ? CurveList{} : master_points);
-  std::array<std::vector<float>, 3> tables;
+  auto tables = std::make_shared<std::array<std::vector<float>, 3>>();
   cv::parallel_for_(cv::Range(0, 3), [&](const cv::Range& r) {
-    for (int c = r.start; c < r.end; ++c) tables[c] = compose(master, curves[c + 1]);
+    for (int c = r.start; c < r.end; ++c) (*tables)[c] = compose(master, curves[c + 1]);
   });
-  const float* red = tables[0].data();
-  const float* green = tables[1].data();
-  const float* blue = tables[2].data();
-  for_each_row(img, [=](float* px, int cols, int) {
+  return [tables](float* px, int cols) {
+    const float* red = (*tables)[0].data();
+    const float* green = (*tables)[1].data();
+    const float* blue = (*tables)[2].data();
     for (int x = 0; x < cols; ++x, px += 4) {
       px[0] = red[lut_index(px[0])];
       px[1] = green[lut_index(px[1])];
       px[2] = blue[lut_index(px[2])];
     }
-  });
+  };
+}
+
+void apply_tone_curve(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, tone_curve_kernel(p));
 }
 
 }  // namespace brumelin

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "context.h"
 #include "pipeline/geometry.h"
@@ -36,28 +37,31 @@ const std::array<StageInfo, 18> kStages{{
      [](const DevelopParams& p) {
        return !(std::fabs(p.temperature - 6500.0f) < 1.0f && std::fabs(p.tint) < 0.1f);
      },
-     apply_white_balance},
-    {"exposure", [](const DevelopParams& p) { return p.exposure != 0; }, apply_exposure},
-    {"brightness", [](const DevelopParams& p) { return p.brightness != 0; }, apply_brightness},
+     apply_white_balance, white_balance_kernel},
+    {"exposure", [](const DevelopParams& p) { return p.exposure != 0; }, apply_exposure,
+     exposure_kernel},
+    {"brightness", [](const DevelopParams& p) { return p.brightness != 0; }, apply_brightness,
+     brightness_kernel},
     {"highlights_shadows",
      [](const DevelopParams& p) { return p.highlights != 0 || p.shadows != 0; },
-     apply_highlights_shadows},
+     apply_highlights_shadows, highlights_shadows_kernel},
     {"whites_blacks", [](const DevelopParams& p) { return p.whites != 0 || p.blacks != 0; },
-     apply_whites_blacks},
-    {"contrast", [](const DevelopParams& p) { return p.contrast != 0; }, apply_contrast},
-    {"tone_curve", any_curve, apply_tone_curve},
+     apply_whites_blacks, whites_blacks_kernel},
+    {"contrast", [](const DevelopParams& p) { return p.contrast != 0; }, apply_contrast,
+     contrast_kernel},
+    {"tone_curve", any_curve, apply_tone_curve, tone_curve_kernel},
     {"clarity_texture", [](const DevelopParams& p) { return p.clarity != 0 || p.texture != 0; },
      apply_clarity_texture},
     {"dehaze", [](const DevelopParams& p) { return p.dehaze > 0; }, apply_dehaze},
     {"saturation_vibrance",
      [](const DevelopParams& p) { return p.saturation != 0 || p.vibrance != 0; },
-     apply_saturation_vibrance},
-    {"hsl", any_hsl, apply_hsl},
+     apply_saturation_vibrance, saturation_vibrance_kernel},
+    {"hsl", any_hsl, apply_hsl, hsl_kernel},
     {"split_toning",
      [](const DevelopParams& p) {
        return p.split_toning.highlight_saturation != 0 || p.split_toning.shadow_saturation != 0;
      },
-     apply_split_toning},
+     apply_split_toning, split_toning_kernel},
     {"noise_reduction",
      [](const DevelopParams& p) { return p.nr_luminance != 0 || p.nr_color != 0; },
      apply_noise_reduction},
@@ -77,19 +81,93 @@ const std::array<StageInfo, 18> kStages{{
 
 std::span<const StageInfo> develop_stages() { return kStages; }
 
+namespace {
+
+constexpr double kToFloat = 1.5259021896696422e-05;  // 1/65535
+constexpr double kToShort = 65535.0;
+
+// One step of a run: a stage on its own, or consecutive per-pixel stages run
+// together row by row.
+struct Step {
+  const StageInfo* stage = nullptr;
+  std::vector<RowKernel> kernels;
+};
+
+std::vector<Step> plan_steps(const DevelopParams& params, bool fuse) {
+  std::vector<Step> steps;
+  for (const auto& stage : kStages) {
+    if (!stage.runs(params)) continue;
+    if (!fuse || !stage.kernel) {
+      steps.push_back({&stage, {}});
+      continue;
+    }
+    RowKernel kernel = stage.kernel(params);
+    if (!kernel) continue;
+    if (steps.empty() || steps.back().stage) steps.emplace_back();
+    steps.back().kernels.push_back(std::move(kernel));
+  }
+  return steps;
+}
+
+// Runs the kernels over each row on its way from `in` to `out`: 16-bit rows
+// are converted to float first or last, a float `in` is worked in place.
+void stream_rows(cv::Mat in, cv::Mat& out, const std::vector<RowKernel>& kernels) {
+  const bool float_in = in.depth() == CV_32F;
+  const bool float_out = out.depth() == CV_32F;
+  cv::parallel_for_(cv::Range(0, in.rows), [&](const cv::Range& range) {
+    cv::Mat scratch;  // the float row when neither side is the float image
+    if (!float_in && !float_out) scratch.create(1, in.cols, CV_32FC(in.channels()));
+    for (int y = range.start; y < range.end; ++y) {
+      cv::Mat row = float_in ? in.row(y) : (float_out ? out.row(y) : scratch);
+      if (!float_in) in.row(y).convertTo(row, CV_32F, kToFloat);
+      for (const RowKernel& kernel : kernels) kernel(row.ptr<float>(), row.cols);
+      if (float_out) continue;
+      cv::Mat dst = out.row(y);
+      row.convertTo(dst, CV_16U, kToShort);
+    }
+  });
+}
+
+cv::Mat short_image(cv::Size size, int channels) { return cv::Mat(size, CV_16UC(channels)); }
+
+}  // namespace
+
 void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
                    StageObserver* observer) {
   if (source.empty()) return;
-  cv::Mat work(source.size(), CV_MAKETYPE(CV_32F, source.channels()));
-  convert_rows(source, work, 1.5259021896696422e-05);
-  for (const auto& stage : kStages) {
-    if (!stage.runs(params)) continue;
-    if (observer) observer->before(stage.name);
-    stage.apply(work, params);
-    if (observer) observer->after(stage.name);
+  const std::vector<Step> steps = plan_steps(params, observer == nullptr);
+  const bool leading_kernels = !steps.empty() && !steps.front().stage;
+  cv::Mat out;
+  if (steps.size() == (leading_kernels ? 1u : 0u)) {
+    // Nothing needs the whole picture: no float image at all.
+    out = short_image(source.size(), source.channels());
+    stream_rows(source, out, leading_kernels ? steps.front().kernels : std::vector<RowKernel>{});
+    developed = out;
+    return;
   }
-  cv::Mat out(work.size(), CV_MAKETYPE(CV_16U, work.channels()));
-  convert_rows(work, out, 65535.0);
+  cv::Mat work(source.size(), CV_32FC(source.channels()));
+  size_t next = 0;
+  if (leading_kernels)
+    stream_rows(source, work, steps[next++].kernels);
+  else
+    convert_rows(source, work, kToFloat);
+  const bool trailing_kernels = !steps.back().stage;
+  const size_t end = steps.size() - (trailing_kernels ? 1 : 0);
+  for (; next < end; ++next) {
+    const Step& step = steps[next];
+    if (!step.stage) {
+      stream_rows(work, work, step.kernels);
+      continue;
+    }
+    if (observer) observer->before(step.stage->name);
+    step.stage->apply(work, params);
+    if (observer) observer->after(step.stage->name);
+  }
+  out = short_image(work.size(), work.channels());
+  if (trailing_kernels)
+    stream_rows(work, out, steps.back().kernels);
+  else
+    convert_rows(work, out, kToShort);
   developed = out;  // already a 16-bit RGBA ImageBuffer
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "develop_params.h"
+#include "pipeline/kernels.h"
 
 namespace brumelin {
 
@@ -13,12 +14,17 @@ struct StageInfo {
   std::string_view name;
   bool (*runs)(const DevelopParams&);
   void (*apply)(cv::Mat&, const DevelopParams&);
+  // Per-pixel stages also offer a row kernel; the driver runs consecutive
+  // kernels together on each row.
+  RowKernel (*kernel)(const DevelopParams&) = nullptr;
 };
 
 // The stages in their binding order, each with its run condition.
 std::span<const StageInfo> develop_stages();
 
 // Called after each stage that ran; benchmarks use it for per-stage timing.
+// With an observer every stage runs on its own over the whole image (the same
+// result, only slower), so that each one can be timed.
 struct StageObserver {
   virtual ~StageObserver() = default;
   virtual void before(std::string_view stage) = 0;

@@ -10,8 +10,6 @@
 #include <opencv2/core/hal/intrin.hpp>
 #include <type_traits>
 
-#include "pipeline/rows.h"
-
 namespace brumelin::lanes {
 
 #if CV_SIMD128
@@ -50,10 +48,10 @@ inline T luma(const T& r, const T& g, const T& b) {
   return k<T>(0.2126f) * r + k<T>(0.7152f) * g + k<T>(0.0722f) * b;
 }
 
-// Calls body(r, g, b) on every pixel of a float RGBA image, rows in parallel.
+// A row kernel that calls body(r, g, b) on every pixel of the row.
 template <class Body>
-void for_each_pixel(cv::Mat& img, Body body) {
-  for_each_row(img, [&body](float* px, int cols, int) {
+auto pixel_kernel(Body body) {
+  return [body](float* px, int cols) {
     int x = 0;
 #if CV_SIMD128
     for (; x + 4 <= cols; x += 4, px += 16) {
@@ -64,7 +62,7 @@ void for_each_pixel(cv::Mat& img, Body body) {
     }
 #endif
     for (; x < cols; ++x, px += 4) body(px[0], px[1], px[2]);
-  });
+  };
 }
 
 }  // namespace brumelin::lanes

@@ -3,29 +3,33 @@
 // S-shaped contrast around mid-grey.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "pipeline/kernels.h"
 #include "pipeline/lanes.h"
-#include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
 
 namespace {
 
-// Raises each colour plane to p, leaving alpha alone.
-void power_rgb(cv::Mat& img, float p) {
-  std::vector<cv::Mat> planes;
-  cv::split(img, planes);
-  for (int c = 0; c < 3; ++c) cv::pow(planes[c], p, planes[c]);
-  cv::merge(planes, img);
+// Raises red, green and blue of one row to p, leaving alpha alone. The
+// library's power function works element by element, so gathering a row's
+// colour values into one run gives what it gives on whole planes.
+void power_rgb_row(float* px, int cols, float p) {
+  cv::AutoBuffer<float> rgb(static_cast<size_t>(cols) * 3);
+  for (int x = 0; x < cols; ++x)
+    for (int c = 0; c < 3; ++c) rgb[3 * x + c] = px[4 * x + c];
+  cv::Mat run(1, cols * 3, CV_32F, rgb.data());
+  cv::pow(run, p, run);
+  for (int x = 0; x < cols; ++x)
+    for (int c = 0; c < 3; ++c) px[4 * x + c] = rgb[3 * x + c];
 }
 
 }  // namespace
 
-void apply_exposure(cv::Mat& img, const DevelopParams& p) {
+RowKernel exposure_kernel(const DevelopParams& p) {
   const float gain = std::pow(2.0f, p.exposure);
-  lanes::for_each_pixel(img, [gain](auto& red, auto& green, auto& blue) {
+  return lanes::pixel_kernel([gain](auto& red, auto& green, auto& blue) {
     using T = std::decay_t<decltype(red)>;
     using lanes::k;
     T r = lanes::max(k<T>(gain) * red, k<T>(0.0f));
@@ -48,11 +52,17 @@ void apply_exposure(cv::Mat& img, const DevelopParams& p) {
   });
 }
 
-void apply_brightness(cv::Mat& img, const DevelopParams& p) {
+void apply_exposure(cv::Mat& img, const DevelopParams& p) { run_kernel(img, exposure_kernel(p)); }
+
+RowKernel brightness_kernel(const DevelopParams& p) {
   float exponent = 1.0f / (1.0f + p.brightness / 100.0f * 0.5f);
   if (exponent > 10.0f) exponent = 10.0f;
   exponent = std::max(exponent, 0.1f);
-  power_rgb(img, exponent);
+  return [exponent](float* px, int cols) { power_rgb_row(px, cols, exponent); };
+}
+
+void apply_brightness(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, brightness_kernel(p));
 }
 
 namespace {
@@ -74,10 +84,10 @@ float highlight_factor(float y, float h) {
 
 }  // namespace
 
-void apply_highlights_shadows(cv::Mat& img, const DevelopParams& p) {
+RowKernel highlights_shadows_kernel(const DevelopParams& p) {
   const float s = p.shadows / 100.0f;
   const float h = p.highlights / 100.0f;
-  for_each_row(img, [s, h](float* px, int cols, int) {
+  return [s, h](float* px, int cols) {
     for (int x = 0; x < cols; ++x, px += 4) {
       const float y = luminance(px[0], px[1], px[2]);
       if (y < 1e-6f) continue;
@@ -88,14 +98,18 @@ void apply_highlights_shadows(cv::Mat& img, const DevelopParams& p) {
       const float ratio = target / y;
       for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] * ratio);
     }
-  });
+  };
 }
 
-void apply_whites_blacks(cv::Mat& img, const DevelopParams& p) {
+void apply_highlights_shadows(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, highlights_shadows_kernel(p));
+}
+
+RowKernel whites_blacks_kernel(const DevelopParams& p) {
   const float white = 1.0f + p.whites / 100.0f * 0.2f;
   const float black = p.blacks / 100.0f * 0.1f;
   const float range = white - black;
-  lanes::for_each_pixel(img, [black, range](auto& r, auto& g, auto& b) {
+  return lanes::pixel_kernel([black, range](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     const auto level = [&](const T& c) {
       return lanes::clamp01((c - lanes::k<T>(black)) / lanes::k<T>(range));
@@ -104,9 +118,13 @@ void apply_whites_blacks(cv::Mat& img, const DevelopParams& p) {
   });
 }
 
-void apply_contrast(cv::Mat& img, const DevelopParams& p) {
+void apply_whites_blacks(cv::Mat& img, const DevelopParams& p) {
+  run_kernel(img, whites_blacks_kernel(p));
+}
+
+RowKernel contrast_kernel(const DevelopParams& p) {
   const float k = std::max(p.contrast / 100.0f * 0.8f + 1.0f, 0.2f);
-  lanes::for_each_pixel(img, [k](auto& r, auto& g, auto& b) {
+  return lanes::pixel_kernel([k](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     const auto s_curve = [&](const T& c) {
       const T u = (c - lanes::k<T>(0.5f)) * lanes::k<T>(k);
@@ -116,5 +134,7 @@ void apply_contrast(cv::Mat& img, const DevelopParams& p) {
     r = s_curve(r), g = s_curve(g), b = s_curve(b);
   });
 }
+
+void apply_contrast(cv::Mat& img, const DevelopParams& p) { run_kernel(img, contrast_kernel(p)); }
 
 }  // namespace brumelin

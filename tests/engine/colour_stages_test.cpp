@@ -36,9 +36,9 @@ TEST(KelvinToXy, FollowsThePlanckianLocus) {
     float kelvin, x, y;
   };
   // Published black-body chromaticities; the spline is good to about 1e-3.
-  for (const Case c : {Case{2000, 0.5267f, 0.4133f}, Case{3000, 0.4369f, 0.4041f},
-                       Case{5000, 0.3451f, 0.3516f}, Case{6500, 0.3135f, 0.3236f},
-                       Case{10000, 0.2807f, 0.2884f}}) {
+  for (const Case c :
+       {Case{2000, 0.5267f, 0.4133f}, Case{3000, 0.4369f, 0.4041f}, Case{5000, 0.3451f, 0.3516f},
+        Case{6500, 0.3135f, 0.3236f}, Case{10000, 0.2807f, 0.2884f}}) {
     const Chromaticity xy = kelvin_to_xy(c.kelvin);
     EXPECT_NEAR(xy.x, c.x, 1.5e-3) << c.kelvin;
     EXPECT_NEAR(xy.y, c.y, 1.5e-3) << c.kelvin;
@@ -50,10 +50,10 @@ TEST(RgbToHsl, SectorsAndGreys) {
     Rgb rgb;
     Hsl hsl;
   };
-  for (const Case c : {Case{{1, 0, 0}, {0, 1, 0.5f}}, Case{{0, 1, 0}, {1 / 3.0f, 1, 0.5f}},
-                       Case{{0, 0, 1}, {2 / 3.0f, 1, 0.5f}}, Case{{1, 0, 0.5f}, {11 / 12.0f, 1, 0.5f}},
-                       Case{{0.6f, 0.6f, 0.2f}, {1 / 6.0f, 0.5f, 0.4f}},
-                       Case{{0.3f, 0.3f, 0.3f}, {0, 0, 0.3f}}}) {
+  for (const Case c :
+       {Case{{1, 0, 0}, {0, 1, 0.5f}}, Case{{0, 1, 0}, {1 / 3.0f, 1, 0.5f}},
+        Case{{0, 0, 1}, {2 / 3.0f, 1, 0.5f}}, Case{{1, 0, 0.5f}, {11 / 12.0f, 1, 0.5f}},
+        Case{{0.6f, 0.6f, 0.2f}, {1 / 6.0f, 0.5f, 0.4f}}, Case{{0.3f, 0.3f, 0.3f}, {0, 0, 0.3f}}}) {
     const Hsl hsl = rgb_to_hsl(c.rgb.r, c.rgb.g, c.rgb.b);
     EXPECT_NEAR(hsl.h, c.hsl.h, 1e-6) << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b;
     EXPECT_NEAR(hsl.s, c.hsl.s, 1e-6);
@@ -73,6 +73,21 @@ TEST(HslToRgb, RoundTripsEverySector) {
   EXPECT_EQ(whole_turn.r, 1.0f);
   EXPECT_EQ(whole_turn.g, 0.0f);
   EXPECT_EQ(whole_turn.b, 0.0f);
+}
+
+TEST(FmodPow2, EqualsTheLibraryFmod) {
+  cv::RNG rng(3);
+  std::vector<float> values{0.0f,       1.0f, 2.0f,     5.999999f, 6.0f,  1e-8f, 8388607.5f,
+                            8388608.0f, 3e9f, INFINITY, -0.5f,     -2.0f, -7.25f};
+  for (int i = 0; i < 100000; ++i) values.push_back(rng.uniform(-20.0f, 20.0f));
+  for (const float v : values)
+    for (const float m : {1.0f, 2.0f}) {
+      const float expected = std::fmod(v, m), got = fmod_pow2(v, m);
+      if (std::isnan(expected))
+        ASSERT_TRUE(std::isnan(got)) << v;
+      else
+        ASSERT_EQ(got, expected) << v << " mod " << m;
+    }
 }
 
 // ---- white balance -----------------------------------------------------------
@@ -184,16 +199,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SatVibCase{"vibrance_on_grey", 0, 100, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}},
         // Spread 0.1: factor (1 - 0.3) * 0.8 + 1 = 1.56.
-        SatVibCase{"vibrance_on_small_spread", 0, 100, {0.5f, 0.4f, 0.45f},
+        SatVibCase{"vibrance_on_small_spread",
+                   0,
+                   100,
+                   {0.5f, 0.4f, 0.45f},
                    {0.42487f + 0.07513f * 1.56f, 0.42487f - 0.02487f * 1.56f,
                     0.42487f + 0.02513f * 1.56f}},
         SatVibCase{"vibrance_spares_wide_spread", 0, 100, {0.6f, 0.2f, 0.3f}, {0.6f, 0.2f, 0.3f}},
-        SatVibCase{"saturation_minus_100_is_grey", -100, 0, {0.5f, 0.4f, 0.45f},
+        SatVibCase{"saturation_minus_100_is_grey",
+                   -100,
+                   0,
+                   {0.5f, 0.4f, 0.45f},
                    {0.42487f, 0.42487f, 0.42487f}},
         SatVibCase{"saturation_clamps", 100, 0, {0.9f, 0.1f, 0.1f}, {1.0f, 0.0f, 0.0f}},
         // Saturation doubles the spread to 0.2 (luminance stays), but vibrance
         // still uses the entry spread of 0.1 and so the factor 1.56.
-        SatVibCase{"vibrance_uses_entry_spread", 100, 100, {0.5f, 0.45f, 0.4f},
+        SatVibCase{"vibrance_uses_entry_spread",
+                   100,
+                   100,
+                   {0.5f, 0.45f, 0.4f},
                    {0.45702f + 0.08596f * 1.56f, 0.45702f - 0.01404f * 1.56f,
                     0.45702f - 0.11404f * 1.56f}}),
     [](const auto& info) { return std::string(info.param.name); });

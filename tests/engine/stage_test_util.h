@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <opencv2/core.hpp>
 
 #include "develop_params.h"
@@ -18,9 +17,7 @@ inline cv::Mat pixel_image(float r, float g, float b, float a = 1.0f) {
   return cv::Mat(1, 1, CV_32FC4, cv::Scalar(r, g, b, a));
 }
 
-inline cv::Vec4f pixel(const cv::Mat& img, int y = 0, int x = 0) {
-  return img.at<cv::Vec4f>(y, x);
-}
+inline cv::Vec4f pixel(const cv::Mat& img, int y = 0, int x = 0) { return img.at<cv::Vec4f>(y, x); }
 
 // Noise over smooth gradients with every alpha value different, so that a
 // stage has colours, greys and extremes to work on.

@@ -48,19 +48,19 @@ TEST_P(CurveWorkedValues, MatchesTheSpline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveWorkedValues,
-    ::testing::Values(
-        WorkedCase{"mid_lift_quarter", {{0, 0}, {0.5f, 0.6f}, {1, 1}}, 0.25f, 0.275f},
-        WorkedCase{"mid_lift_through_point", {{0, 0}, {0.5f, 0.6f}, {1, 1}}, 0.5f, 0.6f},
-        // Two points that are not the identity still make a spline:
-        // 0.1 + 0.8 * 0.5 * (t + 3t^2 - 2t^3).
-        WorkedCase{"two_point_quarter", {{0, 0.1f}, {1, 0.9f}}, 0.25f, 0.2625f},
-        WorkedCase{"two_point_half", {{0, 0.1f}, {1, 0.9f}}, 0.5f, 0.5f},
-        WorkedCase{"flat_after_last", {{0, 0}, {0.8f, 1}}, 0.9f, 1.0f},
-        WorkedCase{"flat_at_last", {{0, 0}, {0.8f, 1}}, 1.0f, 1.0f},
-        WorkedCase{"flat_before_first", {{0.2f, 0}, {1, 1}}, 0.1f, 0.0f},
-        WorkedCase{"flat_at_zero", {{0.2f, 0}, {1, 1}}, 0.0f, 0.0f},
-        WorkedCase{"clamped_above", {{0, 0.5f}, {0.5f, 1.5f}, {1, 1}}, 0.5f, 1.0f},
-        WorkedCase{"clamped_below", {{0, -0.5f}, {1, 1}}, 0.0f, 0.0f}),
+    ::testing::Values(WorkedCase{"mid_lift_quarter", {{0, 0}, {0.5f, 0.6f}, {1, 1}}, 0.25f, 0.275f},
+                      WorkedCase{
+                          "mid_lift_through_point", {{0, 0}, {0.5f, 0.6f}, {1, 1}}, 0.5f, 0.6f},
+                      // Two points that are not the identity still make a spline:
+                      // 0.1 + 0.8 * 0.5 * (t + 3t^2 - 2t^3).
+                      WorkedCase{"two_point_quarter", {{0, 0.1f}, {1, 0.9f}}, 0.25f, 0.2625f},
+                      WorkedCase{"two_point_half", {{0, 0.1f}, {1, 0.9f}}, 0.5f, 0.5f},
+                      WorkedCase{"flat_after_last", {{0, 0}, {0.8f, 1}}, 0.9f, 1.0f},
+                      WorkedCase{"flat_at_last", {{0, 0}, {0.8f, 1}}, 1.0f, 1.0f},
+                      WorkedCase{"flat_before_first", {{0.2f, 0}, {1, 1}}, 0.1f, 0.0f},
+                      WorkedCase{"flat_at_zero", {{0.2f, 0}, {1, 1}}, 0.0f, 0.0f},
+                      WorkedCase{"clamped_above", {{0, 0.5f}, {0.5f, 1.5f}, {1, 1}}, 0.5f, 1.0f},
+                      WorkedCase{"clamped_below", {{0, -0.5f}, {1, 1}}, 0.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurveLut, EqualXGivesAStep) {
@@ -85,8 +85,9 @@ std::vector<float> reference_lut(const CurveList& pts) {
                 p3 = pts[std::min(j + 2, n - 1)].y;
     const float dx = pts[j + 1].x - pts[j].x;
     const float t = dx > 0.000001f ? std::clamp((x - pts[j].x) / dx, 0.0f, 1.0f) : 0.0f;
-    const float v = 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
-                            (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
+    const float v =
+        0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
+                (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
     lut[i] = std::clamp(v, 0.0f, 1.0f);
   }
   return lut;
@@ -168,9 +169,8 @@ TEST(ToneCurve, ChannelCurveAloneLeavesTheOtherChannels) {
 }
 
 TEST(ToneCurve, IsPerPixelAndLeavesAlpha) {
-  test::expect_per_pixel_stage(apply_tone_curve,
-                               with_curves({{0, 0.05f}, {0.4f, 0.5f}, {1, 0.95f}},
-                                           {{0, 0}, {0.7f, 0.6f}, {1, 1}}));
+  test::expect_per_pixel_stage(apply_tone_curve, with_curves({{0, 0.05f}, {0.4f, 0.5f}, {1, 0.95f}},
+                                                             {{0, 0}, {0.7f, 0.6f}, {1, 1}}));
 }
 
 TEST(ToneCurve, DefaultCurvesSkipTheStageInTheDriver) {
