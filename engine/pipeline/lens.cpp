@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <vector>
 
 #include "pipeline/colour.h"
@@ -41,60 +42,80 @@ cv::Mat scaled_about_centre(const cv::Mat& plane, float factor) {
 
 // Lateral chromatic aberration: red is enlarged and blue shrunk about the
 // centre by the same small factor; green and alpha stay where they are.
-// Both planes travel out of and back into the image in one pass each.
-void correct_chromatic_aberration(cv::Mat& img, float ca_correction) {
-  const float s = ca_correction / 100.0f * 0.003f;
-  cv::Mat red(img.size(), CV_32FC1);
-  cv::Mat blue(img.size(), CV_32FC1);
-  for_each_row(img, [&](float* px, int cols, int y) {
-    float* r = red.ptr<float>(y);
-    float* b = blue.ptr<float>(y);
-    for (int x = 0; x < cols; ++x, px += 4) r[x] = px[0], b[x] = px[2];
-  });
-  red = scaled_about_centre(red, 1.0f + s);
-  blue = scaled_about_centre(blue, 1.0f - s);
-  for_each_row(img, [&](float* px, int cols, int y) {
-    const float* r = red.ptr<float>(y);
-    const float* b = blue.ptr<float>(y);
+class ChromaticAberration {
+ public:
+  ChromaticAberration(const cv::Mat& img, float ca_correction)
+      : red_(img.size(), CV_32FC1), blue_(img.size(), CV_32FC1) {
+    const float s = ca_correction / 100.0f * 0.003f;
+    // One pass out of the interleaved image (the library's channel mixing
+    // is scalar and strided); the way back is part of the caller's row pass.
+    cv::parallel_for_(cv::Range(0, img.rows), [&](const cv::Range& rows) {
+      for (int y = rows.start; y < rows.end; ++y) {
+        const float* px = img.ptr<float>(y);
+        float* r = red_.ptr<float>(y);
+        float* b = blue_.ptr<float>(y);
+        for (int x = 0; x < img.cols; ++x, px += 4) r[x] = px[0], b[x] = px[2];
+      }
+    });
+    red_ = scaled_about_centre(red_, 1.0f + s);
+    blue_ = scaled_about_centre(blue_, 1.0f - s);
+  }
+
+  void row(float* px, int cols, int y) const {
+    const float* r = red_.ptr<float>(y);
+    const float* b = blue_.ptr<float>(y);
     for (int x = 0; x < cols; ++x, px += 4) px[0] = r[x], px[2] = b[x];
-  });
-}
+  }
+
+ private:
+  cv::Mat red_, blue_;
+};
 
 // Brightens toward the corners by up to 1 + 0.5 k; the centre stays.
-void correct_lens_vignette(cv::Mat& img, float lens_vignette) {
-  const float k = lens_vignette / 100.0f;
-  const float cx = img.cols * 0.5f;
-  const float cy = img.rows * 0.5f;
-  const float inv_rmax2 = 1.0f / (cx * cx + cy * cy);
-  std::vector<float> dx2(img.cols);
-  for (int x = 0; x < img.cols; ++x) dx2[x] = (x - cx) * (x - cx);
-  for_each_row(img, [&](float* px, int cols, int y) {
-    const float dy2 = (y - cy) * (y - cy);
+class LensVignette {
+ public:
+  LensVignette(cv::Size frame, float lens_vignette)
+      : k_(lens_vignette / 100.0f), cy_(frame.height * 0.5f), dx2_(frame.width) {
+    const float cx = frame.width * 0.5f;
+    inv_rmax2_ = 1.0f / (cx * cx + cy_ * cy_);
+    for (int x = 0; x < frame.width; ++x) dx2_[x] = (x - cx) * (x - cx);
+  }
+
+  void row(float* px, int cols, int y) const {
+    const float dy2 = (y - cy_) * (y - cy_);
     for (int x = 0; x < cols; ++x, px += 4) {
-      const float f = 1.0f + 0.5f * k * ((dx2[x] + dy2) * inv_rmax2);
+      const float f = 1.0f + 0.5f * k_ * ((dx2_[x] + dy2) * inv_rmax2_);
       for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] * f);
     }
-  });
-}
+  }
+
+ private:
+  float k_, cy_, inv_rmax2_;
+  std::vector<float> dx2_;
+};
 
 // Fringes are purple-to-magenta or green edges; only their saturation drops.
-bool fringe_hue(float h) { return (h > 0.65f && h < 0.85f) || (h > 0.25f && h < 0.4f); }
+class Defringe {
+ public:
+  explicit Defringe(float amount)
+      : threshold_((1.0f - amount / 100.0f) * 0.5f), keep_(1.0f - amount / 100.0f * 0.5f) {}
 
-void defringe(cv::Mat& img, float amount) {
-  const float g = amount / 100.0f;
-  const float threshold = (1.0f - g) * 0.5f;
-  const float keep = 1.0f - g * 0.5f;
-  for_each_row(img, [&](float* px, int cols, int) {
+  void row(float* px, int cols) const {
     for (int x = 0; x < cols; ++x, px += 4) {
       const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
-      if (!fringe_hue(hsl.h) || !(hsl.s > threshold)) continue;
-      const Rgb rgb = hsl_to_rgb(hsl.h, hsl.s * keep, hsl.l);
+      if (!fringe_hue(hsl.h) || !(hsl.s > threshold_)) continue;
+      const Rgb rgb = hsl_to_rgb(hsl.h, hsl.s * keep_, hsl.l);
       px[0] = rgb.r;
       px[1] = rgb.g;
       px[2] = rgb.b;
     }
-  });
-}
+  }
+
+ private:
+  static bool fringe_hue(float h) { return (h > 0.65f && h < 0.85f) || (h > 0.25f && h < 0.4f); }
+
+  float threshold_, keep_;
+};
 
 }  // namespace
 
@@ -135,9 +156,20 @@ cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
 
 void apply_lens_corrections(cv::Mat& img, const DevelopParams& p) {
   if (distortion_active(p)) img = correct_distortion(img, p.distortion);
-  if (p.ca_correction > 0) correct_chromatic_aberration(img, p.ca_correction);
-  if (p.lens_vignette > 0) correct_lens_vignette(img, p.lens_vignette);
-  if (p.defringe > 0) defringe(img, p.defringe);
+  std::optional<ChromaticAberration> aberration;
+  std::optional<LensVignette> vignette;
+  std::optional<Defringe> fringes;
+  if (p.ca_correction > 0) aberration.emplace(img, p.ca_correction);
+  if (p.lens_vignette > 0) vignette.emplace(img.size(), p.lens_vignette);
+  if (p.defringe > 0) fringes.emplace(p.defringe);
+  if (!aberration && !vignette && !fringes) return;
+  // The per-pixel steps share one pass, each pixel still going through them
+  // in their order.
+  for_each_row(img, [&](float* px, int cols, int y) {
+    if (aberration) aberration->row(px, cols, y);
+    if (vignette) vignette->row(px, cols, y);
+    if (fringes) fringes->row(px, cols);
+  });
 }
 
 }  // namespace brumelin

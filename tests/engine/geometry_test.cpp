@@ -6,6 +6,7 @@
 #include <limits>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <ostream>
 
 #include "coordinate_image.h"
 #include "pipeline/stages.h"
@@ -27,6 +28,7 @@ bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
 }  // namespace
 
 struct CropCase {
+  friend void PrintTo(const CropCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   cv::Size frame;
   CropRect crop;
@@ -108,6 +110,7 @@ TEST(Geometry, PositiveRotationTurnsCounterClockwiseInItsFrame) {
 }
 
 struct CornerCase {
+  friend void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   float perspective_h, perspective_v;
   cv::Point2f at;      // where the output pixel is read

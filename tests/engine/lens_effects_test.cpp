@@ -3,6 +3,7 @@
 #include <cmath>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <ostream>
 
 #include "coordinate_image.h"
 #include "pipeline/colour.h"
@@ -31,6 +32,7 @@ cv::Mat channel(const cv::Mat& img, int c) {
 }  // namespace
 
 struct DistortionCase {
+  friend void PrintTo(const DistortionCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   float distortion;
   cv::Point at;
@@ -101,7 +103,32 @@ TEST(Lens, LensVignetteBrightensTheCornersByHalfAtMost) {
   EXPECT_EQ(bright.at<cv::Vec4f>(0, 0)[0], 1.0f);  // clamped
 }
 
+TEST(Lens, StepsApplyInTheirOrderWhenCombined) {
+  cv::Mat random(40, 60, CV_32FC4);
+  cv::randu(random, 0.0f, 1.0f);
+  random.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) { px[3] = 1.0f; });
+  DevelopParams all = neutral();
+  all.distortion = -30;
+  all.ca_correction = 100;
+  all.lens_vignette = 80;
+  all.defringe = 70;
+  cv::Mat combined = random.clone();
+  apply_lens_corrections(combined, all);
+
+  cv::Mat stepwise = random.clone();
+  for (int step = 0; step < 4; ++step) {
+    DevelopParams one = neutral();
+    if (step == 0) one.distortion = all.distortion;
+    if (step == 1) one.ca_correction = all.ca_correction;
+    if (step == 2) one.lens_vignette = all.lens_vignette;
+    if (step == 3) one.defringe = all.defringe;
+    apply_lens_corrections(stepwise, one);
+  }
+  EXPECT_EQ(cv::norm(combined, stepwise, cv::NORM_INF), 0);
+}
+
 struct DefringeCase {
+  friend void PrintTo(const DefringeCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   cv::Vec3f rgb;
   float defringe;
@@ -153,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VignetteCase {
+  friend void PrintTo(const VignetteCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   float amount, midpoint, roundness;
   cv::Point at;  // on a 100 x 50 frame of 0.5 grey
