@@ -1,13 +1,19 @@
-// Median time of each detail stage on a 2000 x 1333 working image.
+// Median time of each detail stage on a 2000 x 1333 working image, and of a
+// whole develop with every stage active, stage by stage.
 // Usage: detail_bench [photo]   (without a photo, a synthetic scene is used)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "pipeline/develop.h"
 #include "pipeline/stages.h"
 
 namespace {
@@ -39,18 +45,79 @@ cv::Mat working_image(const char* path) {
   return work;
 }
 
-double median_ms(const cv::Mat& image, const std::function<void(cv::Mat&)>& stage) {
-  std::vector<double> times;
+double cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Median wall and CPU (all threads) milliseconds of one stage call; on a busy
+// machine the CPU figure is the steadier one.
+std::pair<double, double> median_ms(const cv::Mat& image,
+                                    const std::function<void(cv::Mat&)>& stage) {
+  std::vector<double> wall, cpu;
   for (int i = 0; i < kRuns; ++i) {
     cv::Mat work = image.clone();
+    const double cpu_start = cpu_ms();
     const auto start = std::chrono::steady_clock::now();
     stage(work);
-    times.push_back(
+    wall.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
+    cpu.push_back(cpu_ms() - cpu_start);
   }
-  std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-  return times[kRuns / 2];
+  return {median(wall), median(cpu)};
+}
+
+// Settings that make all eighteen stages run.
+brumelin::DevelopParams every_stage() {
+  brumelin::DevelopParams p;
+  p.temperature = 5200, p.tint = 5;
+  p.exposure = 0.3f, p.brightness = 10, p.contrast = 15;
+  p.highlights = -20, p.shadows = 25, p.whites = 5, p.blacks = 5;
+  p.tone_curve[0] = {{0, 0}, {0.5f, 0.55f}, {1, 1}};
+  p.clarity = 30, p.texture = 20, p.dehaze = 20;
+  p.saturation = 10, p.vibrance = 15;
+  p.hsl[0].hue = 10, p.hsl[5].saturation = -20;
+  p.split_toning.highlight_saturation = 20, p.split_toning.shadow_saturation = 15;
+  p.nr_luminance = 30, p.nr_color = 30;
+  p.sharpening_amount = 60, p.sharpening_threshold = 5;
+  p.distortion = 10, p.ca_correction = 50, p.lens_vignette = 20, p.defringe = 20;
+  p.rotation = 2, p.crop = {0.05f, 0.05f, 0.9f, 0.9f};
+  p.vignette_amount = -20, p.grain_amount = 20;
+  return p;
+}
+
+// CPU milliseconds of each stage of one develop run.
+struct StageClock : brumelin::StageObserver {
+  std::map<std::string, double> cpu;
+  double start = 0;
+  void before(std::string_view) override { start = cpu_ms(); }
+  void after(std::string_view stage) override { cpu[std::string(stage)] = cpu_ms() - start; }
+};
+
+void time_develop(const cv::Mat& image) {
+  cv::Mat source;
+  image.convertTo(source, CV_16U, 65535.0);
+  const brumelin::DevelopParams p = every_stage();
+  std::map<std::string, std::vector<double>> per_stage;
+  const auto [wall, cpu] = median_ms(image, [&](cv::Mat&) {
+    StageClock clock;
+    cv::Mat developed;
+    brumelin::develop_image(source, p, developed, &clock);
+    for (const auto& [stage, ms] : clock.cpu) per_stage[stage].push_back(ms);
+  });
+  std::printf("%-16s %8.1f %8.1f\n", "develop, all 18", wall, cpu);
+  for (const auto& stage : brumelin::develop_stages())
+    if (per_stage.count(std::string(stage.name)))
+      std::printf("  %-20s %13.1f\n", std::string(stage.name).c_str(),
+                  median(per_stage[std::string(stage.name)]));
 }
 
 }  // namespace
@@ -89,8 +156,12 @@ int main(int argc, char** argv) {
          brumelin::apply_noise_reduction(m, p);
          brumelin::apply_sharpening(m, p);
        }}};
-  std::printf("%d x %d, %d threads, median of %d runs\n", image.cols, image.rows,
-              cv::getNumThreads(), kRuns);
-  for (const auto& c : cases) std::printf("%-16s %8.1f ms\n", c.name, median_ms(image, c.run));
+  std::printf("%d x %d, %d threads, median of %d runs\n%-16s %8s %8s\n", image.cols, image.rows,
+              cv::getNumThreads(), kRuns, "stage", "wall ms", "cpu ms");
+  for (const auto& c : cases) {
+    const auto [wall, cpu] = median_ms(image, c.run);
+    std::printf("%-16s %8.1f %8.1f\n", c.name, wall, cpu);
+  }
+  time_develop(image);
   return 0;
 }

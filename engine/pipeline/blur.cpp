@@ -1,5 +1,7 @@
-// The library's separable filters run on one thread; cutting the image into
-// strips spreads them over the pool without changing a single value.
+// The library's separable filters run on one thread, and a wide kernel's
+// vertical pass keeps one buffered row per tap. Cutting the image into tiles
+// spreads the work over the pool and keeps those rows in the core's cache,
+// without changing a single value.
 #include "pipeline/blur.h"
 
 #include <algorithm>
@@ -9,30 +11,65 @@ namespace brumelin {
 
 namespace {
 
-// Below this height the rows a strip re-filters for its borders cost more
-// than the second thread saves.
-constexpr int kMinStripRows = 16;
+// Buffered rows of the vertical pass should fit in this much cache.
+constexpr double kVerticalPassBytes = 512.0 * 1024.0;
+// Narrower tiles re-filter more border than they save.
+constexpr int kMinTileCols = 64;
+constexpr int kMinTileRows = 16;
+
+int kernel_height(cv::Size ksize, double sigma, int depth) {
+  if (ksize.height > 0) return ksize.height;
+  return cvRound(sigma * (depth == CV_8U ? 3 : 4) * 2 + 1) | 1;  // the library's rule
+}
+
+int ceil_div(int a, int b) { return (a + b - 1) / b; }
+
+struct TileGrid {
+  int cols = 1, rows = 1;
+};
+
+// Column tiles as the cache asks (a multiple of the thread count, so no
+// thread idles on the last round); row strips only to give every thread work.
+TileGrid tile_grid(const cv::Mat& src, int taps) {
+  const int threads = std::max(cv::getNumThreads(), 1);
+  TileGrid grid;
+  const double pass_bytes = static_cast<double>(taps) * src.cols * src.elemSize();
+  const int wanted = static_cast<int>(pass_bytes / kVerticalPassBytes) + 1;
+  if (wanted > 1) grid.cols = ceil_div(wanted, threads) * threads;
+  grid.cols = std::clamp(grid.cols, 1, std::max(src.cols / kMinTileCols, 1));
+  grid.rows = std::clamp(ceil_div(threads, grid.cols), 1, std::max(src.rows / kMinTileRows, 1));
+  return grid;
+}
+
+cv::Range part(int total, int parts, int index) {
+  return {total * index / parts, total * (index + 1) / parts};
+}
 
 }  // namespace
 
 void gaussian_blur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma) {
-  // Strips would read rows that another strip has already overwritten.
+  // Tiles would read pixels that another tile has already overwritten.
   if (src.data == dst.data) {
     cv::GaussianBlur(src, dst, ksize, sigma);
     return;
   }
   dst.create(src.size(), src.type());
-  const int strips = std::clamp(src.rows / kMinStripRows, 1, cv::getNumThreads());
-  // A strip is a sub-matrix of the whole image, so the filter takes its
-  // border rows from the neighbouring strips and reflects only at the real
-  // image edges: each output value is computed exactly as in one call.
+  const TileGrid grid = tile_grid(src, kernel_height(ksize, sigma, src.depth()));
+  // A tile is a sub-matrix of the whole image, so the filter takes its border
+  // pixels from the neighbouring tiles and reflects only at the real image
+  // edges: each output value is computed exactly as in one whole-image call.
+  const int tiles = grid.cols * grid.rows;
   cv::parallel_for_(
-      cv::Range(0, src.rows),
-      [&](const cv::Range& rows) {
-        cv::Mat out = dst.rowRange(rows.start, rows.end);
-        cv::GaussianBlur(src.rowRange(rows.start, rows.end), out, ksize, sigma);
+      cv::Range(0, tiles),
+      [&](const cv::Range& range) {
+        for (int t = range.start; t < range.end; ++t) {
+          const cv::Range rows = part(src.rows, grid.rows, t / grid.cols);
+          const cv::Range cols = part(src.cols, grid.cols, t % grid.cols);
+          cv::Mat out = dst(rows, cols);
+          cv::GaussianBlur(src(rows, cols), out, ksize, sigma);
+        }
       },
-      strips);
+      tiles);
 }
 
 }  // namespace brumelin

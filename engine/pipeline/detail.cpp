@@ -3,15 +3,16 @@
 // reduction smooths luminance and colour, and sharpening is a thresholded
 // unsharp mask. Alpha is never touched.
 //
-// Each stage works on the interleaved image with fused row loops instead of
-// splitting it into planes and merging them again: the values are the same,
-// the extra passes over the image are not.
+// Each stage works on the interleaved image with fused row loops, a whole
+// pixel per vector register, instead of splitting it into planes and merging
+// them again: the values are the same, the extra passes are not.
 #include "pipeline/detail.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -32,9 +33,21 @@ cv::Mat luminance_plane(cv::Mat& img) {
   return y;
 }
 
-// Adds k * detail to red, green and blue, clamping each.
-inline void add_detail(float* px, float k, float detail) {
-  for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] + k * detail);
+// One RGBA pixel in a vector register. The arithmetic is the same single
+// precision, operation for operation, as the scalar formulas; alpha is
+// computed along and then put back.
+using Pixel = cv::v_float32x4;
+
+inline Pixel all(float v) { return cv::v_setall_f32(v); }
+
+// The two thresholds (to zero at 0, truncate at 1).
+inline Pixel clamp_unit(const Pixel& v) { return cv::v_min(cv::v_max(v, all(0.0f)), all(1.0f)); }
+
+const Pixel kAlphaLane = cv::v_reinterpret_as_f32(cv::v_uint32x4(0, 0, 0, ~0u));
+
+// Stores red, green and blue of v over px and leaves its alpha.
+inline void store_rgb(float* px, const Pixel& v) {
+  cv::v_store(px, cv::v_select(kAlphaLane, cv::v_load(px), v));
 }
 
 }  // namespace
@@ -54,8 +67,10 @@ void apply_clarity_texture(cv::Mat& img, const DevelopParams& p) {
     const float* c = coarse.empty() ? nullptr : coarse.ptr<float>(row);
     const float* f = fine.empty() ? nullptr : fine.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) {
-      if (c) add_detail(px, k_clarity, lum[x] - c[x]);
-      if (f) add_detail(px, k_texture, lum[x] - f[x]);
+      Pixel v = cv::v_load(px);
+      if (c) v = clamp_unit(v + all(k_clarity * (lum[x] - c[x])));
+      if (f) v = clamp_unit(v + all(k_texture * (lum[x] - f[x])));
+      store_rgb(px, v);
     }
   });
 }
@@ -139,8 +154,8 @@ void apply_dehaze(cv::Mat& img, const DevelopParams& p) {
   for_each_row(img, [&smooth, light](float* px, int cols, int row) {
     const float* t = smooth.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) {
-      const float floor_t = std::max(t[x], 0.1f);
-      for (int c = 0; c < 3; ++c) px[c] = clamp01((px[c] - light) / floor_t + light);
+      const Pixel floor_t = all(std::max(t[x], 0.1f));
+      store_rgb(px, clamp_unit((cv::v_load(px) - all(light)) / floor_t + all(light)));
     }
   });
 }
@@ -171,8 +186,8 @@ void reduce_luminance_noise(cv::Mat& img, float nr_luminance) {
     const float* lum = y.ptr<float>(row);
     const float* s = smooth.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) {
-      const float ratio = s[x] / (lum[x] + 0.000001f);
-      for (int c = 0; c < 3; ++c) px[c] = px[c] * ratio * a + px[c] * keep;
+      const Pixel v = cv::v_load(px);
+      store_rgb(px, v * all(s[x] / (lum[x] + 0.000001f)) * all(a) + v * all(keep));
     }
   });
 }
@@ -185,7 +200,7 @@ void reduce_color_noise(cv::Mat& img, float nr_color) {
   gaussian_blur(img, blurred, cv::Size(q, q), 0.0);
   for_each_row(img, [&blurred](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);
-    for (int x = 0; x < cols; ++x, px += 4, b += 4) px[0] = b[0], px[1] = b[1], px[2] = b[2];
+    for (int x = 0; x < cols; ++x, px += 4, b += 4) store_rgb(px, cv::v_load(b));
   });
 }
 
@@ -208,11 +223,12 @@ void apply_sharpening(cv::Mat& img, const DevelopParams& p) {
   gaussian_blur(img, blurred, cv::Size(), p.sharpening_radius);
   for_each_row(img, [&blurred, a, threshold](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);
-    for (int x = 0; x < cols; ++x, px += 4, b += 4)
-      for (int c = 0; c < 3; ++c) {
-        const float d = px[c] - b[c];
-        px[c] = clamp01(std::fabs(d) > threshold ? px[c] + a * d : px[c]);
-      }
+    for (int x = 0; x < cols; ++x, px += 4, b += 4) {
+      const Pixel v = cv::v_load(px);
+      const Pixel d = v - cv::v_load(b);
+      const Pixel above = cv::v_abs(d) > all(threshold);
+      store_rgb(px, clamp_unit(cv::v_select(above, v + all(a) * d, v)));
+    }
   });
 }
 

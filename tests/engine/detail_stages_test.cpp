@@ -197,25 +197,27 @@ TEST_P(ThreadSplit, GivesTheSameResultForAnyThreadCount) {
 
 INSTANTIATE_TEST_SUITE_P(Detail, ThreadSplit, kActiveStages, case_name);
 
-TEST_F(ThreadSplit, StripBlurMatchesOneWholeImageCall) {
+TEST_F(ThreadSplit, TiledBlurMatchesOneWholeImageCall) {
   struct Blur {
-    int rows, channels, ksize;
+    int rows, cols, channels, ksize;
     double sigma;
   };
-  // Includes kernels taller than a strip and taller than the whole image.
-  const Blur cases[] = {{150, 1, 0, 20.0}, {50, 1, 0, 20.0}, {97, 4, 0, 1.0},
-                        {97, 4, 11, 0.0},  {33, 1, 13, 0.0}, {7, 4, 0, 3.0}};
+  // Kernels taller than a tile and than the whole image; wide rows that are
+  // cut into column tiles.
+  const Blur cases[] = {{150, 61, 1, 0, 20.0},   {50, 61, 1, 0, 20.0},  {97, 61, 4, 0, 1.0},
+                        {97, 61, 4, 11, 0.0},    {33, 61, 1, 13, 0.0},  {7, 61, 4, 0, 3.0},
+                        {40, 1500, 1, 0, 20.0},  {90, 1300, 4, 0, 3.0}, {20, 900, 1, 0, 5.0}};
   for (const Blur& c : cases) {
-    cv::Mat src(c.rows, 61, CV_32FC(c.channels));
+    cv::Mat src(c.rows, c.cols, CV_32FC(c.channels));
     cv::randu(src, 0.0, 1.0);
     cv::Mat whole;
     cv::GaussianBlur(src, whole, cv::Size(c.ksize, c.ksize), c.sigma);
-    const auto strips = run_with_threads([&] {
+    const auto tiled = run_with_threads([&] {
       cv::Mat out;
       gaussian_blur(src, out, cv::Size(c.ksize, c.ksize), c.sigma);
       return out;
     });
-    for (const cv::Mat& s : strips) EXPECT_TRUE(identical(s, whole)) << c.rows << " rows";
+    for (const cv::Mat& t : tiled) EXPECT_TRUE(identical(t, whole)) << c.rows << "x" << c.cols;
   }
 }
 
