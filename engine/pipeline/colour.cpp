@@ -111,39 +111,78 @@ void apply_saturation_vibrance(cv::Mat& img, const DevelopParams& p) {
 
 namespace {
 
+// rgb_to_hsl and hsl_to_rgb once more, in the four-pixel form: every branch
+// becomes a choice between values worked out for all lanes. They give what
+// the plain forms give for every finite input.
+template <class T>
+struct HslOf {
+  T h, s, l;
+};
+
+template <class T>
+HslOf<T> to_hsl(const T& r, const T& g, const T& b) {
+  using lanes::k;
+  using lanes::select;
+  const T mx = lanes::max(r, lanes::max(g, b));
+  const T mn = lanes::min(r, lanes::min(g, b));
+  const T l = (mx + mn) * k<T>(0.5f);
+  const T d = mx - mn;
+  const auto grey = d < k<T>(0.000001f);
+  const T s = d / (k<T>(1.0f) - lanes::abs(k<T>(2.0f) * l - k<T>(1.0f)));
+  const auto red_max = mx == r;
+  const auto green_max = mx == g;
+  // As in rgb_to_hsl, the red-sector quotient needs no reduction modulo 6.
+  const T h_red = (g - b) / d;
+  const T h_green = (b - r) / d + k<T>(2.0f);
+  const T h_blue = (r - g) / d + k<T>(4.0f);
+  T h = select(red_max, h_red, select(green_max, h_green, h_blue)) / k<T>(6.0f);
+  h = select(h < k<T>(0.0f), h + k<T>(1.0f), h);
+  return {select(grey, k<T>(0.0f), h), select(grey, k<T>(0.0f), s), l};
+}
+
+// fmod_pow2 for four lanes: exact while |x / m| < 2^31.
+template <class T>
+T wrap(const T& x, float m) {
+  if constexpr (std::is_same_v<T, float>) {
+    return fmod_pow2(x, m);
+  } else {
+    return x - lanes::k<T>(m) * cv::v_cvt_f32(cv::v_trunc(x / lanes::k<T>(m)));
+  }
+}
+
+template <class T>
+T whole_part(const T& x) {
+  if constexpr (std::is_same_v<T, float>)
+    return std::fabs(x) < 2147483648.0f ? static_cast<float>(static_cast<int>(x)) : x;
+  else
+    return cv::v_cvt_f32(cv::v_trunc(x));
+}
+
+template <class T>
+void to_rgb(const T& h, const T& s, const T& l, T& r, T& g, T& b) {
+  using lanes::k;
+  using lanes::select;
+  const T c = (k<T>(1.0f) - lanes::abs(k<T>(2.0f) * l - k<T>(1.0f))) * s;
+  const T h6 = k<T>(6.0f) * h;
+  const T x = c * (k<T>(1.0f) - lanes::abs(wrap(h6, 2.0f) - k<T>(1.0f)));
+  const T m = l - c / k<T>(2.0f);
+  // The sector 0 ... 5 as a float: the whole part of 6h, modulo 6.
+  T sector = whole_part(h6);
+  sector = sector - k<T>(6.0f) * whole_part(sector / k<T>(6.0f));
+  sector = select(sector < k<T>(0.0f), sector + k<T>(6.0f), sector);
+  const auto in = [&](float a, float b2) { return (sector == k<T>(a)) | (sector == k<T>(b2)); };
+  const T zero = k<T>(0.0f);
+  const T rp = select(in(0, 5), c, select(in(1, 4), x, zero));
+  const T gp = select(in(1, 2), c, select(in(0, 3), x, zero));
+  const T bp = select(in(3, 4), c, select(in(2, 5), x, zero));
+  r = lanes::clamp01(m + rp);
+  g = lanes::clamp01(m + gp);
+  b = lanes::clamp01(m + bp);
+}
+
 constexpr float kBandHalfWidth = 0.09f;
 constexpr std::array<float, 8> kBandCentres{0.0f, 0.083333336f, 0.16666667f, 0.33333334f,
                                             0.5f, 0.6666667f,   0.7777778f,  0.8333333f};
-
-// The bands' weighted shifts for one hue, summed but not normalised.
-struct BandShift {
-  float weight = 0;
-  float hue = 0;
-  float saturation = 0;
-  float luminance = 0;
-};
-
-inline BandShift band_shift(float h, const std::array<HslBand, 8>& bands) {
-  BandShift sum;
-  for (size_t i = 0; i < kBandCentres.size(); ++i) {
-    float dist = std::fabs(h - kBandCentres[i]);
-    if (dist > 0.5f) dist = 1.0f - dist;
-    if (dist >= kBandHalfWidth) continue;
-    const float w = 1.0f - dist / kBandHalfWidth;
-    if (w < 0.0001f) continue;
-    sum.weight += w;
-    sum.hue += w * bands[i].hue;
-    sum.saturation += w * bands[i].saturation;
-    sum.luminance += w * bands[i].luminance;
-  }
-  return sum;
-}
-
-inline void write_rgb(float* px, const Rgb& rgb) {
-  px[0] = rgb.r;
-  px[1] = rgb.g;
-  px[2] = rgb.b;
-}
 
 }  // namespace
 
@@ -152,18 +191,34 @@ RowKernel hsl_kernel(const DevelopParams& p) {
     return b.hue == 0 && b.saturation == 0 && b.luminance == 0;
   });
   if (neutral) return {};
-  return [bands = p.hsl](float* px, int cols) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
-      if (hsl.s < 0.0001f) continue;
-      const BandShift shift = band_shift(hsl.h, bands);
-      if (shift.weight < 0.0001f) continue;
-      const float h = fmod_pow2(shift.hue / 360.0f + hsl.h + 2.0f, 1.0f);
-      const float s = clamp01((shift.saturation / 100.0f + 1.0f) * hsl.s);
-      const float l = clamp01(hsl.l + shift.luminance / 200.0f);
-      write_rgb(px, hsl_to_rgb(h, s, l));
+  return lanes::pixel_kernel([bands = p.hsl](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    using lanes::k;
+    const HslOf<T> hsl = to_hsl(r, g, b);
+    // Each band's weight falls off linearly to 0 at the half-width; the
+    // weighted shifts add up where bands overlap, without normalising.
+    T weight = k<T>(0.0f), hue = weight, sat = weight, lum = weight;
+    for (size_t i = 0; i < kBandCentres.size(); ++i) {
+      T dist = lanes::abs(hsl.h - k<T>(kBandCentres[i]));
+      dist = lanes::select(dist > k<T>(0.5f), k<T>(1.0f) - dist, dist);
+      T w = k<T>(1.0f) - dist / k<T>(kBandHalfWidth);
+      w = lanes::select((dist < k<T>(kBandHalfWidth)) & (w >= k<T>(0.0001f)), w, k<T>(0.0f));
+      weight = weight + w;
+      hue = hue + w * k<T>(bands[i].hue);
+      sat = sat + w * k<T>(bands[i].saturation);
+      lum = lum + w * k<T>(bands[i].luminance);
     }
-  };
+    // Greys and hues no band reaches keep their values.
+    const auto keep = (hsl.s < k<T>(0.0001f)) | (weight < k<T>(0.0001f));
+    const T h = wrap(hue / k<T>(360.0f) + hsl.h + k<T>(2.0f), 1.0f);
+    const T s = lanes::clamp01((sat / k<T>(100.0f) + k<T>(1.0f)) * hsl.s);
+    const T l = lanes::clamp01(hsl.l + lum / k<T>(200.0f));
+    T nr, ng, nb;
+    to_rgb(h, s, l, nr, ng, nb);
+    r = lanes::select(keep, r, nr);
+    g = lanes::select(keep, g, ng);
+    b = lanes::select(keep, b, nb);
+  });
 }
 
 void apply_hsl(cv::Mat& img, const DevelopParams& p) { run_kernel(img, hsl_kernel(p)); }
@@ -176,19 +231,20 @@ RowKernel split_toning_kernel(const DevelopParams& p) {
   const float shadow_hue = st.shadow_hue / 360.0f;
   const float shadow_sat = st.shadow_saturation / 100.0f;
   const float balance = st.balance / 100.0f * 0.3f;
-  return [=](float* px, int cols) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      const float y = luminance(px[0], px[1], px[2]);
-      const float w_high = clamp01(y + balance);
-      const float w_shadow = clamp01(1.0f - y - balance);
-      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
-      const float k = w_shadow * shadow_sat + w_high * high_sat;
-      const float s = clamp01(k * 0.3f + hsl.s);
-      // A straight blend in hue: it may travel the long way round the circle.
-      const float h = hsl.h + (w_shadow * shadow_hue + w_high * high_hue - hsl.h) * (k * 0.5f);
-      write_rgb(px, hsl_to_rgb(h, s, hsl.l));
-    }
-  };
+  return lanes::pixel_kernel([=](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    using lanes::k;
+    const T y = lanes::luma(r, g, b);
+    const T w_high = lanes::clamp01(y + k<T>(balance));
+    const T w_shadow = lanes::clamp01(k<T>(1.0f) - y - k<T>(balance));
+    const HslOf<T> hsl = to_hsl(r, g, b);
+    const T strength = w_shadow * k<T>(shadow_sat) + w_high * k<T>(high_sat);
+    const T s = lanes::clamp01(strength * k<T>(0.3f) + hsl.s);
+    // A straight blend in hue: it may travel the long way round the circle.
+    const T target = w_shadow * k<T>(shadow_hue) + w_high * k<T>(high_hue);
+    const T h = hsl.h + (target - hsl.h) * (strength * k<T>(0.5f));
+    to_rgb(h, s, hsl.l, r, g, b);
+  });
 }
 
 void apply_split_toning(cv::Mat& img, const DevelopParams& p) {
