@@ -1,0 +1,19 @@
+// Camera metadata for the application's info panel: the file's EXIF block
+// through libexif, or what the raw decoder reported when there is none.
+#pragma once
+
+#include <string>
+
+#include "brumelin.h"
+#include "context.h"
+
+namespace brumelin {
+
+// Fills the record from the file's EXIF block; false when the file has none
+// (or cannot be read), leaving the record untouched.
+bool read_exif_file(const std::string& path, BrumelinExif& record);
+
+// The record as far as the raw decoder's metadata goes.
+void exif_from_loaded_image(const LoadedImage& image, BrumelinExif& record);
+
+}  // namespace brumelin

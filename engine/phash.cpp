@@ -1,0 +1,73 @@
+// Perceptual hash of a photo file: a 32x32 grey reduction, its low-frequency
+// DCT block, one bit per coefficient against their median.
+#include "phash.h"
+
+#include <algorithm>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "firewall.h"
+#include "loader.h"
+#include "thumbnail.h"
+
+namespace brumelin {
+
+uint64_t hash_from_coefficients(const cv::Mat& block) {
+  CV_Assert(block.type() == CV_32F && block.rows == kHashBlock && block.cols == kHashBlock);
+  float others[kHashBlock * kHashBlock - 1];
+  int n = 0;
+  for (int r = 0; r < kHashBlock; ++r)
+    for (int c = 0; c < kHashBlock; ++c)
+      if (r != 0 || c != 0) others[n++] = block.at<float>(r, c);
+  std::nth_element(others, others + 31, others + n);
+  const float median = others[31];
+  uint64_t hash = 0;
+  for (int r = 0; r < kHashBlock; ++r)
+    for (int c = 0; c < kHashBlock; ++c)
+      hash = (hash << 1) | (block.at<float>(r, c) > median ? 1u : 0u);
+  return hash;
+}
+
+uint64_t hash_of_grey(const cv::Mat& grey) {
+  cv::Mat small, samples, coefficients;
+  cv::resize(grey, small, cv::Size(kHashSide, kHashSide), 0, 0, cv::INTER_AREA);
+  small.convertTo(samples, CV_32F);
+  cv::dct(samples, coefficients);
+  return hash_from_coefficients(coefficients(cv::Rect(0, 0, kHashBlock, kHashBlock)));
+}
+
+namespace {
+
+int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
+  const EmbeddedPreview preview = read_embedded_preview(path);
+  if (preview.code != 0) return preview.code;
+  if (!preview.rgb.empty())
+    cv::cvtColor(preview.rgb, grey, cv::COLOR_RGB2GRAY);
+  else if (!preview.jpeg.empty())
+    grey = cv::imdecode(preview.jpeg, cv::IMREAD_GRAYSCALE);
+  return grey.empty() ? -4 : 0;
+}
+
+}  // namespace
+
+int32_t load_hash_source(const std::string& path, cv::Mat& grey) {
+  if (!is_ordinary_image(path)) return load_raw_preview_grey(path, grey);
+  const cv::Mat decoded = decode_file(path, cv::IMREAD_GRAYSCALE);
+  if (decoded.empty()) return -1;
+  grey = cap_long_edge(decoded, kHashPreShrinkLongEdge);
+  return 0;
+}
+
+}  // namespace brumelin
+
+extern "C" int32_t brumelin_phash(const char* path, uint64_t* out) {
+  if (!path || !out) return -1;
+  *out = 0;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    cv::Mat grey;
+    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != 0) return rc;
+    *out = brumelin::hash_of_grey(grey);
+    return 0;
+  });
+}

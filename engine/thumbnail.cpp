@@ -1,0 +1,116 @@
+// Thumbnails: raw files give their embedded preview untouched when it is JPEG,
+// other images are decoded once and shrunk before encoding.
+#include "thumbnail.h"
+
+#include <libraw/libraw.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "firewall.h"
+#include "loader.h"
+
+namespace brumelin {
+
+namespace {
+
+// LibRaw objects are large; keep them off the stack, and release the memory
+// thumbnail and the decoder on every way out.
+struct ThumbDecoder {
+  std::unique_ptr<LibRaw> proc = std::make_unique<LibRaw>(0);
+  libraw_processed_image_t* thumb = nullptr;
+  ~ThumbDecoder() {
+    if (thumb) LibRaw::dcraw_clear_mem(thumb);
+    proc->recycle();
+  }
+};
+
+bool is_8bit_rgb_bitmap(const libraw_processed_image_t& t) {
+  const size_t needed = size_t{t.width} * t.height * 3;
+  return t.type == LIBRAW_IMAGE_BITMAP && t.colors == 3 && t.bits == 8 && t.width > 0 &&
+         t.height > 0 && t.data_size >= needed;
+}
+
+std::vector<uint8_t> encode_jpeg(const cv::Mat& bgr, int quality) {
+  std::vector<uint8_t> bytes;
+  cv::imencode(".jpg", bgr, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
+  return bytes;
+}
+
+int32_t ordinary_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
+  const cv::Mat bgr = decode_file(path, cv::IMREAD_COLOR);
+  if (bgr.empty()) return -1;
+  jpeg = encode_jpeg(cap_long_edge(bgr, kThumbnailLongEdge), kOrdinaryThumbnailQuality);
+  return 0;
+}
+
+int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
+  EmbeddedPreview preview = read_embedded_preview(path);
+  if (preview.code != 0) return preview.code;
+  if (!preview.rgb.empty()) {
+    cv::Mat bgr;
+    cv::cvtColor(preview.rgb, bgr, cv::COLOR_RGB2BGR);
+    jpeg = encode_jpeg(bgr, kBitmapThumbnailQuality);
+  } else {
+    jpeg = std::move(preview.jpeg);
+  }
+  return 0;
+}
+
+}  // namespace
+
+EmbeddedPreview read_embedded_preview(const std::string& path) {
+  EmbeddedPreview out;
+  ThumbDecoder dec;
+  if (dec.proc->open_file(path.c_str()) != LIBRAW_SUCCESS) {
+    out.code = -1;
+  } else if (dec.proc->unpack_thumb() != LIBRAW_SUCCESS) {
+    out.code = -2;
+  } else {
+    int rc = 0;
+    dec.thumb = dec.proc->dcraw_make_mem_thumb(&rc);
+    const libraw_processed_image_t* t = dec.thumb;
+    if (!t || rc != LIBRAW_SUCCESS) {
+      out.code = -3;
+    } else if (t->type == LIBRAW_IMAGE_JPEG) {
+      out.jpeg.assign(t->data, t->data + t->data_size);
+    } else if (is_8bit_rgb_bitmap(*t)) {
+      out.rgb = cv::Mat(t->height, t->width, CV_8UC3, const_cast<uint8_t*>(t->data)).clone();
+    } else {
+      out.code = -3;  // 16-bit or grey bitmaps are not supported
+    }
+  }
+  return out;
+}
+
+int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
+  return is_ordinary_image(path) ? ordinary_thumbnail(path, jpeg) : raw_thumbnail(path, jpeg);
+}
+
+}  // namespace brumelin
+
+extern "C" int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out_bytes,
+                                              int32_t* out_size) {
+  if (!path || !out_bytes || !out_size) return -1;
+  *out_bytes = nullptr;
+  *out_size = 0;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    std::vector<uint8_t> jpeg;
+    if (int32_t rc = brumelin::make_thumbnail(path, jpeg); rc != 0) return rc;
+    if (jpeg.empty() || jpeg.size() > INT32_MAX) return -3;
+    *out_size = static_cast<int32_t>(jpeg.size());
+    auto* block = static_cast<uint8_t*>(std::malloc(jpeg.size()));
+    if (!block) return -4;
+    std::memcpy(block, jpeg.data(), jpeg.size());
+    *out_bytes = block;
+    return 0;
+  });
+}
+
+extern "C" void brumelin_free_thumb(uint8_t* bytes) {
+  brumelin::guarded_void([&] { std::free(bytes); });
+}

@@ -1,0 +1,30 @@
+// Small previews of photo files without loading them into a context: the
+// camera's embedded preview for raws, a shrunken re-encode for other images.
+#pragma once
+
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+namespace brumelin {
+
+constexpr int kThumbnailLongEdge = 160;
+constexpr int kOrdinaryThumbnailQuality = 75;
+constexpr int kBitmapThumbnailQuality = 80;
+
+// The embedded preview of a raw file, as LibRaw hands it out.
+struct EmbeddedPreview {
+  // 0 ok; -1 the file cannot be opened; -2 no embedded thumbnail;
+  // -3 the thumbnail cannot be made (or is not JPEG or 8-bit RGB).
+  int32_t code = 0;
+  std::vector<uint8_t> jpeg;  // filled when the preview is JPEG data
+  cv::Mat rgb;                // otherwise an 8-bit three-channel bitmap, red first
+};
+
+EmbeddedPreview read_embedded_preview(const std::string& path);
+
+// JPEG bytes of the thumbnail, with the export's result codes (-1 .. -3).
+int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg);
+
+}  // namespace brumelin

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <future>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "phash.h"
+#include "service_files.h"
+
+using service_files::photo;
+using service_files::ScratchDir;
+
+namespace {
+
+uint64_t hash_file(const std::string& path) {
+  uint64_t hash = 0xDEADBEEF;
+  EXPECT_EQ(brumelin_phash(path.c_str(), &hash), 0) << path;
+  return hash;
+}
+
+int distance(uint64_t a, uint64_t b) { return std::popcount(a ^ b); }
+
+// Smooth random scenery: a coarse random grid blown up with cubic
+// interpolation, so each seed gives a different picture.
+cv::Mat scenery(uint64_t seed, cv::Size size = {640, 480}) {
+  cv::RNG rng(seed);
+  cv::Mat coarse(6, 8, CV_8UC3);
+  rng.fill(coarse, cv::RNG::UNIFORM, 0, 256);
+  cv::Mat img;
+  cv::resize(coarse, img, size, 0, 0, cv::INTER_CUBIC);
+  return img;
+}
+
+}  // namespace
+
+// Coefficient blocks whose bits follow from the arithmetic alone.
+struct BlockCase {
+  const char* name;
+  std::function<float(int row, int col)> coefficient;
+  uint64_t hash;
+};
+
+class HashBits : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(HashBits, FollowRowMajorOrderAgainstTheMedian) {
+  cv::Mat block(8, 8, CV_32F);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) block.at<float>(r, c) = GetParam().coefficient(r, c);
+  EXPECT_EQ(brumelin::hash_from_coefficients(block), GetParam().hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, HashBits,
+    ::testing::Values(
+        BlockCase{"AllZero", [](int, int) { return 0.0f; }, 0},
+        // Others are 1..63; the median is the 32nd smallest, 32: bits of 33..63.
+        BlockCase{"Ascending", [](int r, int c) { return float(r * 8 + c); }, 0x7FFFFFFFull},
+        // Others are -63..-1, median -32: (0,0) and 1..31 are above it.
+        BlockCase{"Descending", [](int r, int c) { return -float(r * 8 + c); },
+                  0xFFFFFFFF00000000ull},
+        BlockCase{"OnlyDc", [](int r, int c) { return r + c == 0 ? 9.0f : 0.0f; },
+                  0x8000000000000000ull},
+        BlockCase{"Row0Col1", [](int r, int c) { return r == 0 && c == 1 ? 9.0f : 0.0f; },
+                  0x4000000000000000ull},
+        BlockCase{"Row1Col0", [](int r, int c) { return r == 1 && c == 0 ? 9.0f : 0.0f; },
+                  0x0080000000000000ull},
+        BlockCase{"Row7Col7", [](int r, int c) { return r == 7 && c == 7 ? 9.0f : 0.0f; }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PerceptualHash, FlatImages) {
+  ScratchDir dir;
+  const std::string black = dir.file("black.png"), grey = dir.file("grey.jpg");
+  cv::imwrite(black, cv::Mat(300, 400, CV_8UC3, cv::Scalar::all(0)));
+  cv::imwrite(grey, cv::Mat(300, 400, CV_8UC3, cv::Scalar::all(128)));
+  EXPECT_EQ(hash_file(black), 0u);
+  EXPECT_EQ(hash_file(grey), 0x8000000000000000ull) << "only the mean lies above a zero median";
+}
+
+// Resizing, recompressing and mild noise move few bits; other pictures about half.
+TEST(PerceptualHash, SyntheticNearDuplicatesAndDifferentPictures) {
+  ScratchDir dir;
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    const cv::Mat original = scenery(seed);
+    cv::Mat noisy(original.size(), original.type()), small;
+    cv::randn(noisy, cv::Scalar::all(0), cv::Scalar::all(4));
+    noisy += original;
+    cv::resize(noisy, small, {}, 0.5, 0.5, cv::INTER_AREA);
+    const std::string a = dir.file("a.png"), b = dir.file("b.jpg"), c = dir.file("c.webp");
+    cv::imwrite(a, original);
+    cv::imwrite(b, small, {cv::IMWRITE_JPEG_QUALITY, 60});
+    cv::imwrite(c, scenery(seed + 100));
+    EXPECT_LE(distance(hash_file(a), hash_file(b)), 4);
+    EXPECT_GE(distance(hash_file(a), hash_file(c)), 16);
+  }
+}
+
+// A picture and its mirror image are different pictures to the hash.
+TEST(PerceptualHash, MirrorImageDiffers) {
+  ScratchDir dir;
+  cv::Mat original = scenery(7), mirrored;
+  cv::flip(original, mirrored, 1);
+  cv::imwrite(dir.file("a.png"), original);
+  cv::imwrite(dir.file("b.png"), mirrored);
+  EXPECT_GE(distance(hash_file(dir.file("a.png")), hash_file(dir.file("b.png"))), 16);
+}
+
+struct PairCase {
+  const char* a;
+  const char* b;
+  int min_distance, max_distance;
+};
+
+class RealPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(RealPairs, HaveTheMeasuredDistance) {
+  const int d = distance(hash_file(photo(GetParam().a)), hash_file(photo(GetParam().b)));
+  EXPECT_GE(d, GetParam().min_distance);
+  EXPECT_LE(d, GetParam().max_distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, RealPairs,
+    ::testing::Values(
+        // Same pixels under another orientation tag: the decoder turns them upright.
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient3.jpg", 0, 2},
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient6.jpg", 0, 2},
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient8.jpg", 0, 2},
+        PairCase{"jpeg/nikon_coolpix_p6000_gps.jpg", "jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", 0, 2},
+        // A synthetic raw hashed from its embedded preview against its source JPEG.
+        PairCase{"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "jpeg/olympus_em1ii_bracket_1.jpg", 0, 2},
+        PairCase{"jpeg/olympus_em1ii_bracket_1.jpg", "jpeg/olympus_em1ii_bracket_2.jpg", 1, 8},
+        PairCase{"jpeg/olympus_em1ii_bracket_1.jpg", "jpeg/olympus_em1ii_bracket_3.jpg", 2, 10},
+        PairCase{"jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/canon_sx60_pair_hdr_on.jpg", 10, 22},
+        PairCase{"jpeg/olympus_em1ii_bracket_1.jpg", "jpeg/olympus_e-p3_lens.jpg", 26, 64},
+        PairCase{"jpeg/sony_dsc-hx5v_gps.jpg", "jpeg/nikon_coolpix_p6000_gps.jpg", 26, 64},
+        PairCase{"jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/htc_t-mobile_g1_tahoe_gps.jpg", 26, 64},
+        PairCase{"jpeg/nikon_coolpix_p6000_gps.jpg", "other/nikon_p6000_derived.bmp", 26, 64}));
+
+// The duplicate finder hashes outside the engine worker: concurrent calls
+// share nothing and give the same hashes as one at a time.
+TEST(PerceptualHash, ConcurrentCallsAgree) {
+  const std::vector<std::string> files = {
+      photo("jpeg/olympus_em1ii_bracket_1.jpg"), photo("raw/generated/gen_livingroom_sony_synthetic.arw"),
+      photo("raw/generated/gen_bggr_rgbthumb_orient6.dng"), photo("other/htc_desire_gps.webp")};
+  std::vector<uint64_t> sequential;
+  for (const auto& f : files) sequential.push_back(hash_file(f));
+  std::vector<std::future<uint64_t>> parallel;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& f : files)
+      parallel.push_back(std::async(std::launch::async, [f] {
+        uint64_t h = 0;
+        return brumelin_phash(f.c_str(), &h) == 0 ? h : ~uint64_t{0};
+      }));
+  for (size_t i = 0; i < parallel.size(); ++i)
+    EXPECT_EQ(parallel[i].get(), sequential[i % files.size()]);
+}
+
+TEST(PerceptualHash, NullArgumentsAndMissingPreview) {
+  uint64_t hash = 77;
+  EXPECT_EQ(brumelin_phash(nullptr, &hash), -1);
+  EXPECT_EQ(brumelin_phash(photo("jpeg/sony_dsc-hx5v_gps.jpg").c_str(), nullptr), -1);
+  EXPECT_EQ(brumelin_phash(photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), &hash), -2);
+  EXPECT_EQ(hash, 0u);
+}
