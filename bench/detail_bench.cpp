@@ -1,19 +1,16 @@
-// Median time of each detail stage on a 2000 x 1333 working image, and of a
-// whole develop with every stage active, stage by stage.
+// Median time of each detail stage on a 2000 x 1333 working image (the whole
+// pipeline is timed by develop_bench).
 // Usage: detail_bench [photo]   (without a photo, a synthetic scene is used)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <string>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include <sys/resource.h>
 
-#include "pipeline/develop.h"
 #include "pipeline/stages.h"
 
 namespace {
@@ -75,51 +72,6 @@ std::pair<double, double> median_ms(const cv::Mat& image,
   return {median(wall), median(cpu)};
 }
 
-// Settings that make all eighteen stages run.
-brumelin::DevelopParams every_stage() {
-  brumelin::DevelopParams p;
-  p.temperature = 5200, p.tint = 5;
-  p.exposure = 0.3f, p.brightness = 10, p.contrast = 15;
-  p.highlights = -20, p.shadows = 25, p.whites = 5, p.blacks = 5;
-  p.tone_curve[0] = {{0, 0}, {0.5f, 0.55f}, {1, 1}};
-  p.clarity = 30, p.texture = 20, p.dehaze = 20;
-  p.saturation = 10, p.vibrance = 15;
-  p.hsl[0].hue = 10, p.hsl[5].saturation = -20;
-  p.split_toning.highlight_saturation = 20, p.split_toning.shadow_saturation = 15;
-  p.nr_luminance = 30, p.nr_color = 30;
-  p.sharpening_amount = 60, p.sharpening_threshold = 5;
-  p.distortion = 10, p.ca_correction = 50, p.lens_vignette = 20, p.defringe = 20;
-  p.rotation = 2, p.crop = {0.05f, 0.05f, 0.9f, 0.9f};
-  p.vignette_amount = -20, p.grain_amount = 20;
-  return p;
-}
-
-// CPU milliseconds of each stage of one develop run.
-struct StageClock : brumelin::StageObserver {
-  std::map<std::string, double> cpu;
-  double start = 0;
-  void before(std::string_view) override { start = cpu_ms(); }
-  void after(std::string_view stage) override { cpu[std::string(stage)] = cpu_ms() - start; }
-};
-
-void time_develop(const cv::Mat& image) {
-  cv::Mat source;
-  image.convertTo(source, CV_16U, 65535.0);
-  const brumelin::DevelopParams p = every_stage();
-  std::map<std::string, std::vector<double>> per_stage;
-  const auto [wall, cpu] = median_ms(image, [&](cv::Mat&) {
-    StageClock clock;
-    cv::Mat developed;
-    brumelin::develop_image(source, p, developed, &clock);
-    for (const auto& [stage, ms] : clock.cpu) per_stage[stage].push_back(ms);
-  });
-  std::printf("%-16s %8.1f %8.1f\n", "develop, all 18", wall, cpu);
-  for (const auto& stage : brumelin::develop_stages())
-    if (per_stage.count(std::string(stage.name)))
-      std::printf("  %-20s %13.1f\n", std::string(stage.name).c_str(),
-                  median(per_stage[std::string(stage.name)]));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +114,5 @@ int main(int argc, char** argv) {
     const auto [wall, cpu] = median_ms(image, c.run);
     std::printf("%-16s %8.1f %8.1f\n", c.name, wall, cpu);
   }
-  time_develop(image);
   return 0;
 }

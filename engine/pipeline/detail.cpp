@@ -105,24 +105,47 @@ inline uint32_t order_key(float v) {
 
 inline bool key_greater(float a, float b) { return order_key(a) > order_key(b); }
 
+// Calls fn(part, first row, end row) for consecutive row ranges, one per
+// thread, in parallel.
+template <class Fn>
+void for_each_part(const cv::Mat& plane, int parts, Fn&& fn) {
+  cv::parallel_for_(
+      cv::Range(0, parts),
+      [&](const cv::Range& range) {
+        for (int part = range.start; part < range.end; ++part)
+          fn(part, plane.rows * part / parts, plane.rows * (part + 1) / parts);
+      },
+      parts);
+}
+
 // The values of `plane` from the bucket (top 16 key bits) that holds the
 // n-th largest value upward: a superset of the n largest, usually a tiny one.
+// Their order depends on the thread split; the caller sorts them.
 std::vector<float> largest_candidates(const cv::Mat& plane, size_t n) {
-  std::vector<uint32_t> counts(1u << 16, 0);
-  for (int row = 0; row < plane.rows; ++row) {
-    const float* v = plane.ptr<float>(row);
-    for (int x = 0; x < plane.cols; ++x) ++counts[order_key(v[x]) >> 16];
-  }
-  auto bucket = static_cast<uint32_t>(counts.size() - 1);
-  size_t at_or_above = counts[bucket];
-  while (at_or_above < n && bucket > 0) at_or_above += counts[--bucket];
+  const int parts = std::clamp(cv::getNumThreads(), 1, plane.rows);
+  std::vector<std::vector<uint32_t>> counts(parts, std::vector<uint32_t>(1u << 16, 0));
+  for_each_part(plane, parts, [&](int part, int begin, int end) {
+    for (int row = begin; row < end; ++row) {
+      const float* v = plane.ptr<float>(row);
+      for (int x = 0; x < plane.cols; ++x) ++counts[part][order_key(v[x]) >> 16];
+    }
+  });
+  for (int part = 1; part < parts; ++part)
+    for (size_t b = 0; b < counts[0].size(); ++b) counts[0][b] += counts[part][b];
+  auto bucket = static_cast<uint32_t>(counts[0].size() - 1);
+  size_t at_or_above = counts[0][bucket];
+  while (at_or_above < n && bucket > 0) at_or_above += counts[0][--bucket];
+  std::vector<std::vector<float>> found(parts);
+  for_each_part(plane, parts, [&](int part, int begin, int end) {
+    for (int row = begin; row < end; ++row) {
+      const float* v = plane.ptr<float>(row);
+      for (int x = 0; x < plane.cols; ++x)
+        if ((order_key(v[x]) >> 16) >= bucket) found[part].push_back(v[x]);
+    }
+  });
   std::vector<float> candidates;
   candidates.reserve(at_or_above);
-  for (int row = 0; row < plane.rows; ++row) {
-    const float* v = plane.ptr<float>(row);
-    for (int x = 0; x < plane.cols; ++x)
-      if ((order_key(v[x]) >> 16) >= bucket) candidates.push_back(v[x]);
-  }
+  for (const auto& f : found) candidates.insert(candidates.end(), f.begin(), f.end());
   return candidates;
 }
 
