@@ -4,8 +4,11 @@
 // processor time of all threads.
 //
 // Usage: develop_bench [photo] [runs]
-//   photo: any image OpenCV reads, resized to 2000 x 1333; without it a
-//          synthetic picture of gradients and noise is used.
+//   photo: any image OpenCV reads, resized to 2000 x 1333; without it (or
+//          with "") a synthetic picture of gradients and noise is used.
+//   runs:  timed runs per edit, 15 by default.
+// Exits with 1 when a median total misses its target (15, 60, 350 ms on two
+// cores); only meaningful on an otherwise idle machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
