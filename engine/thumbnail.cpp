@@ -35,6 +35,16 @@ bool is_8bit_rgb_bitmap(const libraw_processed_image_t& t) {
          t.height > 0 && t.data_size >= needed;
 }
 
+// The preview as the camera stored it. LibRaw's in-memory copy prepends an
+// EXIF header of its own to previews that lack one, with bytes it never
+// initialises, so the unpacked original is what goes out.
+std::vector<uint8_t> camera_jpeg_bytes(const LibRaw& proc) {
+  const libraw_thumbnail_t& t = proc.imgdata.thumbnail;
+  if (!t.thumb || t.tlength == 0) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(t.thumb);
+  return {bytes, bytes + t.tlength};
+}
+
 std::vector<uint8_t> encode_jpeg(const cv::Mat& bgr, int quality) {
   std::vector<uint8_t> bytes;
   cv::imencode(".jpg", bgr, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
@@ -77,7 +87,8 @@ EmbeddedPreview read_embedded_preview(const std::string& path) {
     if (!t || rc != LIBRAW_SUCCESS) {
       out.code = -3;
     } else if (t->type == LIBRAW_IMAGE_JPEG) {
-      out.jpeg.assign(t->data, t->data + t->data_size);
+      out.jpeg = camera_jpeg_bytes(*dec.proc);
+      if (out.jpeg.empty()) out.code = -3;
     } else if (is_8bit_rgb_bitmap(*t)) {
       out.rgb = cv::Mat(t->height, t->width, CV_8UC3, const_cast<uint8_t*>(t->data)).clone();
     } else {

@@ -35,19 +35,15 @@ Thumbnail extract(const std::string& path) {
 
 cv::Mat decode_jpeg(const std::vector<uint8_t>& jpeg) { return cv::imdecode(jpeg, cv::IMREAD_COLOR); }
 
-// What LibRaw itself hands out as the embedded preview.
-std::vector<uint8_t> libraw_preview_bytes(const std::string& path) {
+// The embedded preview exactly as LibRaw unpacks it from the file.
+std::vector<uint8_t> unpacked_preview_bytes(const std::string& path) {
   auto proc = std::make_unique<LibRaw>(0);
   std::vector<uint8_t> bytes;
   if (proc->open_file(path.c_str()) != LIBRAW_SUCCESS || proc->unpack_thumb() != LIBRAW_SUCCESS)
     return bytes;
-  int rc = 0;
-  libraw_processed_image_t* t = proc->dcraw_make_mem_thumb(&rc);
-  if (t && rc == LIBRAW_SUCCESS) {
-    EXPECT_EQ(t->type, LIBRAW_IMAGE_JPEG);
-    bytes.assign(t->data, t->data + t->data_size);
-  }
-  if (t) LibRaw::dcraw_clear_mem(t);
+  const libraw_thumbnail_t& t = proc->imgdata.thumbnail;
+  EXPECT_EQ(t.tformat, LIBRAW_THUMBNAIL_JPEG);
+  bytes.assign(t.thumb, t.thumb + t.tlength);
   return bytes;
 }
 
@@ -127,11 +123,12 @@ class EmbeddedJpegPreview : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EmbeddedJpegPreview, IsReturnedByteForByte) {
   const std::string path = photo(GetParam());
-  const std::vector<uint8_t> expected = libraw_preview_bytes(path);
+  const std::vector<uint8_t> expected = unpacked_preview_bytes(path);
   ASSERT_FALSE(expected.empty());
   const Thumbnail t = extract(path);
   ASSERT_EQ(t.rc, 0);
   EXPECT_EQ(t.bytes, expected);
+  EXPECT_EQ(extract(path).bytes, expected) << "a second call gives the same bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
