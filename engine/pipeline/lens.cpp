@@ -16,18 +16,24 @@ namespace brumelin {
 namespace {
 
 // Brings a rescaled plane back to w x h about its centre (offsets truncate
-// toward zero): a larger plane is cut (to a window, which the caller only
-// reads), a smaller one is framed with zeros.
+// toward zero): a larger axis is cut (to a window, which the caller only
+// reads), a smaller one is framed with zeros. The axes are placed one by one:
+// a plane one pixel short on an axis gets offset 0 there and must be framed,
+// not cut, or the window would reach past its end.
 void fit_to_size(cv::Mat& plane, int w, int h) {
   if (plane.cols == w && plane.rows == h) return;
-  const int dx = (plane.cols - w) / 2;
-  const int dy = (plane.rows - h) / 2;
-  if (dx >= 0 && dy >= 0) {
-    plane = plane(cv::Rect(dx, dy, w, h));
+  if (plane.cols >= w && plane.rows >= h) {
+    plane = plane(cv::Rect((plane.cols - w) / 2, (plane.rows - h) / 2, w, h));
     return;
   }
+  const int src_x = plane.cols > w ? (plane.cols - w) / 2 : 0;
+  const int src_y = plane.rows > h ? (plane.rows - h) / 2 : 0;
+  const int dst_x = plane.cols < w ? (w - plane.cols) / 2 : 0;
+  const int dst_y = plane.rows < h ? (h - plane.rows) / 2 : 0;
+  const cv::Size overlap(std::min(plane.cols, w), std::min(plane.rows, h));
   cv::Mat framed = cv::Mat::zeros(h, w, plane.type());
-  plane.copyTo(framed(cv::Rect(-dx, -dy, plane.cols, plane.rows)));
+  plane(cv::Rect(cv::Point(src_x, src_y), overlap))
+      .copyTo(framed(cv::Rect(cv::Point(dst_x, dst_y), overlap)));
   plane = framed;
 }
 

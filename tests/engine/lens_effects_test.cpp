@@ -331,3 +331,22 @@ TEST(Effects, AlphaStaysOpaqueWhateverTheLensGeometryAndEffects) {
     EXPECT_EQ(cv::countNonZero(channel(developed, 3) != 65535), 0) << sign;
   }
 }
+
+// A small correction shrinks the blue plane by a single pixel on one axis and
+// enlarges red by none on the other; the plane must still come back whole.
+TEST(Lens, ChromaticAberrationOnePixelShortKeepsTheFrame) {
+  struct Case {
+    int width, height;
+    float ca;
+  };
+  for (const Case c : {Case{2000, 1333, 20}, Case{333, 999, 50}, Case{1001, 17, 35}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " ca " << c.ca);
+    cv::Mat img(c.height, c.width, CV_32FC4, cv::Scalar(0.5f, 0.5f, 0.5f, 1.0f));
+    DevelopParams p = neutral();
+    p.ca_correction = c.ca;
+    ASSERT_NO_THROW(apply_lens_corrections(img, p));
+    EXPECT_EQ(img.size(), cv::Size(c.width, c.height));
+    EXPECT_EQ(cv::countNonZero(channel(img, 3) != 1.0f), 0);
+    EXPECT_FLOAT_EQ(channel(img, 0).at<float>(c.height / 2, c.width / 2), 0.5f);
+  }
+}
