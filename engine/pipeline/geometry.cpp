@@ -64,6 +64,7 @@ class FrameBuffers {
   }
 
   const cv::Mat& current() const { return current_; }
+  bool owned() const { return owned_; }
 
  private:
   cv::Mat current_;
@@ -110,7 +111,10 @@ cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_
       correct_perspective(in, out, p.perspective_h, p.perspective_v);
     });
   const cv::Mat& out = frame.current();
-  if (auto rect = crop_rect(p.crop, out.size())) return out(*rect).clone();
+  // The later stages work on a window into our own buffer as well as on a
+  // copy; the caller's buffer is never handed back as a window.
+  if (auto rect = crop_rect(p.crop, out.size()))
+    return frame.owned() ? out(*rect) : out(*rect).clone();
   return out;
 }
 
@@ -120,12 +124,12 @@ void apply_geometry(cv::Mat& img, const DevelopParams& p) {
 }
 
 cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p) {
+  if (plane.empty() || !(distortion_active(p) || geometry_active(p))) return plane;
   cv::Mat out = plane;
-  if (plane.empty()) return out;
   if (distortion_active(p)) out = correct_distortion(out, p.distortion);
   // The distorted plane is our own, the caller's plane is not.
   if (geometry_active(p)) out = transform_geometry(out, p, out.data != plane.data);
-  return out;
+  return out.isContinuous() ? out : out.clone();
 }
 
 }  // namespace brumelin

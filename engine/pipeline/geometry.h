@@ -11,7 +11,8 @@ namespace brumelin {
 
 // Moves `plane` (any depth and channel count) exactly as develop_image moves
 // the working image. Returns `plane` itself when no moving step is active;
-// otherwise a new matrix, possibly smaller after a crop. Never writes `plane`.
+// otherwise a new continuous matrix, possibly smaller after a crop. Never
+// writes `plane`.
 cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p);
 
 bool distortion_active(const DevelopParams& p);
@@ -21,7 +22,8 @@ bool geometry_active(const DevelopParams& p);
 cv::Mat correct_distortion(const cv::Mat& img, float distortion);  // lens.cpp
 
 // Flips, rotation, perspective and crop. May return `img` itself when no step
-// applies; writes into `img`'s buffer only when `may_overwrite_input`.
+// applies; writes into `img`'s buffer only when `may_overwrite_input`, and
+// only then may return a crop as a window into a larger buffer.
 cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_overwrite_input);
 
 }  // namespace brumelin

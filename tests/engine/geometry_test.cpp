@@ -185,6 +185,7 @@ TEST(MoveLikeDevelop, CropOfTheLowerRightQuarterGivesThatQuarterOfTheMask) {
   const cv::Mat original = mask.clone();
   const cv::Mat moved = move_like_develop(mask, with_crop(0.5f, 0.5f, 0.5f, 0.5f));
   EXPECT_TRUE(same_pixels(moved, original(cv::Rect(32, 24, 32, 24))));
+  EXPECT_TRUE(moved.isContinuous());
   EXPECT_TRUE(same_pixels(mask, original));  // the input is never written
 }
 
