@@ -1,0 +1,25 @@
+// The application's one error type for engine and worker failures.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace brumelin::app {
+
+class BrumelinException : public std::exception {
+ public:
+  explicit BrumelinException(QString message);
+
+  // The text screens show.
+  const QString& message() const noexcept { return message_; }
+  // "BrumelinException: " followed by the message.
+  QString toString() const;
+  // The text form, UTF-8 encoded.
+  const char* what() const noexcept override { return text_.constData(); }
+
+ private:
+  QString message_;
+  QByteArray text_;
+};
+
+}  // namespace brumelin::app

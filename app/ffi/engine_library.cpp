@@ -1,0 +1,76 @@
+#include "ffi/engine_library.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace brumelin::app {
+namespace {
+
+// RTLD_NODELETE: dlclose must never unmap code a detached worker may still run.
+void* openLibrary(const QByteArray& path) {
+  return dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+std::string lastLoaderError() {
+  const char* text = dlerror();
+  return text ? text : "unknown dynamic loader error";
+}
+
+void* openFirstFallback() {
+  for (const char* folder : kEngineFallbackFolders) {
+    const QString candidate = QDir::currentPath() + '/' + folder + '/' + kEngineLibraryName;
+    if (!QFileInfo::exists(candidate)) continue;
+    if (void* handle = openLibrary(QFile::encodeName(candidate))) return handle;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+EngineLibrary::EngineLibrary() {
+  handle_ = openLibrary(kEngineLibraryName);
+  if (!handle_) {
+    const std::string plainNameError = lastLoaderError();
+    handle_ = openFirstFallback();
+    if (!handle_) throw LibraryError(plainNameError);
+  }
+  bindAll();
+}
+
+EngineLibrary::EngineLibrary(const QString& path) {
+  handle_ = openLibrary(QFile::encodeName(path));
+  if (!handle_) throw LibraryError(lastLoaderError());
+  bindAll();
+}
+
+EngineLibrary::~EngineLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+void EngineLibrary::bindAll() {
+  auto bind = [this](auto& field, const char* symbol) {
+    dlerror();
+    void* address = dlsym(handle_, symbol);
+    if (!address) {
+      const std::string error = lastLoaderError();
+      dlclose(handle_);
+      handle_ = nullptr;
+      throw LibraryError(error);
+    }
+    field = reinterpret_cast<std::remove_reference_t<decltype(field)>>(address);
+  };
+#define BRUMELIN_BIND_EXPORT(field, symbol) bind(exports_.field, #symbol);
+  BRUMELIN_ENGINE_EXPORTS(BRUMELIN_BIND_EXPORT)
+#undef BRUMELIN_BIND_EXPORT
+}
+
+QString EngineLibrary::path() const {
+  link_map* map = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
+  return QFile::decodeName(map->l_name);
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,103 @@
+// The UI thread's proxy for the engine worker. Every operation returns at
+// once with a QFuture that completes on the UI thread; nothing here ever
+// waits for the worker. Any fatal event (no handshake, the worker ending or
+// failing, a reply overdue) makes the processor permanently dead, and every
+// later operation then fails with the first fatal message.
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "ffi/brumelin_exception.h"
+#include "ffi/worker_event_route.h"
+
+namespace brumelin::app {
+
+// Raised by an operation on a processor that was never started.
+class ProcessorNotReady : public std::logic_error {
+ public:
+  ProcessorNotReady();
+};
+
+struct ProcessorLimits {
+  std::chrono::milliseconds start{30000};     // handshake
+  std::chrono::milliseconds reply{60000};     // from sending a command to its reply
+  std::chrono::milliseconds shutdown{5000};   // dispose's wait for the worker
+};
+
+class IsolateProcessor : public QObject {
+  Q_OBJECT
+
+ public:
+  // Without a path the worker uses the usual library search.
+  explicit IsolateProcessor(std::optional<QString> libraryPath = std::nullopt,
+                            ProcessorLimits limits = {}, QObject* parent = nullptr);
+  ~IsolateProcessor() override;
+
+  // Starts the worker once; callers that overlap a start share it.
+  QFuture<void> initialize();
+  QFuture<void> loadImage(const QString& path, int previewScale = 2);
+  QFuture<PreviewImage> getPreview();
+  // Completes at once: settings are always sent whole with the command.
+  QFuture<void> flushParams();
+  QFuture<WhiteBalance> runAutoWhiteBalance();
+  QFuture<Histogram> getHistogram();
+  QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
+  QFuture<void> segmentSubject();
+  QFuture<void> setBgBlur(double amount);
+  QFuture<void> exportSubjectPng(const QString& path);
+  // Asks the worker to shut down and waits for it at most the shutdown limit.
+  QFuture<void> dispose();
+
+  bool isInitialized() const { return initialized_; }
+  const std::optional<QString>& deadMessage() const { return deadMessage_; }
+
+ private:
+  // Timers may be dropped from within their own timeout handling; the event
+  // loop deletes them.
+  struct DeleteLater {
+    void operator()(QTimer* timer) const;
+  };
+  struct PendingReply {
+    std::function<void(Reply)> complete;
+    std::unique_ptr<QTimer, DeleteLater> timer;
+  };
+
+  template <class T>
+  QFuture<T> send(CommandKind kind, CommandPayload payload = {});
+  // Registers the reply channel, starts its clock and sends the command.
+  void dispatch(CommandKind kind, CommandPayload payload, std::chrono::milliseconds limit,
+                std::function<void(Reply)> complete, std::function<void(quint64)> onTimeout);
+  std::exception_ptr refusal() const;
+  void finishReply(Reply reply);
+
+  void onWorkerEvent(WorkerEvent event);
+  void onHandshake(WorkerHandshake handshake);
+  void onStartTimeout();
+  void markDead(const QString& message);
+  void failStart();
+  void releaseWorker();
+
+  std::optional<QString> libraryPath_;
+  ProcessorLimits limits_;
+
+  std::thread worker_;
+  std::shared_ptr<WorkerEventRoute> route_;
+  std::shared_ptr<CommandChannel> commandPort_;
+  bool initialized_ = false;
+  std::optional<QString> deadMessage_;
+  std::map<quint64, PendingReply> waiting_;
+  quint64 lastReplyId_ = 0;
+
+  std::shared_ptr<QPromise<void>> start_;  // present while a start waits for its handshake
+  QTimer startTimer_;
+};
+
+}  // namespace brumelin::app

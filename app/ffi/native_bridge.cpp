@@ -1,0 +1,138 @@
+#include "ffi/native_bridge.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace brumelin::app {
+namespace {
+
+constexpr int kMaxPreviewSide = 8192;
+
+// Frees an engine-allocated thumbnail block on every path.
+struct ThumbnailBlock {
+  uint8_t* data = nullptr;
+  void (*release)(uint8_t*);
+  ~ThumbnailBlock() {
+    if (data) release(data);
+  }
+};
+
+}  // namespace
+
+NativeBridge::NativeBridge() = default;
+
+NativeBridge::NativeBridge(const QString& libraryPath) : library_(libraryPath) {}
+
+void NativeBridge::check(EngineContext* ctx, int32_t rc, const char* name) {
+  if (rc == 0) return;
+  throw BrumelinException(
+      QStringLiteral("%1 failed (rc=%2): %3").arg(QLatin1String(name)).arg(rc).arg(lastError(ctx)));
+}
+
+void NativeBridge::init() {
+  const int32_t rc = fn_.init();
+  if (rc != 0) throw BrumelinException(QStringLiteral("brumelin_init failed (rc=%1)").arg(rc));
+}
+
+void NativeBridge::shutdown() { fn_.shutdown(); }
+
+EngineContext* NativeBridge::createContext() {
+  EngineContext* ctx = fn_.createContext();
+  if (!ctx) throw BrumelinException(QStringLiteral("brumelin_create_context returned null"));
+  return ctx;
+}
+
+void NativeBridge::destroyContext(EngineContext* ctx) { fn_.destroyContext(ctx); }
+
+QString NativeBridge::lastError(EngineContext* ctx) {
+  const char* text = fn_.lastError(ctx);
+  return text ? QString::fromUtf8(text) : QString();
+}
+
+void NativeBridge::loadArw(EngineContext* ctx, const QString& path, int previewScale) {
+  const QByteArray utf8 = path.toUtf8();
+  check(ctx, fn_.loadArw(ctx, utf8.constData(), previewScale), "brumelin_load_arw");
+}
+
+int NativeBridge::getWidth(EngineContext* ctx) { return fn_.getWidth(ctx); }
+
+int NativeBridge::getHeight(EngineContext* ctx) { return fn_.getHeight(ctx); }
+
+// One square buffer serves either orientation of the rendered image; it is
+// never empty, so an engine without a picture reports its own reason.
+PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
+  const int side = std::min(std::max(getWidth(ctx), getHeight(ctx)), kMaxPreviewSide);
+  const size_t size = static_cast<size_t>(side) * side * 4;
+  std::vector<uint8_t> buffer(std::max<size_t>(size, 1));
+  check(ctx, fn_.getPreview(ctx, buffer.data(), static_cast<int32_t>(size)), "brumelin_get_preview");
+  PreviewImage preview{getWidth(ctx), getHeight(ctx), {}};
+  const size_t bytes =
+      std::min(size, static_cast<size_t>(std::max(preview.width, 0)) * std::max(preview.height, 0) * 4);
+  preview.pixels = QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(bytes));
+  return preview;
+}
+
+Histogram NativeBridge::getHistogram(EngineContext* ctx) {
+  Histogram counts;
+  check(ctx, fn_.getHistogram(ctx, counts.r.data(), counts.g.data(), counts.b.data(), counts.lum.data()),
+        "brumelin_get_histogram");
+  return counts;
+}
+
+WhiteBalance NativeBridge::autoWhiteBalance(EngineContext* ctx) {
+  float kelvin = 0, tint = 0;
+  check(ctx, fn_.autoWhiteBalance(ctx, &kelvin, &tint), "brumelin_auto_white_balance");
+  return {kelvin, tint};
+}
+
+double NativeBridge::autoExposure(EngineContext* ctx) {
+  float value = 0;
+  check(ctx, fn_.autoExposure(ctx, &value), "brumelin_auto_exposure");
+  return value;
+}
+
+double NativeBridge::autoStraighten(EngineContext* ctx) {
+  float value = 0;
+  check(ctx, fn_.autoStraighten(ctx, &value), "brumelin_auto_straighten");
+  return value;
+}
+
+AutoCropBox NativeBridge::autoCrop(EngineContext* ctx) {
+  float x = 0, y = 0, w = 0, h = 0;
+  check(ctx, fn_.autoCrop(ctx, &x, &y, &w, &h), "brumelin_auto_crop");
+  return {x, y, w, h};
+}
+
+// No seed point: the engine picks the centre.
+void NativeBridge::segmentSubject(EngineContext* ctx) {
+  check(ctx, fn_.segmentSubject(ctx, -1.0f, -1.0f), "brumelin_segment_subject");
+}
+
+void NativeBridge::setBgBlur(EngineContext* ctx, double amount) {
+  fn_.setBgBlur(ctx, static_cast<float>(amount));
+}
+
+void NativeBridge::exportSubjectPng(EngineContext* ctx, const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  check(ctx, fn_.exportSubjectPng(ctx, utf8.constData()), "brumelin_export_subject_png");
+}
+
+void NativeBridge::resetAdjustments(EngineContext* ctx) { fn_.resetAdjustments(ctx); }
+
+std::optional<QByteArray> NativeBridge::extractThumbnail(const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  ThumbnailBlock block{nullptr, fn_.freeThumb};
+  int32_t length = 0;
+  const int32_t rc = fn_.extractThumb(utf8.constData(), &block.data, &length);
+  if (rc != 0 || length <= 0 || !block.data) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(block.data), length);
+}
+
+std::optional<quint64> NativeBridge::computePHash(const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  uint64_t hash = 0;
+  if (fn_.pHash(utf8.constData(), &hash) != 0) return std::nullopt;
+  return hash;
+}
+
+}  // namespace brumelin::app

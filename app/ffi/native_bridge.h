@@ -1,0 +1,59 @@
+// The application's only door to the engine: typed operations over the bound
+// exports. Every native buffer is application-scoped and released before an
+// operation returns or raises; a failed engine call raises BrumelinException
+// carrying the engine's last-error text. Holds no engine state of its own.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "ffi/brumelin_exception.h"
+#include "ffi/engine_library.h"
+#include "ffi/engine_results.h"
+
+namespace brumelin::app {
+
+class NativeBridge {
+ public:
+  // Searches for the library (see EngineLibrary); throws LibraryError.
+  NativeBridge();
+  // Binds exactly this file; throws LibraryError.
+  explicit NativeBridge(const QString& libraryPath);
+
+  QString libraryPath() const { return library_.path(); }
+
+  // Lifetime.
+  void init();
+  void shutdown();
+  EngineContext* createContext();
+  void destroyContext(EngineContext* ctx);
+  QString lastError(EngineContext* ctx);
+
+  // Context operations.
+  void loadArw(EngineContext* ctx, const QString& path, int previewScale);
+  int getWidth(EngineContext* ctx);
+  int getHeight(EngineContext* ctx);
+  PreviewImage getPreview(EngineContext* ctx);
+  Histogram getHistogram(EngineContext* ctx);
+  WhiteBalance autoWhiteBalance(EngineContext* ctx);
+  double autoExposure(EngineContext* ctx);
+  double autoStraighten(EngineContext* ctx);
+  AutoCropBox autoCrop(EngineContext* ctx);
+  void segmentSubject(EngineContext* ctx);
+  void setBgBlur(EngineContext* ctx, double amount);
+  void exportSubjectPng(EngineContext* ctx, const QString& path);
+  void resetAdjustments(EngineContext* ctx);
+
+  // Context-free operations; an engine failure gives nothing, never an error.
+  std::optional<QByteArray> extractThumbnail(const QString& path);
+  std::optional<quint64> computePHash(const QString& path);
+
+ private:
+  // Raises "<name> failed (rc=<rc>): <last error>" unless rc is 0.
+  void check(EngineContext* ctx, int32_t rc, const char* name);
+
+  EngineLibrary library_;
+  const EngineExports& fn_ = library_.exports();
+};
+
+}  // namespace brumelin::app

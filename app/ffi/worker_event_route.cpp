@@ -1,0 +1,32 @@
+#include "ffi/worker_event_route.h"
+
+namespace brumelin::app {
+
+WorkerEventRoute::WorkerEventRoute(QObject* receiver, Handler handler)
+    : receiver_(receiver), handler_(std::move(handler)) {}
+
+bool WorkerEventRoute::post(WorkerEvent event) {
+  std::lock_guard lock(mutex_);
+  if (!receiver_) return false;
+  QMetaObject::invokeMethod(
+      receiver_, [self = shared_from_this(), event = std::move(event)]() mutable {
+        self->deliver(std::move(event));
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+void WorkerEventRoute::disconnect() {
+  std::lock_guard lock(mutex_);
+  receiver_ = nullptr;
+}
+
+void WorkerEventRoute::deliver(WorkerEvent event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!receiver_) return;
+  }
+  handler_(std::move(event));
+}
+
+}  // namespace brumelin::app
