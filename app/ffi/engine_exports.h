@@ -4,7 +4,6 @@
 #pragma once
 
 #include "brumelin.h"
-#include "pending_exports.h"
 
 #define BRUMELIN_ENGINE_EXPORTS(X)                           \
   X(init, brumelin_init)                                     \

@@ -56,8 +56,14 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       bridge_.loadArw(ctx_, load.path, load.previewScale);
       return {};
     }
+    case CommandKind::applyParams:
+      bridge_.applyParams(ctx_, payloadOf<EditParams>(command));
+      return {};
     case CommandKind::getPreview:
+      if (const auto* params = std::get_if<EditParams>(&command.payload)) bridge_.applyParams(ctx_, *params);
       return bridge_.getPreview(ctx_);
+    case CommandKind::runAutoEnhance:
+      return bridge_.autoEnhance(ctx_);
     case CommandKind::runAutoWhiteBalance:
       return bridge_.autoWhiteBalance(ctx_);
     case CommandKind::autoExposure:
@@ -145,8 +151,8 @@ void runWorker(WorkerEventRoute& route, const std::optional<QString>& libraryPat
     return;
   }
   auto channel = std::make_shared<CommandChannel>();
-  // A processor that gave up waiting will never send anything.
-  if (route.post(WorkerHandshake{channel, std::nullopt}))
+  // A processor that has let go of this worker will never send anything.
+  if (route.attach(channel) && route.post(WorkerHandshake{channel, std::nullopt}))
     serve(session, *channel, route);
   else
     session.bridge->destroyContext(session.ctx);

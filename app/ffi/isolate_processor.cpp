@@ -76,7 +76,7 @@ QFuture<void> IsolateProcessor::initialize() {
   start_ = std::make_shared<QPromise<void>>();
   start_->start();
   QFuture<void> future = start_->future();
-  route_ = std::make_shared<WorkerEventRoute>(this, [this](WorkerEvent event) { onWorkerEvent(std::move(event)); });
+  route_ = std::make_shared<WorkerEventRoute>(this, [this](WorkerEvent& event) { onWorkerEvent(event); });
   try {
     worker_ = std::thread(workerEntryPoint, WorkerSetup{libraryPath_, route_});
   } catch (const std::system_error& e) {
@@ -91,11 +91,18 @@ QFuture<void> IsolateProcessor::loadImage(const QString& path, int previewScale)
   return send<void>(CommandKind::loadImage, LoadImagePayload{path, previewScale});
 }
 
-QFuture<PreviewImage> IsolateProcessor::getPreview() {
+QFuture<void> IsolateProcessor::applyParamsNow(const EditParams& params) {
+  return send<void>(CommandKind::applyParams, params);
+}
+
+QFuture<PreviewImage> IsolateProcessor::getPreview(const std::optional<EditParams>& params) {
+  if (params) return send<PreviewImage>(CommandKind::getPreview, *params);
   return send<PreviewImage>(CommandKind::getPreview);
 }
 
 QFuture<void> IsolateProcessor::flushParams() { return readyFuture(); }
+
+QFuture<EditParams> IsolateProcessor::runAutoEnhance() { return send<EditParams>(CommandKind::runAutoEnhance); }
 
 QFuture<WhiteBalance> IsolateProcessor::runAutoWhiteBalance() {
   return send<WhiteBalance>(CommandKind::runAutoWhiteBalance);
@@ -177,7 +184,7 @@ QFuture<void> IsolateProcessor::dispose() {
   return future;
 }
 
-void IsolateProcessor::onWorkerEvent(WorkerEvent event) {
+void IsolateProcessor::onWorkerEvent(WorkerEvent& event) {
   if (auto* handshake = std::get_if<WorkerHandshake>(&event)) {
     onHandshake(std::move(*handshake));
   } else if (auto* reply = std::get_if<Reply>(&event)) {

@@ -44,9 +44,13 @@ class IsolateProcessor : public QObject {
   // Starts the worker once; callers that overlap a start share it.
   QFuture<void> initialize();
   QFuture<void> loadImage(const QString& path, int previewScale = 2);
-  QFuture<PreviewImage> getPreview();
+  QFuture<void> applyParamsNow(const EditParams& params);
+  // With settings, they are applied first; without, the engine's current ones render.
+  QFuture<PreviewImage> getPreview(const std::optional<EditParams>& params = std::nullopt);
   // Completes at once: settings are always sent whole with the command.
   QFuture<void> flushParams();
+  // The engine's suggestion as settings (callers add the auto-lift curve).
+  QFuture<EditParams> runAutoEnhance();
   QFuture<WhiteBalance> runAutoWhiteBalance();
   QFuture<Histogram> getHistogram();
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
@@ -78,7 +82,7 @@ class IsolateProcessor : public QObject {
   std::exception_ptr refusal() const;
   void finishReply(Reply reply);
 
-  void onWorkerEvent(WorkerEvent event);
+  void onWorkerEvent(WorkerEvent& event);
   void onHandshake(WorkerHandshake handshake);
   void onStartTimeout();
   void markDead(const QString& message);

@@ -72,11 +72,74 @@ PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
   return preview;
 }
 
+// Rotation goes before perspective here although it follows them in
+// EditParams; shadows are always sent with a zero balance.
+void NativeBridge::applyParams(EngineContext* ctx, const EditParams& p) {
+  const auto f = [](double value) { return static_cast<float>(value); };
+  for (auto [setter, value] : {std::pair{fn_.setExposure, p.exposure}, {fn_.setBrightness, p.brightness},
+                               {fn_.setContrast, p.contrast}, {fn_.setHighlights, p.highlights},
+                               {fn_.setShadows, p.shadows}, {fn_.setWhites, p.whites},
+                               {fn_.setBlacks, p.blacks}, {fn_.setTemperature, p.temperature},
+                               {fn_.setTint, p.tint}, {fn_.setSaturation, p.saturation},
+                               {fn_.setVibrance, p.vibrance}, {fn_.setSharpeningAmount, p.sharpeningAmount},
+                               {fn_.setSharpeningRadius, p.sharpeningRadius},
+                               {fn_.setSharpeningThreshold, p.sharpeningThreshold},
+                               {fn_.setNrLuminance, p.luminanceNR}, {fn_.setNrColor, p.colorNR},
+                               {fn_.setClarity, p.clarity}, {fn_.setTexture, p.texture},
+                               {fn_.setDehaze, p.dehaze}, {fn_.setDistortion, p.distortion},
+                               {fn_.setCaCorrection, p.caCorrection}, {fn_.setLensVignette, p.lensVignette},
+                               {fn_.setDefringe, p.defringe}, {fn_.setRotation, p.rotation},
+                               {fn_.setPerspectiveH, p.perspectiveH}, {fn_.setPerspectiveV, p.perspectiveV}})
+    setter(ctx, f(value));
+  fn_.setFlipH(ctx, p.flipH ? 1 : 0);
+  fn_.setFlipV(ctx, p.flipV ? 1 : 0);
+  if (p.crop)
+    fn_.setCrop(ctx, f(p.crop->left), f(p.crop->top), f(p.crop->width()), f(p.crop->height()));
+  else
+    fn_.setCrop(ctx, 0, 0, 0, 0);
+  for (auto [setter, value] : {std::pair{fn_.setVignetteAmount, p.vignette.amount},
+                               {fn_.setVignetteMidpoint, p.vignette.midpoint},
+                               {fn_.setVignetteRoundness, p.vignette.roundness},
+                               {fn_.setGrainAmount, p.grain.amount}, {fn_.setGrainSize, p.grain.size}})
+    setter(ctx, f(value));
+  applyToneCurves(ctx, p.toneCurve);
+  for (int band = 0; band < static_cast<int>(kHslColors.size()); ++band) {
+    const HslAdjustment& a = p.hsl.adjustment(kHslColors[band]);
+    fn_.setHsl(ctx, band, f(a.hue), f(a.saturation), f(a.luminance));
+  }
+  const SplitToning& split = p.splitToning;
+  fn_.setSplitToning(ctx, 0, f(split.highlights.hue), f(split.highlights.saturation), f(split.balance));
+  fn_.setSplitToning(ctx, 1, f(split.shadows.hue), f(split.shadows.saturation), 0.0f);
+}
+
+void NativeBridge::applyToneCurves(EngineContext* ctx, const CurvePoints& curves) {
+  for (int index = 0; index < static_cast<int>(kToneChannels.size()); ++index) {
+    const CurveChannel& channel = curves.channel(kToneChannels[index]);
+    if (channel.isIdentity()) {
+      fn_.resetToneCurve(ctx, index);
+      continue;
+    }
+    std::vector<float> pairs;
+    pairs.reserve(channel.size() * 2);
+    for (const CurvePoint& point : channel.points()) {
+      pairs.push_back(static_cast<float>(point.x));
+      pairs.push_back(static_cast<float>(point.y));
+    }
+    fn_.setToneCurve(ctx, index, pairs.data(), static_cast<int32_t>(channel.size()));
+  }
+}
+
 Histogram NativeBridge::getHistogram(EngineContext* ctx) {
   Histogram counts;
   check(ctx, fn_.getHistogram(ctx, counts.r.data(), counts.g.data(), counts.b.data(), counts.lum.data()),
         "brumelin_get_histogram");
   return counts;
+}
+
+EditParams NativeBridge::autoEnhance(EngineContext* ctx) {
+  std::array<float, 32> values{};
+  check(ctx, fn_.autoEnhance(ctx, values.data()), "brumelin_auto_enhance");
+  return EditParams::fromAutoEnhance(values);
 }
 
 WhiteBalance NativeBridge::autoWhiteBalance(EngineContext* ctx) {

@@ -10,6 +10,7 @@
 #include "ffi/brumelin_exception.h"
 #include "ffi/engine_library.h"
 #include "ffi/engine_results.h"
+#include "models/edit_params.h"
 
 namespace brumelin::app {
 
@@ -34,7 +35,10 @@ class NativeBridge {
   int getWidth(EngineContext* ctx);
   int getHeight(EngineContext* ctx);
   PreviewImage getPreview(EngineContext* ctx);
+  // Every setter, every time, in the engine's fixed order.
+  void applyParams(EngineContext* ctx, const EditParams& params);
   Histogram getHistogram(EngineContext* ctx);
+  EditParams autoEnhance(EngineContext* ctx);
   WhiteBalance autoWhiteBalance(EngineContext* ctx);
   double autoExposure(EngineContext* ctx);
   double autoStraighten(EngineContext* ctx);
@@ -49,6 +53,7 @@ class NativeBridge {
   std::optional<quint64> computePHash(const QString& path);
 
  private:
+  void applyToneCurves(EngineContext* ctx, const CurvePoints& curves);
   // Raises "<name> failed (rc=<rc>): <last error>" unless rc is 0.
   void check(EngineContext* ctx, int32_t rc, const char* name);
 

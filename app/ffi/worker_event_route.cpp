@@ -10,23 +10,31 @@ bool WorkerEventRoute::post(WorkerEvent event) {
   if (!receiver_) return false;
   QMetaObject::invokeMethod(
       receiver_, [self = shared_from_this(), event = std::move(event)]() mutable {
-        self->deliver(std::move(event));
+        self->deliver(event);
       },
       Qt::QueuedConnection);
+  return true;
+}
+
+bool WorkerEventRoute::attach(std::shared_ptr<CommandChannel> channel) {
+  std::lock_guard lock(mutex_);
+  if (!receiver_) return false;
+  channel_ = std::move(channel);
   return true;
 }
 
 void WorkerEventRoute::disconnect() {
   std::lock_guard lock(mutex_);
   receiver_ = nullptr;
+  if (channel_) std::exchange(channel_, nullptr)->close();
 }
 
-void WorkerEventRoute::deliver(WorkerEvent event) {
+void WorkerEventRoute::deliver(WorkerEvent& event) {
   {
     std::lock_guard lock(mutex_);
     if (!receiver_) return;
   }
-  handler_(std::move(event));
+  handler_(event);
 }
 
 }  // namespace brumelin::app

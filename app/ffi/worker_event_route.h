@@ -14,22 +14,26 @@ namespace brumelin::app {
 
 class WorkerEventRoute : public std::enable_shared_from_this<WorkerEventRoute> {
  public:
-  using Handler = std::function<void(WorkerEvent)>;
+  using Handler = std::function<void(WorkerEvent&)>;
 
   // The handler runs on the receiver's thread.
   WorkerEventRoute(QObject* receiver, Handler handler);
 
   // Any thread. False once disconnected: nobody will ever see the event.
   bool post(WorkerEvent event);
+  // Any thread. The channel is closed on disconnection, so that a worker
+  // its processor has let go of ends. False when already disconnected.
+  bool attach(std::shared_ptr<CommandChannel> channel);
   // The receiver's thread.
   void disconnect();
 
  private:
-  void deliver(WorkerEvent event);
+  void deliver(WorkerEvent& event);
 
   std::mutex mutex_;
   QObject* receiver_;
   Handler handler_;
+  std::shared_ptr<CommandChannel> channel_;
 };
 
 }  // namespace brumelin::app

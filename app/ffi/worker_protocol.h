@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "ffi/engine_results.h"
+#include "models/edit_params.h"
 
 namespace brumelin::app {
 
@@ -42,11 +43,12 @@ struct LoadImagePayload {
   int previewScale = 2;
 };
 
-// A path (thumbnail, subject export), a number (blur) or a seed point.
-using CommandPayload = std::variant<std::monostate, LoadImagePayload, QString, double, QPointF>;
+// Settings, a path (thumbnail, subject export), a number (blur) or a seed point.
+using CommandPayload =
+    std::variant<std::monostate, LoadImagePayload, EditParams, QString, double, QPointF>;
 
-using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, WhiteBalance, double,
-                                AutoCropBox, std::optional<QByteArray>>;
+using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, WhiteBalance,
+                                double, AutoCropBox, std::optional<QByteArray>>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;

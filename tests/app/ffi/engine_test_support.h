@@ -72,9 +72,14 @@ class FaultControls {
  public:
   explicit FaultControls(const QString& library)
       : handle_(dlopen(library.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+  // Never leaves a worker stuck in the library (a blocked waiter would also
+  // hang the process's exit).
   ~FaultControls() {
-    if (handle_) dlclose(handle_);
+    release();
+    dlclose(handle_);
   }
+  // Hangs block from hold() until release().
+  void hold() const { call<void (*)()>("fault_hold")(); }
   void release() const { call<void (*)()>("fault_release")(); }
   // The calls recorded since the last take, one per entry.
   QStringList takeCalls() const {

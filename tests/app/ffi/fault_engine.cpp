@@ -1,7 +1,7 @@
 // A stand-in for the engine with every export, for the bridge's and the
 // worker's failure paths. It records each call with its arguments, answers
-// with small fixed data, and reacts to magic paths: "hang" blocks until
-// fault_release(), "exit" ends the calling thread abruptly, "fail" fails.
+// with small fixed data, and reacts to magic paths: "hang" blocks while the
+// test holds it, "exit" ends the calling thread abruptly, "fail" fails.
 // FAULT_START picks a start-up fault: 1 init fails, 2 no context, 3 init hangs.
 #include <pthread.h>
 #include <stdint.h>
@@ -31,7 +31,7 @@ namespace {
 
 std::mutex gMutex;
 std::condition_variable gReleased;
-unsigned gReleaseCount = 0;
+bool gHolding = false;
 std::string gCalls;
 std::string gTaken;
 
@@ -54,17 +54,16 @@ void recordCall(const char* name, Values... values) {
   record(line);
 }
 
-void blockUntilReleased() {
+void blockWhileHeld() {
   std::unique_lock lock(gMutex);
-  const unsigned entry = gReleaseCount;
-  gReleased.wait(lock, [entry] { return gReleaseCount != entry; });
+  gReleased.wait(lock, [] { return !gHolding; });
 }
 
 bool is(const char* path, const char* word) { return path && std::strcmp(path, word) == 0; }
 
 // Returns true when the path asked for a fault that ends the call here.
 bool actOnMagicPath(const char* path) {
-  if (is(path, "hang")) blockUntilReleased();
+  if (is(path, "hang")) blockWhileHeld();
   if (is(path, "exit")) pthread_exit(nullptr);
   return is(path, "fail");
 }
@@ -78,11 +77,15 @@ bool loaded(EngineContext* ctx) { return ctx && ctx->width > 0; }
 
 }  // namespace
 
-// Test controls.
+// Test controls: while held, every hang blocks; release lets them all go.
+FAULT_API void fault_hold() {
+  std::lock_guard lock(gMutex);
+  gHolding = true;
+}
 FAULT_API void fault_release() {
   {
     std::lock_guard lock(gMutex);
-    ++gReleaseCount;
+    gHolding = false;
   }
   gReleased.notify_all();
 }
@@ -98,7 +101,7 @@ FAULT_API const char* fault_take_calls() {
 // Lifecycle.
 FAULT_API int32_t brumelin_init() {
   recordCall("brumelin_init");
-  if (FAULT_START == 3) blockUntilReleased();
+  if (FAULT_START == 3) blockWhileHeld();
   return FAULT_START == 1 ? -3 : 0;
 }
 FAULT_API void brumelin_shutdown() { recordCall("brumelin_shutdown"); }

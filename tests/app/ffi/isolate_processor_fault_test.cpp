@@ -92,10 +92,7 @@ TEST(IsolateProcessor, OperationsBeforeInitializeAreAStateError) {
 
 class ProcessorOnStandIn : public ::testing::Test {
  protected:
-  void TearDown() override {
-    // Let any worker stuck in the stand-in go.
-    controls_.release();
-  }
+  void SetUp() override { controls_.hold(); }
   void start(IsolateProcessor& processor) { ASSERT_EQ(failureOf(processor.initialize()), "<no error>"); }
 
   FaultControls controls_{faultLibrary("fault_engine")};
@@ -194,15 +191,16 @@ TEST_F(ProcessorOnStandIn, DisposeGivesUpOnABusyWorker) {
 
 TEST(ProcessorStart, AMissingHandshakeTimesOut) {
   FaultControls controls(faultLibrary("fault_init_hangs"));
+  controls.hold();
   IsolateProcessor processor(faultLibrary("fault_init_hangs"), {.start = 100ms, .reply = 60s, .shutdown = 5s});
   const QString message = QStringLiteral("Image engine failed to start within 30 seconds");
   EXPECT_EQ(failureOf(processor.initialize()), message);
   expectEveryOperationRaises(processor, message);
-  controls.release();
 }
 
 TEST(ProcessorStart, DisposeBeforeTheHandshakeSendsNoShutdown) {
   FaultControls controls(faultLibrary("fault_init_hangs"));
+  controls.hold();
   controls.takeCalls();
   {
     IsolateProcessor processor(faultLibrary("fault_init_hangs"));
