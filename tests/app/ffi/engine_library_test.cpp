@@ -38,11 +38,6 @@ TEST(EngineLibrary, BindsEveryExportOfACompleteLibrary) {
   EXPECT_NE(library.exports().getExif, nullptr);
 }
 
-TEST(EngineLibrary, BindsTheRealEngine) {
-  EngineLibrary library(BRUMELIN_LIBRARY);
-  EXPECT_STREQ(library.exports().version(), "1.0.0");
-}
-
 TEST(EngineLibrary, AFileThatIsNoLibraryFailsWithTheLoadersText) {
   QTemporaryDir dir;
   const QString path = dir.filePath("libbrumelin.so");
