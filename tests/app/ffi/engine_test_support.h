@@ -13,6 +13,9 @@
 
 #include "ffi/brumelin_exception.h"
 
+// Readable test names and failure messages for QString parameters.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
 namespace brumelin::app::testing {
 
 class QtApplicationEnvironment : public ::testing::Environment {
