@@ -72,8 +72,15 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       return bridge_.autoStraighten(ctx_);
     case CommandKind::autoCrop:
       return bridge_.autoCrop(ctx_);
+    case CommandKind::exportImage: {
+      const auto& job = payloadOf<ExportPayload>(command);
+      bridge_.exportImage(ctx_, job.path, job.config);
+      return {};
+    }
     case CommandKind::getHistogram:
       return bridge_.getHistogram(ctx_);
+    case CommandKind::getExif:
+      return bridge_.getExif(ctx_);
     case CommandKind::extractThumbnail:
       return bridge_.extractThumbnail(payloadOf<QString>(command));
     case CommandKind::segmentSubject:

@@ -108,7 +108,13 @@ QFuture<WhiteBalance> IsolateProcessor::runAutoWhiteBalance() {
   return send<WhiteBalance>(CommandKind::runAutoWhiteBalance);
 }
 
+QFuture<void> IsolateProcessor::exportImage(const QString& path, const ExportConfig& config) {
+  return send<void>(CommandKind::exportImage, ExportPayload{path, config});
+}
+
 QFuture<Histogram> IsolateProcessor::getHistogram() { return send<Histogram>(CommandKind::getHistogram); }
+
+QFuture<ImageMetadata> IsolateProcessor::getExif() { return send<ImageMetadata>(CommandKind::getExif); }
 
 QFuture<std::optional<QByteArray>> IsolateProcessor::extractThumbnail(const QString& path) {
   return send<std::optional<QByteArray>>(CommandKind::extractThumbnail, path);

@@ -52,7 +52,9 @@ class IsolateProcessor : public QObject {
   // The engine's suggestion as settings (callers add the auto-lift curve).
   QFuture<EditParams> runAutoEnhance();
   QFuture<WhiteBalance> runAutoWhiteBalance();
+  QFuture<void> exportImage(const QString& path, const ExportConfig& config);
   QFuture<Histogram> getHistogram();
+  QFuture<ImageMetadata> getExif();
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
   QFuture<void> segmentSubject();
   QFuture<void> setBgBlur(double amount);

@@ -136,6 +136,30 @@ Histogram NativeBridge::getHistogram(EngineContext* ctx) {
   return counts;
 }
 
+ImageMetadata NativeBridge::getExif(EngineContext* ctx) {
+  BrumelinExif record{};
+  check(ctx, fn_.getExif(ctx, &record), "brumelin_get_exif");
+  return ImageMetadata::fromCStruct(record);
+}
+
+void NativeBridge::exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config) {
+  const QByteArray utf8 = path.toUtf8();
+  const int32_t keepMetadata = config.exifHandling == ExifHandling::strip ? 0 : 1;
+  int32_t rc = 0;
+  switch (config.format) {
+    case ExportFormat::jpeg:
+      rc = fn_.exportJpeg(ctx, utf8.constData(), config.quality, 1, keepMetadata);
+      break;
+    case ExportFormat::tiff:
+      rc = fn_.exportTiff(ctx, utf8.constData(), code(config.colorSpace), keepMetadata);
+      break;
+    case ExportFormat::png:
+      rc = fn_.exportPng(ctx, utf8.constData(), ExportConfig::pngBitDepth, keepMetadata);
+      break;
+  }
+  check(ctx, rc, "Export");
+}
+
 EditParams NativeBridge::autoEnhance(EngineContext* ctx) {
   std::array<float, 32> values{};
   check(ctx, fn_.autoEnhance(ctx, values.data()), "brumelin_auto_enhance");

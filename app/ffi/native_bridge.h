@@ -11,6 +11,8 @@
 #include "ffi/engine_library.h"
 #include "ffi/engine_results.h"
 #include "models/edit_params.h"
+#include "models/export_config.h"
+#include "models/image_metadata.h"
 
 namespace brumelin::app {
 
@@ -38,6 +40,9 @@ class NativeBridge {
   // Every setter, every time, in the engine's fixed order.
   void applyParams(EngineContext* ctx, const EditParams& params);
   Histogram getHistogram(EngineContext* ctx);
+  ImageMetadata getExif(EngineContext* ctx);
+  // Only the format, quality, colour space and EXIF choice reach the engine.
+  void exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config);
   EditParams autoEnhance(EngineContext* ctx);
   WhiteBalance autoWhiteBalance(EngineContext* ctx);
   double autoExposure(EngineContext* ctx);

@@ -14,6 +14,8 @@
 
 #include "ffi/engine_results.h"
 #include "models/edit_params.h"
+#include "models/export_config.h"
+#include "models/image_metadata.h"
 
 namespace brumelin::app {
 
@@ -43,12 +45,17 @@ struct LoadImagePayload {
   int previewScale = 2;
 };
 
+struct ExportPayload {
+  QString path;
+  ExportConfig config;
+};
+
 // Settings, a path (thumbnail, subject export), a number (blur) or a seed point.
 using CommandPayload =
-    std::variant<std::monostate, LoadImagePayload, EditParams, QString, double, QPointF>;
+    std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload, QString, double, QPointF>;
 
-using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, WhiteBalance,
-                                double, AutoCropBox, std::optional<QByteArray>>;
+using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata,
+                                WhiteBalance, double, AutoCropBox, std::optional<QByteArray>>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;
