@@ -1,0 +1,17 @@
+// The widget tests run inside one QApplication; the web view's processes
+// need their environment prepared before it exists.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "utils/ui/welcome_dialog.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
+  QStandardPaths::setTestModeEnabled(true);
+  brumelin::app::WelcomeDialog::prepareEnvironment();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
