@@ -42,5 +42,7 @@ struct EngineContext {
   bool mask_valid = false;
 
   bool has_image() const { return !image.pixels.empty() || !source.empty(); }
+  // The photo as loaded: the raw decode when there is one, else the ordinary image.
+  const cv::Mat& loaded_pixels() const { return image.pixels.empty() ? source : image.pixels; }
   void fail(std::string message) { last_error = std::move(message); }
 };

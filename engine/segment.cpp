@@ -1,0 +1,146 @@
+// brumelin_segment_subject, brumelin_get_mask and brumelin_export_subject_png.
+#include "segment.h"
+
+#include <algorithm>
+#include <cstring>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "brumelin.h"
+#include "encoder.h"
+#include "firewall.h"
+#include "pipeline/develop.h"
+#include "render.h"
+
+namespace brumelin {
+
+namespace {
+
+constexpr int kGrabCutIterations = 5;
+
+// 0 or 255 by the pixel's side of 127.
+void binarise(cv::Mat& mask) { cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY); }
+
+// A ragged GrabCut result made smooth and free of specks and pinholes.
+void clean_binary_mask(cv::Mat& mask) {
+  cv::GaussianBlur(mask, mask, cv::Size(5, 5), 0);
+  binarise(mask);
+  const cv::Mat ellipse = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5));
+  cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, ellipse);
+  cv::morphologyEx(mask, mask, cv::MORPH_OPEN, ellipse);
+}
+
+int hint_centre(int extent, float hint) {
+  return hint >= 0 ? static_cast<int>(static_cast<float>(extent) * hint) : extent / 2;
+}
+
+}  // namespace
+
+cv::Rect grabcut_rect(cv::Size size, float x, float y) {
+  const int w = size.width, h = size.height;
+  const int left = std::max(hint_centre(w, x) - 3 * w / 10, 1);
+  const int top = std::max(hint_centre(h, y) - 3 * h / 10, 1);
+  return {left, top, std::min(3 * w / 5, w - left - 1), std::min(3 * h / 5, h - top - 1)};
+}
+
+std::optional<cv::Mat> segment_mask(const cv::Mat& rgba16, float x, float y) {
+  cv::Mat bgr;
+  rgba16.convertTo(bgr, CV_8U, 1.0 / 257.0);
+  cv::cvtColor(bgr, bgr, cv::COLOR_RGBA2BGR);
+  const int long_edge = std::max(bgr.cols, bgr.rows);
+  const bool reduced = long_edge > kSegmentLongEdge;
+  if (reduced) {
+    const double f = static_cast<double>(kSegmentLongEdge) / long_edge;
+    cv::resize(bgr, bgr, cv::Size(), f, f, cv::INTER_AREA);
+  }
+  cv::Mat labels = cv::Mat::zeros(bgr.size(), CV_8UC1);
+  cv::Mat background_model, foreground_model;
+  try {
+    cv::grabCut(bgr, labels, grabcut_rect(bgr.size(), x, y), background_model, foreground_model,
+                kGrabCutIterations, cv::GC_INIT_WITH_RECT);
+  } catch (const cv::Exception&) {
+    return std::nullopt;
+  }
+  // GC_FGD and GC_PR_FGD are the odd labels.
+  cv::Mat mask = (labels & 1) != 0;
+  clean_binary_mask(mask);
+  if (reduced) {
+    cv::resize(mask, mask, rgba16.size(), 0, 0, cv::INTER_LINEAR);
+    binarise(mask);
+  }
+  cv::GaussianBlur(mask, mask, cv::Size(9, 9), 2, 2);
+  return mask;
+}
+
+cv::Mat subject_bgra(const cv::Mat& rgba8, const cv::Mat& mask) {
+  cv::Mat bgra(rgba8.size(), CV_8UC4);
+  const cv::Mat inputs[] = {rgba8, mask};
+  const int from_to[] = {0, 2, 1, 1, 2, 0, 4, 3};
+  cv::mixChannels(inputs, 2, &bgra, 1, from_to, 4);
+  return bgra;
+}
+
+}  // namespace brumelin
+
+using brumelin::guarded;
+
+extern "C" {
+
+int32_t brumelin_segment_subject(EngineContext* ctx, float x, float y) {
+  if (!ctx) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->has_image()) {
+      ctx->fail("no image loaded");
+      return -1;
+    }
+    std::optional<cv::Mat> mask = brumelin::segment_mask(ctx->loaded_pixels(), x, y);
+    if (!mask) {
+      ctx->fail("GrabCut failed");
+      return -2;
+    }
+    ctx->mask = std::move(*mask);
+    ctx->mask_valid = true;
+    return 0;
+  });
+}
+
+int32_t brumelin_get_mask(EngineContext* ctx, uint8_t* buffer, int32_t size) {
+  if (!ctx || !buffer) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->mask_valid || ctx->mask.empty()) {
+      ctx->fail("no segmentation mask \u2014 call brumelin_segment_subject first");
+      return -1;
+    }
+    const cv::Mat& mask = ctx->mask;
+    if (size < 0 || static_cast<size_t>(size) < mask.total()) return -2;
+    for (int row = 0; row < mask.rows; ++row)
+      std::memcpy(buffer + static_cast<size_t>(row) * mask.cols, mask.ptr(row), mask.cols);
+    return 0;
+  });
+}
+
+int32_t brumelin_export_subject_png(EngineContext* ctx, const char* path) {
+  if (!ctx || !path) return -1;
+  return guarded(ctx, [&]() -> int32_t {
+    if (!ctx->mask_valid || ctx->mask.empty()) {
+      ctx->fail("no segmentation mask");
+      return -1;
+    }
+    // Renders for this file only: the preview state stays as it was.
+    if (!ctx->processed) brumelin::develop_image(ctx->source, ctx->params, ctx->developed);
+    if (ctx->developed.empty()) {
+      ctx->fail("no image loaded");
+      return -1;
+    }
+    const cv::Mat rgba = brumelin::to_8bit(ctx->developed);
+    const cv::Mat bgra =
+        brumelin::subject_bgra(rgba, brumelin::mask_for_developed(*ctx, rgba.size()));
+    if (!brumelin::encode_and_write(path, bgra, {cv::IMWRITE_PNG_COMPRESSION, 6})) {
+      ctx->fail("failed to write PNG");
+      return -2;
+    }
+    return 0;
+  });
+}
+
+}  // extern "C"
