@@ -139,8 +139,8 @@ CropFractions find_best_crop(const cv::Mat& rgba, float aspect, float margin) {
 }
 
 CropFractions auto_crop(const cv::Mat& rgba16) {
-  return find_best_crop(
-      prepare_analysis_image(rgba16, analysis_size_for_width(rgba16, kCropWidth)), 1.5f, 0.02f);
+  return find_best_crop(prepare_analysis_image(rgba16, analysis_size_for_width(rgba16, kCropWidth)),
+                        1.5f, 0.02f);
 }
 
 }  // namespace brumelin

@@ -40,8 +40,8 @@ float highlights_for(double clipped_share) {
 }
 
 float shadows_for(double crushed_share) {
-  const float s = crushed_share > 0.01 ? std::min(static_cast<float>(crushed_share * 400.0), 30.0f)
-                                       : 0.0f;
+  const float s =
+      crushed_share > 0.01 ? std::min(static_cast<float>(crushed_share * 400.0), 30.0f) : 0.0f;
   return std::min(std::max(s, 15.0f), 25.0f);
 }
 

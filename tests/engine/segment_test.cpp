@@ -1,16 +1,17 @@
+#include "segment.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "brumelin.h"
 #include "context.h"
 #include "render.h"
-#include "segment.h"
 
 namespace {
 
@@ -22,12 +23,9 @@ struct RectCase {
 
 TEST(GrabCutRect, CoversSixtyPercentAroundTheHintWithOnePixelMargin) {
   const RectCase cases[] = {
-      {{512, 341}, -1, -1, {103, 68, 307, 204}},
-      {{512, 341}, 0, 0, {1, 1, 307, 204}},
-      {{512, 341}, 1, 1, {359, 239, 152, 101}},
-      {{512, 341}, 0.5f, -1, {103, 68, 307, 204}},
-      {{100, 50}, -1, 0.9f, {20, 30, 60, 19}},
-      {{512, 341}, 2, -1, {871, 68, -360, 204}},
+      {{512, 341}, -1, -1, {103, 68, 307, 204}}, {{512, 341}, 0, 0, {1, 1, 307, 204}},
+      {{512, 341}, 1, 1, {359, 239, 152, 101}},  {{512, 341}, 0.5f, -1, {103, 68, 307, 204}},
+      {{100, 50}, -1, 0.9f, {20, 30, 60, 19}},   {{512, 341}, 2, -1, {871, 68, -360, 204}},
   };
   for (const RectCase& c : cases)
     EXPECT_EQ(brumelin::grabcut_rect(c.size, c.x, c.y), c.expected)
@@ -87,8 +85,7 @@ class SegmentExports : public ::testing::Test {
     return buf;
   }
   std::string temp_path(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::to_string(::getpid()) + "_" + name))
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name))
         .string();
   }
 
