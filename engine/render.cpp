@@ -9,6 +9,7 @@
 #include "brumelin.h"
 #include "firewall.h"
 #include "pipeline/develop.h"
+#include "pipeline/geometry.h"
 
 namespace brumelin {
 
@@ -28,11 +29,24 @@ cv::Mat to_8bit(const cv::Mat& img16) {
   return out;
 }
 
+namespace {
+
+cv::Mat resized_to(const cv::Mat& plane, cv::Size size) {
+  if (plane.size() == size) return plane;
+  cv::Mat out;
+  cv::resize(plane, out, size, 0, 0, cv::INTER_LINEAR);
+  return out;
+}
+
+}  // namespace
+
 cv::Mat mask_for_developed(const EngineContext& ctx, cv::Size developed_size) {
-  if (ctx.mask.size() == developed_size) return ctx.mask;
-  cv::Mat resized;
-  cv::resize(ctx.mask, resized, developed_size, 0, 0, cv::INTER_LINEAR);
-  return resized;
+  // The mask is drawn on the loaded frame. Stretching it over a cropped,
+  // flipped or warped result would leave the sharp region beside the subject,
+  // so it takes the same pixel-moving steps as the photo. Only a mask kept
+  // from another photo of a different size is scaled, as a last resort.
+  cv::Mat mask = ctx.source.empty() ? ctx.mask : resized_to(ctx.mask, ctx.source.size());
+  return resized_to(move_like_develop(mask, ctx.params), developed_size);
 }
 
 void composite_background_blur(cv::Mat& rgba8, const cv::Mat& mask, float strength) {
@@ -81,8 +95,8 @@ int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) 
       return -1;
     }
     if (ctx->mask_valid && ctx->bg_blur > 0 && !ctx->mask.empty())
-      brumelin::composite_background_blur(
-          rgba, brumelin::mask_for_developed(*ctx, rgba.size()), ctx->bg_blur);
+      brumelin::composite_background_blur(rgba, brumelin::mask_for_developed(*ctx, rgba.size()),
+                                          ctx->bg_blur);
     const size_t needed = rgba.total() * 4;
     if (size < 0 || static_cast<size_t>(size) < needed) {
       ctx->fail("output buffer too small");

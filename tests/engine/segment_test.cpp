@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -173,6 +174,74 @@ TEST_F(SegmentExports, SubjectPngFailures) {
   brumelin_unload(ctx);
   EXPECT_EQ(brumelin_export_subject_png(ctx, temp_path("none.png").c_str()), -1);
   EXPECT_STREQ(brumelin_last_error(ctx), "no image loaded");
+}
+
+// The mask must stay on the subject when the develop settings move pixels.
+struct MovedMaskCase {
+  std::string name;
+  std::function<void(EngineContext*)> set;
+  std::function<cv::Mat(const cv::Mat&)> expected;
+};
+
+std::vector<MovedMaskCase> moved_mask_cases() {
+  return {
+      {"no moving step", [](EngineContext*) {}, [](const cv::Mat& m) { return m; }},
+      {"crop to the lower-right quarter",
+       [](EngineContext* c) { brumelin_set_crop(c, 0.5f, 0.5f, 0.5f, 0.5f); },
+       [](const cv::Mat& m) {
+         return m(cv::Rect(m.cols / 2, m.rows / 2, m.cols / 2, m.rows / 2));
+       }},
+      {"horizontal flip", [](EngineContext* c) { brumelin_set_flip_h(c, 1); },
+       [](const cv::Mat& m) {
+         cv::Mat f;
+         cv::flip(m, f, 1);
+         return f;
+       }},
+  };
+}
+
+TEST_F(SegmentExports, SubjectPngAlphaFollowsTheDevelopedFrame) {
+  load_block();
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  for (const MovedMaskCase& c : moved_mask_cases()) {
+    brumelin_reset_adjustments(ctx);
+    brumelin_set_temperature(ctx, 6500);
+    c.set(ctx);
+    const std::string path = temp_path("moved.png");
+    ASSERT_EQ(brumelin_export_subject_png(ctx, path.c_str()), 0) << c.name;
+    const cv::Mat written = cv::imread(path, cv::IMREAD_UNCHANGED);
+    std::filesystem::remove(path);
+    cv::Mat alpha;
+    cv::extractChannel(written, alpha, 3);
+    const cv::Mat expected = c.expected(ctx->mask);
+    ASSERT_EQ(alpha.size(), expected.size()) << c.name;
+    EXPECT_EQ(cv::norm(alpha, expected, cv::NORM_INF), 0) << c.name;
+  }
+}
+
+TEST_F(SegmentExports, PreviewBlurFollowsTheDevelopedFrame) {
+  load_block();
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  brumelin_set_bg_blur(ctx, 100);
+  std::vector<uint8_t> buf(400 * 300 * 4);
+  for (const MovedMaskCase& c : moved_mask_cases()) {
+    brumelin_reset_adjustments(ctx);
+    brumelin_set_temperature(ctx, 6500);
+    c.set(ctx);
+    ASSERT_EQ(brumelin_get_preview(ctx, buf.data(), static_cast<int32_t>(buf.size())), 0);
+    const cv::Mat preview(brumelin_get_height(ctx), brumelin_get_width(ctx), CV_8UC4, buf.data());
+    cv::Mat expected = brumelin::to_8bit(ctx->developed);
+    brumelin::composite_background_blur(expected, c.expected(ctx->mask), 100);
+    ASSERT_EQ(preview.size(), expected.size()) << c.name;
+    EXPECT_EQ(cv::norm(preview, expected, cv::NORM_INF), 0) << c.name;
+  }
+}
+
+TEST_F(SegmentExports, MaskIsUsedAsIsWithoutMovingSteps) {
+  load_block();
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  brumelin_set_exposure(ctx, 1);
+  EXPECT_EQ(brumelin::mask_for_developed(*ctx, ctx->source.size()).data, ctx->mask.data);
 }
 
 TEST(SegmentPhoto, OrdinaryImageIsSegmentedFromItsSource) {
