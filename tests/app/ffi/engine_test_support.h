@@ -12,37 +12,12 @@
 #include <QStringList>
 
 #include "ffi/brumelin_exception.h"
+#include "qt_test_support.h"
 
 // Readable test names and failure messages for QString parameters.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace brumelin::app::testing {
-
-class QtApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc_, argv_);
-  }
-
- private:
-  int argc_ = 1;
-  char name_[10] = "app_tests";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication* app_ = nullptr;
-};
-
-inline ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-// Runs the event loop until the future is finished (guard: two minutes).
-template <class T>
-bool waitFor(const QFuture<T>& future) {
-  if (future.isFinished()) return true;
-  QFutureWatcher<T> watcher;
-  QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
-  watcher.setFuture(future);
-  return future.isFinished() || finished.wait(120000);
-}
 
 // The message of the BrumelinException a finished future failed with, or
 // "<no error>" when it succeeded.
@@ -56,12 +31,6 @@ QString failureOf(QFuture<T> future) {
     return e.message();
   }
   return QStringLiteral("<no error>");
-}
-
-template <class T>
-T resultOf(QFuture<T> future) {
-  EXPECT_TRUE(waitFor(future));
-  return future.result();
 }
 
 inline QString faultLibrary(const QString& name) {
