@@ -1,0 +1,49 @@
+#include "utils/duplicate_search.h"
+
+#include <bit>
+
+namespace brumelin::app {
+
+int hammingDistance(quint64 a, quint64 b) { return std::popcount(a ^ b); }
+
+DuplicateSearch::DuplicateSearch(QStringList files, HashOf hashOf)
+    : files_(std::move(files)), hashOf_(std::move(hashOf)) {}
+
+std::optional<quint64> DuplicateSearch::hashAt(qsizetype index) {
+  const QString& path = files_[index];
+  auto known = hashes_.constFind(path);
+  if (known != hashes_.constEnd()) return *known;
+  const std::optional<quint64> hash = hashOf_(path);
+  hashes_.insert(path, hash);
+  return hash;
+}
+
+std::optional<DuplicateGroup> DuplicateSearch::step() {
+  if (atEnd()) return std::nullopt;
+  const qsizetype i = next_++;
+  const std::optional<quint64> opener = hashAt(i);
+  if (!opener || used_.contains(files_[i])) return std::nullopt;
+
+  DuplicateGroup group{files_[i]};
+  used_.insert(files_[i]);
+  const qsizetype last = std::min<qsizetype>(i + window, files_.size() - 1);
+  for (qsizetype j = i + 1; j <= last; ++j) {
+    if (used_.contains(files_[j])) continue;
+    const std::optional<quint64> hash = hashAt(j);
+    if (hash && hammingDistance(*opener, *hash) <= maxDistance) {
+      group.append(files_[j]);
+      used_.insert(files_[j]);
+    }
+  }
+  if (group.size() < 2) return std::nullopt;
+  groups_.append(group);
+  return group;
+}
+
+QList<DuplicateGroup> DuplicateSearch::run(QStringList files, HashOf hashOf) {
+  DuplicateSearch search(std::move(files), std::move(hashOf));
+  while (!search.atEnd()) search.step();
+  return search.groups();
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,53 @@
+#pragma once
+// Groups near-identical photos by their 64-bit perceptual hashes. Each file
+// that is not yet in a group opens one and collects the ungrouped files among
+// the next `window` files whose hash differs from the opener's in at most
+// `maxDistance` bits. Comparing with the opener only (not with members)
+// keeps a chain of small differences from growing into one big group.
+//
+// The search advances one opener at a time so that the folder browser can
+// pause between steps and publish groups as they appear; the command-line
+// tool simply runs it to the end.
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace brumelin::app {
+
+using DuplicateGroup = QStringList;  // opener first, then members in list order
+using HashOf = std::function<std::optional<quint64>(const QString& path)>;
+
+int hammingDistance(quint64 a, quint64 b);
+
+class DuplicateSearch {
+ public:
+  static constexpr int maxDistance = 10;
+  static constexpr int window = 20;
+
+  DuplicateSearch(QStringList files, HashOf hashOf);
+
+  bool atEnd() const { return next_ >= files_.size(); }
+  // Index of the opener the next step looks at.
+  int nextIndex() const { return int(next_); }
+  // Looks at one opener; returns the group it opened when it has members.
+  std::optional<DuplicateGroup> step();
+  const QList<DuplicateGroup>& groups() const { return groups_; }
+
+  // Every group of `files`, in one go.
+  static QList<DuplicateGroup> run(QStringList files, HashOf hashOf);
+
+ private:
+  std::optional<quint64> hashAt(qsizetype index);
+
+  QStringList files_;
+  HashOf hashOf_;
+  QHash<QString, std::optional<quint64>> hashes_;  // a failed hash is remembered as absent
+  QSet<QString> used_;
+  QList<DuplicateGroup> groups_;
+  qsizetype next_ = 0;
+};
+
+}  // namespace brumelin::app

@@ -1,0 +1,44 @@
+#include "utils/output_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace brumelin::app {
+
+QString exportBaseName(const QString& sourcePath) {
+  static const QRegularExpression lastExtension(QStringLiteral("\\.[^.]+$"));
+  QString name = QFileInfo(sourcePath).fileName();
+  return name.remove(lastExtension);
+}
+
+QString exportExtension(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::jpeg: return QStringLiteral(".jpeg");
+    case ExportFormat::tiff: return QStringLiteral(".tiff");
+    case ExportFormat::png: return QStringLiteral(".png");
+  }
+  return QStringLiteral(".jpeg");
+}
+
+QString exportFileName(const ExportConfig& config, const QString& sourcePath, int index,
+                       const QDate& today) {
+  const QString date = QStringLiteral("%1-%2-%3")
+                           .arg(today.year(), 4, 10, QLatin1Char('0'))
+                           .arg(today.month(), 2, 10, QLatin1Char('0'))
+                           .arg(today.day(), 2, 10, QLatin1Char('0'));
+  QString name = config.filenameTemplate;
+  name.replace(QStringLiteral("{name}"), exportBaseName(sourcePath));
+  name.replace(QStringLiteral("{date}"), date);
+  name.replace(QStringLiteral("{index}"), QStringLiteral("%1").arg(index + 1, 4, 10, QLatin1Char('0')));
+  return name + exportExtension(config.format);
+}
+
+QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
+                        const QDate& today) {
+  const QString folder = config.outputDirectory.isEmpty() ? QFileInfo(sourcePath).path()
+                                                          : config.outputDirectory;
+  return QDir(folder).filePath(exportFileName(config, sourcePath, index, today));
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,30 @@
+#pragma once
+// Where an exported photo goes: the export folder (or the source's own
+// folder) and a file name made from the template. Shared by the export runner
+// and the command-line tool so that both name their files alike.
+
+#include <QDate>
+#include <QString>
+
+#include "models/export_config.h"
+
+namespace brumelin::app {
+
+// The source's file name without its last extension; a name without a dot
+// stays whole.
+QString exportBaseName(const QString& sourcePath);
+
+// ".jpeg", ".tiff" or ".png".
+QString exportExtension(ExportFormat format);
+
+// {name}, {date} (yyyy-MM-dd) and {index} (index + 1, at least four digits)
+// replaced in the template, in that order, then the format's extension.
+QString exportFileName(const ExportConfig& config, const QString& sourcePath, int index,
+                       const QDate& today = QDate::currentDate());
+
+// The export folder when one is set, else the source's folder, joined with
+// the file name. No check for an existing file: the writer replaces it.
+QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
+                        const QDate& today = QDate::currentDate());
+
+}  // namespace brumelin::app

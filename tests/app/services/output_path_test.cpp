@@ -1,0 +1,39 @@
+#include "utils/output_path.h"
+
+#include <gtest/gtest.h>
+
+namespace brumelin::app {
+namespace {
+
+struct OutputCase {
+  const char* source;
+  const char* folder;
+  const char* pattern;
+  ExportFormat format;
+  int index;
+  const char* expected;
+};
+
+TEST(OutputPath, TemplateFolderAndExtension) {
+  const QDate day(2026, 3, 7);
+  const OutputCase cases[] = {
+      {"/shots/IMG_0001.ARW", "", "{name}_edited", ExportFormat::jpeg, 0, "/shots/IMG_0001_edited.jpeg"},
+      {"/shots/IMG_0001.ARW", "/out/day", "{name}", ExportFormat::png, 0, "/out/day/IMG_0001.png"},
+      {"/shots/a.b.tif", "", "{name}", ExportFormat::tiff, 0, "/shots/a.b.tiff"},
+      {"/shots/README", "", "{name}", ExportFormat::jpeg, 0, "/shots/README.jpeg"},
+      {"/shots/.hidden", "", "x{name}x", ExportFormat::jpeg, 0, "/shots/xx.jpeg"},
+      {"/shots/b.jpg", "", "{index}_{name}", ExportFormat::jpeg, 2, "/shots/0003_b.jpeg"},
+      {"/shots/b.jpg", "", "{index}", ExportFormat::jpeg, 12344, "/shots/12345.jpeg"},
+      {"/shots/b.jpg", "", "{date}-{name}-{date}", ExportFormat::jpeg, 0,
+       "/shots/2026-03-07-b-2026-03-07.jpeg"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.source + std::string(" ") + c.pattern);
+    const ExportConfig config = ExportConfig{}.copyWith(
+        {.format = c.format, .outputDirectory = QString(c.folder), .filenameTemplate = QString(c.pattern)});
+    EXPECT_EQ(buildOutputPath(config, c.source, c.index, day), QString(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace brumelin::app
