@@ -22,4 +22,10 @@ class BrumelinException : public std::exception {
   QByteArray text_;
 };
 
+// What a state holder shows for a failure: an engine error's own message,
+// or the text of any other error.
+QString errorMessageOf(std::exception_ptr error);
+// The error's text form: "BrumelinException: <message>" for engine errors.
+QString errorTextOf(std::exception_ptr error);
+
 }  // namespace brumelin::app

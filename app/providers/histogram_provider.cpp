@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "providers/image_provider.h"
+
 namespace brumelin::app {
 
 const HistogramState HistogramState::empty{};
@@ -52,5 +54,11 @@ bool HistogramNotifier::toggleVisibility() {
   publish(state().copyWith({.isVisible = visible}));
   return visible;
 }
+
+const Provider<HistogramNotifier> histogramProvider{[](ProviderContainer& c) {
+  ImageNotifier& image = c.read(imageProvider);
+  return std::make_unique<HistogramNotifier>([&image] { return image.state().hasOpenPhoto(); },
+                                             [&image] { return image.processor().getHistogram(); });
+}};
 
 }  // namespace brumelin::app

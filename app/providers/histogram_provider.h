@@ -61,4 +61,7 @@ class HistogramNotifier : public StateNotifier<HistogramState> {
   quint64 lastRequest_ = 0;
 };
 
+// Reads the open photo and asks its worker.
+extern const Provider<HistogramNotifier> histogramProvider;
+
 }  // namespace brumelin::app

@@ -1,0 +1,140 @@
+#include "providers/image_provider.h"
+
+#include <algorithm>
+
+#include "utils/future_chain.h"
+
+namespace brumelin::app {
+
+ImageState ImageState::copyWith(const Changes& c) const {
+  ImageState next{c.filePath ? c.filePath : filePath,
+                  c.imageWidth.value_or(imageWidth),
+                  c.imageHeight.value_or(imageHeight),
+                  c.previewBuffer ? c.previewBuffer : previewBuffer,
+                  c.originalPreviewBuffer ? c.originalPreviewBuffer : originalPreviewBuffer,
+                  c.showingOriginal.value_or(showingOriginal),
+                  c.status.value_or(status),
+                  c.errorMessage ? c.errorMessage : errorMessage,
+                  c.metadata ? c.metadata : metadata,
+                  c.zoomLevel.value_or(zoomLevel),
+                  c.panOffset.value_or(panOffset)};
+  if (c.clearErrorMessage) next.errorMessage.reset();
+  return next;
+}
+
+ImageNotifier::ImageNotifier(std::unique_ptr<IsolateProcessor> processor, QObject* parent)
+    : StateNotifier({}, parent), processor_(std::move(processor)) {}
+
+QFuture<void> ImageNotifier::ensureProcessor() {
+  if (processorStarted_) return QtFuture::makeReadyFuture();
+  return andThen(processor_->initialize(), this, [this] {
+    processorStarted_ = true;
+    return QtFuture::makeReadyFuture();
+  });
+}
+
+QFuture<void> ImageNotifier::loadImage(const QString& path) {
+  publish(state().copyWith({.status = ImageLoadingStatus::loading, .clearErrorMessage = true}));
+  auto preview = std::make_shared<PreviewImage>();
+  QFuture<ImageMetadata> loaded =
+      andThen(andThen(andThen(ensureProcessor(), this,
+                              [this, path] { return processor_->loadImage(path, loadPreviewScale); }),
+                      this, [this] { return processor_->getPreview(); }),
+              this, [this, preview](PreviewImage rendered) {
+                *preview = std::move(rendered);
+                return processor_->getExif();
+              });
+  return settle(
+      loaded, this,
+      [this, path, preview](const ImageMetadata& metadata) {
+        publish(state().copyWith({.filePath = path,
+                                  .imageWidth = preview->width,
+                                  .imageHeight = preview->height,
+                                  .previewBuffer = preview->pixels,
+                                  .originalPreviewBuffer = preview->pixels,
+                                  .showingOriginal = false,
+                                  .status = ImageLoadingStatus::idle,
+                                  .metadata = metadata,
+                                  .zoomLevel = 1.0,
+                                  .panOffset = PanOffset{}}));
+      },
+      [this](std::exception_ptr error) { publishFailure(error); });
+}
+
+QFuture<void> ImageNotifier::refreshPreview(const std::optional<EditParams>& params) {
+  if (!processorStarted_) return QtFuture::makeReadyFuture();
+  publish(state().copyWith({.status = ImageLoadingStatus::processing}));
+  return settle(
+      processor_->getPreview(params), this,
+      [this](const PreviewImage& preview) {
+        publish(state().copyWith({.imageWidth = preview.width,
+                                  .imageHeight = preview.height,
+                                  .previewBuffer = preview.pixels,
+                                  .status = ImageLoadingStatus::idle,
+                                  .clearErrorMessage = true}));
+      },
+      [this](std::exception_ptr error) { publishFailure(error); });
+}
+
+void ImageNotifier::publishFailure(std::exception_ptr error) {
+  publish(state().copyWith({.status = ImageLoadingStatus::error, .errorMessage = errorMessageOf(error)}));
+}
+
+void ImageNotifier::toggleBeforeAfter() {
+  if (!state().hasOpenPhoto()) return;
+  publish(state().copyWith({.showingOriginal = !state().showingOriginal}));
+}
+
+void ImageNotifier::setZoom(double zoom) {
+  publish(state().copyWith({.zoomLevel = std::clamp(zoom, minZoom, maxZoom)}));
+}
+
+void ImageNotifier::setPan(double dx, double dy) { publish(state().copyWith({.panOffset = PanOffset{dx, dy}})); }
+
+ImageState ImageNotifier::resetZoom() {
+  publish(state().copyWith({.zoomLevel = 1.0, .panOffset = PanOffset{}}));
+  return state();
+}
+
+void ImageNotifier::dispose() {
+  processor_->dispose();
+  processorStarted_ = false;
+}
+
+const Provider<ImageNotifier> imageProvider{
+    [](ProviderContainer&) { return std::make_unique<ImageNotifier>(std::make_unique<IsolateProcessor>()); },
+    [](ImageNotifier& image) { image.dispose(); }};
+
+namespace {
+
+// Buffers are shared, not copied, between records: the same data means the
+// same picture, and comparing megabytes of pixels is not needed.
+bool sameBuffer(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->constData() == b->constData() && a->size() == b->size());
+}
+
+}  // namespace
+
+DisplayBufferNotifier::DisplayBufferNotifier(ImageNotifier& image, QObject* parent)
+    : StateNotifier(image.state().displayBuffer(), parent) {
+  connect(&image, &StateHolder::changed, this, [this, &image] {
+    if (!sameBuffer(image.state().displayBuffer(), state())) publish(image.state().displayBuffer());
+  });
+}
+
+const Provider<DisplayBufferNotifier> displayBufferProvider{
+    [](ProviderContainer& c) { return std::make_unique<DisplayBufferNotifier>(c.read(imageProvider)); }};
+
+void VisibleRegionNotifier::setVisibleRegion(const std::optional<QRectF>& region) {
+  constexpr double edge = 0.001;
+  const bool whole = !region || (region->left() <= edge && region->top() <= edge &&
+                                 region->right() >= 1 - edge && region->bottom() >= 1 - edge);
+  const std::optional<QRectF> next = whole ? std::nullopt : region;
+  if (next != state()) publish(next);
+}
+
+const Provider<VisibleRegionNotifier> visibleRegionProvider{
+    [](ProviderContainer&) { return std::make_unique<VisibleRegionNotifier>(); }};
+
+}  // namespace brumelin::app

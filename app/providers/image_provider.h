@@ -1,0 +1,124 @@
+#pragma once
+// The photo open in the editor. Owns the application's one engine worker,
+// loads photos into it, fetches the rendered preview after every edit, keeps
+// the load-time preview for the before/after comparison, and holds the
+// view's zoom and pan. Other holders reach the engine through `processor()`.
+
+#include <QByteArray>
+#include <QFuture>
+#include <QRectF>
+#include <memory>
+#include <optional>
+
+#include "ffi/isolate_processor.h"
+#include "models/image_metadata.h"
+#include "providers/provider_container.h"
+#include "providers/state_notifier.h"
+
+namespace brumelin::app {
+
+enum class ImageLoadingStatus { idle, loading, processing, error };
+
+struct PanOffset {
+  double dx = 0.0;
+  double dy = 0.0;
+  bool operator==(const PanOffset&) const = default;
+};
+
+struct ImageState {
+  std::optional<QString> filePath;
+  int imageWidth = 0;
+  int imageHeight = 0;
+  std::optional<QByteArray> previewBuffer;          // edited, RGBA
+  std::optional<QByteArray> originalPreviewBuffer;  // as rendered right after loading
+  bool showingOriginal = false;
+  ImageLoadingStatus status = ImageLoadingStatus::idle;
+  std::optional<QString> errorMessage;
+  std::optional<ImageMetadata> metadata;
+  double zoomLevel = 1.0;
+  PanOffset panOffset;
+
+  struct Changes {
+    std::optional<QString> filePath{};
+    std::optional<int> imageWidth{};
+    std::optional<int> imageHeight{};
+    std::optional<QByteArray> previewBuffer{};
+    std::optional<QByteArray> originalPreviewBuffer{};
+    std::optional<bool> showingOriginal{};
+    std::optional<ImageLoadingStatus> status{};
+    std::optional<QString> errorMessage{};
+    std::optional<ImageMetadata> metadata{};
+    std::optional<double> zoomLevel{};
+    std::optional<PanOffset> panOffset{};
+    bool clearErrorMessage = false;
+  };
+  ImageState copyWith(const Changes& changes) const;
+  bool operator==(const ImageState&) const = default;
+
+  // A photo counts as open when there is a path and a preview.
+  bool hasOpenPhoto() const { return filePath && previewBuffer; }
+  const std::optional<QByteArray>& displayBuffer() const {
+    return showingOriginal ? originalPreviewBuffer : previewBuffer;
+  }
+};
+
+class ImageNotifier : public StateNotifier<ImageState> {
+  Q_OBJECT
+
+ public:
+  static constexpr double minZoom = 0.1;
+  static constexpr double maxZoom = 32.0;
+  static constexpr int loadPreviewScale = 4;
+
+  explicit ImageNotifier(std::unique_ptr<IsolateProcessor> processor, QObject* parent = nullptr);
+
+  // Both complete once the new state is published; they never fail (a
+  // failure ends in the error status instead).
+  QFuture<void> loadImage(const QString& path);
+  QFuture<void> refreshPreview(const std::optional<EditParams>& params = std::nullopt);
+
+  void toggleBeforeAfter();
+  void setZoom(double zoom);
+  void setPan(double dx, double dy);
+  ImageState resetZoom();
+
+  IsolateProcessor& processor() { return *processor_; }
+  // Whether a photo was ever loaded, i.e. this holder started the worker.
+  bool processorStarted() const { return processorStarted_; }
+  void dispose();
+
+ private:
+  QFuture<void> ensureProcessor();
+  void publishFailure(std::exception_ptr error);
+
+  std::unique_ptr<IsolateProcessor> processor_;
+  bool processorStarted_ = false;
+};
+
+extern const Provider<ImageNotifier> imageProvider;
+
+// What the canvas draws: the load-time preview while comparing, else the
+// edited one.
+class DisplayBufferNotifier : public StateNotifier<std::optional<QByteArray>> {
+  Q_OBJECT
+
+ public:
+  explicit DisplayBufferNotifier(ImageNotifier& image, QObject* parent = nullptr);
+};
+
+extern const Provider<DisplayBufferNotifier> displayBufferProvider;
+
+// The part of the photo visible in the canvas, in 0 … 1 image coordinates;
+// absent when the whole photo is visible.
+class VisibleRegionNotifier : public StateNotifier<std::optional<QRectF>> {
+  Q_OBJECT
+
+ public:
+  using StateNotifier::StateNotifier;
+  // A region that covers 0.001 … 0.999 on both axes counts as the whole photo.
+  void setVisibleRegion(const std::optional<QRectF>& region);
+};
+
+extern const Provider<VisibleRegionNotifier> visibleRegionProvider;
+
+}  // namespace brumelin::app

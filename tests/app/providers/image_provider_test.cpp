@@ -1,0 +1,154 @@
+#include "providers/image_provider.h"
+
+#include <QSignalSpy>
+#include <numeric>
+
+#include "providers/histogram_provider.h"
+#include "qt_test_support.h"
+
+namespace brumelin::app {
+namespace {
+
+using testing::waitFor;
+
+const QString kKitchen = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
+const QString kLivingRoom = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_livingroom_sony_synthetic.arw");
+const QString kMissing = QStringLiteral(BRUMELIN_PHOTOS "/raw/bad/does_not_exist.arw");
+
+std::unique_ptr<ImageNotifier> openEngine() {
+  return std::make_unique<ImageNotifier>(std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY)));
+}
+
+class ImageNotifierTest : public ::testing::Test {
+ protected:
+  void load(const QString& path) { ASSERT_TRUE(waitFor(image->loadImage(path))); }
+
+  std::unique_ptr<ImageNotifier> image = openEngine();
+};
+
+TEST_F(ImageNotifierTest, NothingHappensBeforeAPhotoIsOpen) {
+  QSignalSpy changes(image.get(), &StateHolder::changed);
+  ASSERT_TRUE(waitFor(image->refreshPreview(EditParams{})));
+  image->toggleBeforeAfter();
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(image->state(), ImageState{});
+  EXPECT_FALSE(image->processor().isInitialized()) << "the worker starts with the first photo";
+}
+
+TEST_F(ImageNotifierTest, LoadPublishesPreviewMetadataAndResetsTheView) {
+  image->setZoom(3);
+  image->setPan(10, -4);
+  QFuture<void> loading = image->loadImage(kKitchen);
+  EXPECT_EQ(image->state().status, ImageLoadingStatus::loading);
+  ASSERT_TRUE(waitFor(loading));
+
+  const ImageState& state = image->state();
+  EXPECT_EQ(state.status, ImageLoadingStatus::idle);
+  EXPECT_EQ(state.filePath, kKitchen);
+  // A 1200x900 raw at a quarter of its size.
+  EXPECT_EQ(state.imageWidth, 300);
+  EXPECT_EQ(state.imageHeight, 225);
+  ASSERT_TRUE(state.previewBuffer);
+  EXPECT_EQ(state.previewBuffer->size(), 300 * 225 * 4);
+  EXPECT_EQ(state.originalPreviewBuffer, state.previewBuffer);
+  ASSERT_TRUE(state.metadata);
+  EXPECT_EQ(state.metadata->iso, 200);
+  EXPECT_EQ(state.zoomLevel, 1.0);
+  EXPECT_EQ(state.panOffset, PanOffset{});
+  EXPECT_FALSE(state.errorMessage);
+}
+
+TEST_F(ImageNotifierTest, BeforeAfterShowsTheLoadTimePreviewAfterEdits) {
+  load(kKitchen);
+  const QByteArray original = *image->state().previewBuffer;
+  ASSERT_TRUE(waitFor(image->refreshPreview(EditParams{}.copyWith({.exposure = 1.5}))));
+  ASSERT_EQ(image->state().status, ImageLoadingStatus::idle);
+  EXPECT_NE(*image->state().previewBuffer, original);
+  EXPECT_EQ(*image->state().originalPreviewBuffer, original);
+
+  DisplayBufferNotifier display(*image);
+  EXPECT_EQ(display.state(), image->state().previewBuffer);
+  image->toggleBeforeAfter();
+  EXPECT_TRUE(image->state().showingOriginal);
+  EXPECT_EQ(display.state(), original);
+
+  // A new photo switches back to the edited view.
+  load(kLivingRoom);
+  EXPECT_FALSE(image->state().showingOriginal);
+}
+
+TEST_F(ImageNotifierTest, AFailedLoadKeepsThePhotoThatWasOpen) {
+  load(kKitchen);
+  const ImageState before = image->state();
+  load(kMissing);
+  const ImageState& after = image->state();
+  EXPECT_EQ(after.status, ImageLoadingStatus::error);
+  ASSERT_TRUE(after.errorMessage);
+  EXPECT_TRUE(after.errorMessage->startsWith("brumelin_load_arw failed (rc=-1)")) << after.errorMessage->toStdString();
+  EXPECT_EQ(after.filePath, before.filePath);
+  EXPECT_EQ(after.previewBuffer, before.previewBuffer);
+  EXPECT_EQ(after.metadata, before.metadata);
+
+  // The next successful request clears the message.
+  ASSERT_TRUE(waitFor(image->refreshPreview()));
+  EXPECT_EQ(image->state().status, ImageLoadingStatus::idle);
+  EXPECT_FALSE(image->state().errorMessage);
+}
+
+TEST(ImageNotifier, AnEngineThatCannotStartEndsInTheErrorStatus) {
+  ImageNotifier image(std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so")));
+  ASSERT_TRUE(waitFor(image.loadImage(kKitchen)));
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::error);
+  ASSERT_TRUE(image.state().errorMessage);
+  EXPECT_FALSE(image.state().filePath);
+  // Later requests fail the same way instead of hanging.
+  ASSERT_TRUE(waitFor(image.loadImage(kKitchen)));
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::error);
+}
+
+TEST(ImageNotifier, ZoomIsClampedAndResetWithPan) {
+  ImageNotifier image(std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY)));
+  for (const auto& [asked, stored] : {std::pair{100.0, 32.0}, {0.01, 0.1}, {2.5, 2.5}, {32.0, 32.0}}) {
+    image.setZoom(asked);
+    EXPECT_EQ(image.state().zoomLevel, stored) << asked;
+  }
+  image.setPan(3, 4);
+  EXPECT_EQ(image.state().panOffset, (PanOffset{3, 4}));
+  const ImageState reset = image.resetZoom();
+  EXPECT_EQ(reset.zoomLevel, 1.0);
+  EXPECT_EQ(reset.panOffset, PanOffset{});
+}
+
+TEST(VisibleRegion, NearlyTheWholePhotoCountsAsWhole) {
+  VisibleRegionNotifier region;
+  const std::pair<QRectF, bool> cases[] = {
+      {QRectF(0, 0, 1, 1), true},
+      {QRectF(0.0005, 0.0009, 0.9990, 0.9985), true},
+      {QRectF(0.002, 0, 0.998, 1), false},
+      {QRectF(0.25, 0.25, 0.5, 0.5), false},
+  };
+  for (const auto& [rect, whole] : cases) {
+    region.setVisibleRegion(rect);
+    EXPECT_EQ(region.state().has_value(), !whole) << rect.x() << "," << rect.width();
+  }
+}
+
+TEST_F(ImageNotifierTest, HistogramCountsTheCurrentPreview) {
+  HistogramNotifier histogram([this] { return image->state().hasOpenPhoto(); },
+                              [this] { return image->processor().getHistogram(); });
+  histogram.refresh();
+  EXPECT_EQ(histogram.state(), HistogramState::empty) << "no photo yet";
+  EXPECT_TRUE(histogram.toggleVisibility() == false);
+
+  load(kKitchen);
+  histogram.refresh();
+  ASSERT_TRUE(testing::waitUntil(&histogram, &StateHolder::changed, [&] { return !histogram.state().isComputing; }));
+  const HistogramState& counts = histogram.state();
+  const quint64 pixels = quint64(image->state().imageWidth) * image->state().imageHeight;
+  for (const auto* channel : {&counts.red, &counts.green, &counts.blue, &counts.luminance})
+    EXPECT_EQ(std::accumulate(channel->begin(), channel->end(), quint64(0)), pixels);
+  EXPECT_FALSE(counts.isVisible) << "the chosen visibility survives new photos";
+}
+
+}  // namespace
+}  // namespace brumelin::app
