@@ -62,9 +62,19 @@ int NativeBridge::getHeight(EngineContext* ctx) { return fn_.getHeight(ctx); }
 // never empty, so an engine without a picture reports its own reason.
 PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
   const int side = std::min(std::max(getWidth(ctx), getHeight(ctx)), kMaxPreviewSide);
-  const size_t size = static_cast<size_t>(side) * side * 4;
+  size_t size = static_cast<size_t>(side) * side * 4;
   std::vector<uint8_t> buffer(std::max<size_t>(size, 1));
-  check(ctx, fn_.getPreview(ctx, buffer.data(), static_cast<int32_t>(size)), "brumelin_get_preview");
+  int32_t rc = fn_.getPreview(ctx, buffer.data(), static_cast<int32_t>(size));
+  // The square comes from the last render's size, which a crop made smaller;
+  // a render without that crop then needs more. The failed call has already
+  // rendered, so the engine now reports the size the retry needs.
+  const size_t rendered = static_cast<size_t>(std::max(getWidth(ctx), 0)) * std::max(getHeight(ctx), 0) * 4;
+  if (rc != 0 && rendered > size) {
+    size = rendered;
+    buffer.assign(size, 0);
+    rc = fn_.getPreview(ctx, buffer.data(), static_cast<int32_t>(size));
+  }
+  check(ctx, rc, "brumelin_get_preview");
   PreviewImage preview{getWidth(ctx), getHeight(ctx), {}};
   const size_t bytes =
       std::min(size, static_cast<size_t>(std::max(preview.width, 0)) * std::max(preview.height, 0) * 4);
