@@ -1,0 +1,132 @@
+#include "providers/edit_provider.h"
+
+#include "models/develop_settings_table.h"
+#include "utils/auto_curve.h"
+
+namespace brumelin::app {
+
+EditState EditState::copyWith(const Changes& changes) const {
+  return {changes.params.value_or(params), changes.undoStack.value_or(undoStack),
+          changes.redoStack.value_or(redoStack)};
+}
+
+EditNotifier::EditNotifier(QObject* parent) : StateNotifier({}, parent) {}
+
+void EditNotifier::apply(const EditParams& next) {
+  QList<EditParams> undoStack = state().undoStack;
+  undoStack.append(state().params);
+  while (undoStack.size() > maxHistory) undoStack.removeFirst();
+  publish({next, std::move(undoStack), {}});
+}
+
+void EditNotifier::updateHslColor(HslColor color, const HslAdjustment& adjustment) {
+  step({.hsl = state().params.hsl.withColor(color, adjustment)});
+}
+
+void EditNotifier::updateCrop(std::optional<CropRect> crop) {
+  step({.crop = crop, .clearCrop = !crop});
+}
+
+void EditNotifier::resetSection(EditSection section) {
+  apply(withSectionDefaults(state().params, section));
+}
+
+void EditNotifier::removeRetroStyle() {
+  const HslParams& hsl = state().params.hsl;
+  step({.temperature = 4200,
+        .tint = 12,
+        .saturation = -10,
+        .vibrance = 5,
+        .hsl = hsl.copyWith({
+            .red = hsl.red.copyWith({.saturation = -15}),
+            .orange = hsl.orange.copyWith({.hue = 10, .saturation = -40}),
+            .yellow = hsl.yellow.copyWith({.hue = 15, .saturation = -60}),
+        })});
+}
+
+void EditNotifier::applyAutoEnhance(const EditParams& params) { apply(withAutoLiftCurve(params)); }
+
+void EditNotifier::undo() {
+  if (!state().canUndo()) return;
+  EditState next = state();
+  next.redoStack.prepend(next.params);
+  next.params = next.undoStack.takeLast();
+  publish(std::move(next));
+}
+
+void EditNotifier::redo() {
+  if (!state().canRedo()) return;
+  EditState next = state();
+  next.undoStack.append(next.params);
+  next.params = next.redoStack.takeFirst();
+  publish(std::move(next));
+}
+
+void EditNotifier::copySettings() { clipboard_ = state().params; }
+
+void EditNotifier::pasteSettings() {
+  if (!clipboard_) return;
+  if (currentFilePath_) fileParams_.insert(*currentFilePath_, *clipboard_);
+  apply(*clipboard_);
+}
+
+int EditNotifier::pasteSettingsToFiles(const QStringList& paths) {
+  if (!clipboard_) return 0;
+  storeForFiles(paths, *clipboard_);
+  if (currentFilePath_ && paths.contains(*currentFilePath_)) apply(*clipboard_);
+  return int(paths.size());
+}
+
+void EditNotifier::saveSettingsForFile(const QString& path) {
+  fileParams_.insert(path, state().params);
+}
+
+void EditNotifier::loadSettingsForFile(const QString& path) {
+  if (currentFilePath_) saveSettingsForFile(*currentFilePath_);
+  currentFilePath_ = path;
+  publish({fileParams_.value(path, EditParams::defaults()), {}, {}});
+}
+
+EditParams EditNotifier::paramsForFile(const QString& path) const {
+  if (path == currentFilePath_) return state().params;
+  return fileParams_.value(path, EditParams::defaults());
+}
+
+std::optional<EditParams> EditNotifier::cachedParamsFor(const QString& path) const {
+  const auto found = fileParams_.constFind(path);
+  if (found == fileParams_.constEnd()) return std::nullopt;
+  return *found;
+}
+
+void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) {
+  fileParams_.insert(path, params);
+}
+
+int EditNotifier::applyCurrentToFiles(const QStringList& paths) {
+  storeForFiles(paths, state().params);
+  return int(paths.size());
+}
+
+void EditNotifier::batchAutoAdjust(const QStringList& paths, const EditParams& params) {
+  storeForFiles(paths, params);
+}
+
+void EditNotifier::storeForFiles(const QStringList& paths, const EditParams& params) {
+  for (const QString& path : paths) fileParams_.insert(path, params);
+}
+
+const Provider<EditNotifier> editProvider{
+    [](ProviderContainer&) { return std::make_unique<EditNotifier>(); }};
+
+CurrentEditParamsNotifier::CurrentEditParamsNotifier(EditNotifier& edit, QObject* parent)
+    : StateNotifier(edit.state().params, parent) {
+  connect(&edit, &StateHolder::changed, this, [this, &edit] {
+    if (edit.state().params != state()) publish(edit.state().params);
+  });
+}
+
+const Provider<CurrentEditParamsNotifier> currentEditParamsProvider{[](ProviderContainer& c) {
+  return std::make_unique<CurrentEditParamsNotifier>(c.read(editProvider));
+}};
+
+}  // namespace brumelin::app

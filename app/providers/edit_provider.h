@@ -1,0 +1,157 @@
+#pragma once
+// The develop settings of the open photo with their undo and redo history,
+// plus what lives beside them unpublished: the settings of every visited or
+// batch-edited file (memory only, never pruned), a one-slot settings
+// clipboard and the path of the file whose settings are current.
+//
+// Every edit is a step: the old value goes on the undo stack (the oldest
+// falls off past maxHistory), the redo stack empties and the new value is
+// published, even when it equals the old one. Steps are never merged, so a
+// slider drag makes one step per reported value.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "models/edit_params.h"
+#include "providers/provider_container.h"
+#include "providers/state_notifier.h"
+
+namespace brumelin::app {
+
+struct EditState {
+  EditParams params{};
+  QList<EditParams> undoStack;  // oldest first, at most EditNotifier::maxHistory
+  QList<EditParams> redoStack;  // the next one to redo first
+
+  struct Changes {
+    std::optional<EditParams> params{};
+    std::optional<QList<EditParams>> undoStack{};
+    std::optional<QList<EditParams>> redoStack{};
+  };
+  EditState copyWith(const Changes& changes) const;
+
+  bool canUndo() const { return !undoStack.isEmpty(); }
+  bool canRedo() const { return !redoStack.isEmpty(); }
+  bool operator==(const EditState&) const = default;
+};
+
+class EditNotifier : public StateNotifier<EditState> {
+  Q_OBJECT
+
+ public:
+  static constexpr int maxHistory = 50;
+
+  explicit EditNotifier(QObject* parent = nullptr);
+
+  // One step to `next`, whatever it is.
+  void apply(const EditParams& next);
+
+  void updateExposure(double value) { step({.exposure = value}); }
+  void updateBrightness(double value) { step({.brightness = value}); }
+  void updateContrast(double value) { step({.contrast = value}); }
+  void updateHighlights(double value) { step({.highlights = value}); }
+  void updateShadows(double value) { step({.shadows = value}); }
+  void updateWhites(double value) { step({.whites = value}); }
+  void updateBlacks(double value) { step({.blacks = value}); }
+  void updateTemperature(double kelvin) { step({.temperature = kelvin}); }
+  void updateTint(double value) { step({.tint = value}); }
+  void updateSaturation(double value) { step({.saturation = value}); }
+  void updateVibrance(double value) { step({.vibrance = value}); }
+  void updateSharpeningAmount(double value) { step({.sharpeningAmount = value}); }
+  void updateSharpeningRadius(double value) { step({.sharpeningRadius = value}); }
+  void updateSharpeningThreshold(double value) { step({.sharpeningThreshold = value}); }
+  void updateLuminanceNR(double value) { step({.luminanceNR = value}); }
+  void updateColorNR(double value) { step({.colorNR = value}); }
+  void updateClarity(double value) { step({.clarity = value}); }
+  void updateTexture(double value) { step({.texture = value}); }
+  void updateDehaze(double value) { step({.dehaze = value}); }
+  void updateDistortion(double value) { step({.distortion = value}); }
+  void updateCaCorrection(double value) { step({.caCorrection = value}); }
+  void updateLensVignette(double value) { step({.lensVignette = value}); }
+  void updateDefringe(double value) { step({.defringe = value}); }
+  void updatePerspectiveH(double value) { step({.perspectiveH = value}); }
+  void updatePerspectiveV(double value) { step({.perspectiveV = value}); }
+  void updateRotation(double degrees) { step({.rotation = degrees}); }
+  void updateFlipH(bool flip) { step({.flipH = flip}); }
+  void updateFlipV(bool flip) { step({.flipV = flip}); }
+
+  void updateVignette(const VignetteParams& vignette) { step({.vignette = vignette}); }
+  void updateGrain(const GrainParams& grain) { step({.grain = grain}); }
+  void updateSplitToning(const SplitToning& splitToning) { step({.splitToning = splitToning}); }
+  void updateToneCurve(const CurvePoints& toneCurve) { step({.toneCurve = toneCurve}); }
+  // Replaces one band.
+  void updateHslColor(HslColor color, const HslAdjustment& adjustment);
+  // No rectangle removes the crop.
+  void updateCrop(std::optional<CropRect> crop);
+
+  // Each sets its section's fields to their defaults and keeps the rest;
+  // geometry also drops the flips and the crop.
+  void resetLight() { resetSection(EditSection::light); }
+  void resetColor() { resetSection(EditSection::color); }
+  void resetPresence() { resetSection(EditSection::presence); }
+  void resetDetail() { resetSection(EditSection::detail); }
+  void resetLensCorrections() { resetSection(EditSection::lensCorrections); }
+  void resetGeometry() { resetSection(EditSection::geometry); }
+  void resetEffects() { resetSection(EditSection::effects); }
+  void resetToneCurve() { resetSection(EditSection::toneCurve); }
+  void resetHsl() { resetSection(EditSection::hsl); }
+  void resetSplitToning() { resetSection(EditSection::splitToning); }
+  void resetAll() { apply(EditParams::defaults()); }
+
+  // The warm "retro" look taken out again: cooler white balance, muted
+  // yellows, oranges and reds.
+  void removeRetroStyle();
+  // The engine's suggestion, with the lift curve on an untouched master.
+  void applyAutoEnhance(const EditParams& params);
+
+  void undo();
+  void redo();
+
+  // The clipboard keeps the last copied value, even a default one. Pasting
+  // with nothing copied does nothing; pasting to files returns how many
+  // paths were given (0 with nothing copied) and takes one step at most.
+  void copySettings();
+  void pasteSettings();
+  int pasteSettingsToFiles(const QStringList& paths);
+
+  void saveSettingsForFile(const QString& path);
+  // Stores the current value under the current file, then makes `path`'s
+  // stored value (or the defaults) current with an empty history.
+  void loadSettingsForFile(const QString& path);
+  // The unsaved current value for the current file.
+  EditParams paramsForFile(const QString& path) const;
+  std::optional<EditParams> cachedParamsFor(const QString& path) const;
+  void setParamsForFile(const QString& path, const EditParams& params);
+  // Stores without touching the published state; returns paths.size().
+  int applyCurrentToFiles(const QStringList& paths);
+  void batchAutoAdjust(const QStringList& paths, const EditParams& params);
+
+  const std::optional<QString>& currentFilePath() const { return currentFilePath_; }
+
+ private:
+  void step(const EditParams::Changes& changes) { apply(state().params.copyWith(changes)); }
+  void resetSection(EditSection section);
+  void storeForFiles(const QStringList& paths, const EditParams& params);
+
+  QHash<QString, EditParams> fileParams_;
+  std::optional<EditParams> clipboard_;
+  std::optional<QString> currentFilePath_;
+};
+
+extern const Provider<EditNotifier> editProvider;
+
+// The current settings alone, for views that do not care about history:
+// notifies only when the value itself changes.
+class CurrentEditParamsNotifier : public StateNotifier<EditParams> {
+  Q_OBJECT
+
+ public:
+  explicit CurrentEditParamsNotifier(EditNotifier& edit, QObject* parent = nullptr);
+};
+
+extern const Provider<CurrentEditParamsNotifier> currentEditParamsProvider;
+
+}  // namespace brumelin::app
