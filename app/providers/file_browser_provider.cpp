@@ -1,0 +1,355 @@
+#include "providers/file_browser_provider.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QTimer>
+#include <QtConcurrent>
+#include <algorithm>
+#include <chrono>
+
+#include "utils/duplicate_search.h"
+
+namespace brumelin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The folder's direct entries that are photo files, in code-unit order of
+// their paths (upper case before lower case). A folder that cannot be listed
+// gives nothing.
+QStringList listPhotos(const QString& folder) {
+  QStringList files;
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+  for (const QFileInfo& entry : entries)
+    if (FileBrowserNotifier::isAcceptedPhoto(entry.filePath())) files.append(entry.filePath());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Unreadable times count as the epoch, so such files sort as the oldest.
+qint64 modifiedMsecs(const QString& path) {
+  const QDateTime modified = QFileInfo(path).lastModified();
+  return modified.isValid() ? modified.toMSecsSinceEpoch() : 0;
+}
+
+// Sorts by a key computed once per file, then by path.
+template <class Key>
+QStringList sortedByKey(const QStringList& files, Key keyOf) {
+  using Value = decltype(keyOf(QString()));
+  QList<std::pair<Value, QString>> keyed;
+  keyed.reserve(files.size());
+  for (const QString& path : files) keyed.append({keyOf(path), path});
+  std::sort(keyed.begin(), keyed.end());
+  QStringList sorted;
+  sorted.reserve(files.size());
+  for (const auto& entry : keyed) sorted.append(entry.second);
+  return sorted;
+}
+
+QStringList sortFiles(const QStringList& files, FileSortBy sortBy, const QHash<QString, int>& ratings) {
+  switch (sortBy) {
+    case FileSortBy::dateNewestFirst:
+      return sortedByKey(files, [](const QString& path) { return -modifiedMsecs(path); });
+    case FileSortBy::ratingHighestFirst:
+      return sortedByKey(files, [&ratings](const QString& path) { return -ratings.value(path, 0); });
+    case FileSortBy::name:
+      break;
+  }
+  QStringList sorted = files;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+int deleteFromDisk(const QStringList& paths) {
+  int deleted = 0;
+  for (const QString& path : paths)
+    if (QFile::remove(path)) ++deleted;
+  return deleted;
+}
+
+QFuture<void> failedSearch(std::exception_ptr error) {
+  QPromise<void> promise;
+  QFuture<void> future = promise.future();
+  promise.start();
+  promise.setException(error);
+  promise.finish();
+  return future;
+}
+
+}  // namespace
+
+std::optional<QString> FileBrowserState::selectedFilePath() const {
+  if (selectedIndex < 0 || selectedIndex >= files.size()) return std::nullopt;
+  return files[selectedIndex];
+}
+
+FileBrowserState FileBrowserState::copyWith(const Changes& changes) const {
+  FileBrowserState next = *this;
+  if (changes.directoryPath) next.directoryPath = changes.directoryPath;
+  if (changes.files) next.files = *changes.files;
+  if (changes.selectedIndex) next.selectedIndex = *changes.selectedIndex;
+  if (changes.multiSelected) next.multiSelected = *changes.multiSelected;
+  if (changes.thumbnailCache) next.thumbnailCache = *changes.thumbnailCache;
+  if (changes.editedThumbnailCache) next.editedThumbnailCache = *changes.editedThumbnailCache;
+  if (changes.exifCache) next.exifCache = *changes.exifCache;
+  if (changes.isScanning) next.isScanning = *changes.isScanning;
+  if (changes.duplicateGroups) next.duplicateGroups = *changes.duplicateGroups;
+  if (changes.sortBy) next.sortBy = *changes.sortBy;
+  return next;
+}
+
+// One duplicate search: hashes on the UI thread through its own binding of
+// the engine, a few openers at a time, with short pauses between so that the
+// window stays responsive and the groups appear as they are found.
+class FileBrowserNotifier::DuplicateRun : public QObject {
+ public:
+  static constexpr int pauseEvery = 5;  // openers
+  static constexpr auto pause = 10ms;
+
+  DuplicateRun(FileBrowserNotifier& browser, std::unique_ptr<NativeBridge> bridge)
+      : QObject(&browser),
+        browser_(browser),
+        bridge_(std::move(bridge)),
+        search_(browser.state().files, [bridge = bridge_.get()](const QString& path) {
+          return bridge->computePHash(path);
+        }) {
+    promise_.start();
+    pauseTimer_.setSingleShot(true);
+    connect(&pauseTimer_, &QTimer::timeout, this, &DuplicateRun::advance);
+    pauseTimer_.start(0ms);  // the caller gets its future before the first hash
+  }
+
+  QFuture<void> future() { return promise_.future(); }
+
+ private:
+  void advance() {
+    try {
+      while (!search_.atEnd()) {
+        const int opener = search_.nextIndex();
+        if (search_.step()) publishGroups();
+        if (opener % pauseEvery == 0 && !search_.atEnd()) {
+          pauseTimer_.start(pause);
+          return;
+        }
+      }
+    } catch (...) {
+      promise_.setException(std::current_exception());
+    }
+    browser_.endDuplicateRun();
+    promise_.finish();
+  }
+
+  // Into whatever the state has become meanwhile.
+  void publishGroups() {
+    browser_.publish(browser_.state().copyWith({.duplicateGroups = search_.groups()}));
+  }
+
+  FileBrowserNotifier& browser_;
+  std::unique_ptr<NativeBridge> bridge_;
+  DuplicateSearch search_;
+  QPromise<void> promise_;  // an unfinished promise cancels its future when dropped
+  QTimer pauseTimer_;
+};
+
+const QStringList FileBrowserNotifier::acceptedExtensions = {
+    ".arw", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".bmp", ".webp",
+    ".cr2", ".cr3", ".nef", ".raf", ".dng", ".orf", ".rw2"};
+
+bool FileBrowserNotifier::isAcceptedPhoto(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && acceptedExtensions.contains(path.mid(dot), Qt::CaseInsensitive);
+}
+
+FileBrowserNotifier::FileBrowserNotifier(SettingsOpener settings, BridgeOpener openBridge, QObject* parent)
+    : StateNotifier({}, parent), openBridge_(std::move(openBridge)) {
+  withSettings(settings, this,
+               [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(std::move(store)); });
+}
+
+FileBrowserNotifier::~FileBrowserNotifier() = default;
+
+void FileBrowserNotifier::onStoreOpened(std::shared_ptr<SettingsStore> store) {
+  store_ = std::move(store);
+  // A folder opened meanwhile wins over the one from the last run.
+  if (folderToRemember_) {
+    rememberFolder(*std::exchange(folderToRemember_, std::nullopt));
+    return;
+  }
+  const std::optional<QString> last = store_->getString(lastFolderKey);
+  if (last && QFileInfo(*last).isDir()) openDirectory(*last);
+}
+
+void FileBrowserNotifier::rememberFolder(const QString& path) {
+  if (store_)
+    store_->setString(lastFolderKey, path);
+  else
+    folderToRemember_ = path;
+}
+
+void FileBrowserNotifier::openDirectory(const QString& path) {
+  rememberFolder(path);
+  publish(state().copyWith({.directoryPath = path,
+                            .files = QStringList(),
+                            .selectedIndex = -1,
+                            .isScanning = true,
+                            .duplicateGroups = QList<QStringList>()}));
+  const quint64 scan = ++latestScan_;
+  QtConcurrent::run(listPhotos, path).then(this, [this, scan](const QStringList& files) {
+    onScanned(scan, files);
+  });
+}
+
+void FileBrowserNotifier::onScanned(quint64 scan, const QStringList& files) {
+  // A folder opened after this one started owns the list now.
+  if (scan != latestScan_) return;
+  publish(state().copyWith({.files = files, .isScanning = false}));
+}
+
+void FileBrowserNotifier::setSortBy(FileSortBy sortBy, const QHash<QString, int>& ratings) {
+  const std::optional<QString> focused = state().selectedFilePath();
+  QStringList files = sortFiles(state().files, sortBy, ratings);
+  const int selectedIndex = focused ? int(files.indexOf(*focused)) : state().selectedIndex;
+  publish(state().copyWith({.files = std::move(files), .selectedIndex = selectedIndex, .sortBy = sortBy}));
+}
+
+void FileBrowserNotifier::publishSelection(int selectedIndex, QStringList multiSelected) {
+  publish(state().copyWith({.selectedIndex = selectedIndex, .multiSelected = std::move(multiSelected)}));
+}
+
+void FileBrowserNotifier::selectFile(int index) {
+  if (!isIndexInList(index)) return;
+  publishSelection(index, {state().files[index]});
+}
+
+void FileBrowserNotifier::toggleMultiSelect(int index) {
+  if (!isIndexInList(index)) return;
+  QStringList selection = state().multiSelected;
+  const QString& path = state().files[index];
+  if (!selection.removeOne(path)) selection.append(path);
+  publishSelection(index, std::move(selection));
+}
+
+void FileBrowserNotifier::rangeSelect(int index) {
+  if (!isIndexInList(index)) return;
+  const int anchor = std::max(state().selectedIndex, 0);
+  const int first = std::min(anchor, index);
+  publishSelection(index, state().files.mid(first, std::abs(index - anchor) + 1));
+}
+
+void FileBrowserNotifier::focusFile(int index) {
+  if (!isIndexInList(index) || index == state().selectedIndex) return;
+  publish(state().copyWith({.selectedIndex = index}));
+}
+
+void FileBrowserNotifier::clearMultiSelect() {
+  const std::optional<QString> focused = state().selectedFilePath();
+  publish(state().copyWith({.multiSelected = focused ? QStringList{*focused} : QStringList()}));
+}
+
+void FileBrowserNotifier::nextFile() {
+  const int n = int(state().files.size());
+  if (n == 0) return;
+  publish(state().copyWith({.selectedIndex = (state().selectedIndex + 1) % n}));
+}
+
+void FileBrowserNotifier::previousFile() {
+  const int n = int(state().files.size());
+  if (n == 0) return;
+  publish(state().copyWith({.selectedIndex = (state().selectedIndex + n - 1) % n}));
+}
+
+void FileBrowserNotifier::cacheThumbnail(const QString& path, const QByteArray& bytes) {
+  QHash<QString, QByteArray> cache = state().thumbnailCache;
+  cache.insert(path, bytes);
+  publish(state().copyWith({.thumbnailCache = std::move(cache)}));
+}
+
+void FileBrowserNotifier::cacheExif(const QString& path, const FileExifSummary& summary) {
+  QHash<QString, FileExifSummary> cache = state().exifCache;
+  cache.insert(path, summary);
+  publish(state().copyWith({.exifCache = std::move(cache)}));
+}
+
+void FileBrowserNotifier::cacheExifFromMetadata(const QString& path, const ImageMetadata& metadata) {
+  cacheExif(path, FileExifSummary::fromMetadata(metadata));
+}
+
+void FileBrowserNotifier::cacheEditedThumbnail(const QString& path, const QImage& image) {
+  QHash<QString, QImage> cache = state().editedThumbnailCache;
+  cache.insert(path, image);
+  publish(state().copyWith({.editedThumbnailCache = std::move(cache)}));
+}
+
+void FileBrowserNotifier::invalidateEditedThumbnails(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  QHash<QString, QImage> cache = state().editedThumbnailCache;
+  for (const QString& path : paths) cache.remove(path);
+  publish(state().copyWith({.editedThumbnailCache = std::move(cache)}));
+}
+
+QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
+  const FileBrowserState& now = state();
+  QStringList files = now.files;
+  QStringList selection = now.multiSelected;
+  QHash<QString, QByteArray> thumbnails = now.thumbnailCache;
+  QHash<QString, FileExifSummary> exif = now.exifCache;
+  for (const QString& path : paths) {
+    files.removeAll(path);
+    selection.removeAll(path);
+    thumbnails.remove(path);
+    exif.remove(path);
+  }
+  const int selectedIndex = files.isEmpty() ? -1 : std::min(now.selectedIndex, int(files.size()) - 1);
+  publish(now.copyWith({.files = std::move(files),
+                        .selectedIndex = selectedIndex,
+                        .multiSelected = std::move(selection),
+                        .thumbnailCache = std::move(thumbnails),
+                        .exifCache = std::move(exif)}));
+  return QtConcurrent::run(deleteFromDisk, paths);
+}
+
+QFuture<void> FileBrowserNotifier::findDuplicates() {
+  if (duplicateRun_) return QtFuture::makeReadyFuture();
+  std::unique_ptr<NativeBridge> bridge;
+  try {
+    bridge = openBridge_();
+  } catch (const BrumelinException&) {
+    return failedSearch(std::current_exception());
+  } catch (const std::exception& e) {
+    return failedSearch(std::make_exception_ptr(BrumelinException(QString::fromUtf8(e.what()))));
+  }
+  duplicateRun_ = new DuplicateRun(*this, std::move(bridge));
+  publish(state().copyWith({.duplicateGroups = QList<QStringList>()}));
+  return duplicateRun_->future();
+}
+
+void FileBrowserNotifier::endDuplicateRun() {
+  // Called from within the run's own step: it goes once that has returned.
+  std::exchange(duplicateRun_, nullptr)->deleteLater();
+}
+
+void FileBrowserNotifier::removeGroup(const QStringList& group) {
+  QList<QStringList> groups = state().duplicateGroups;
+  groups.removeAll(group);
+  publish(state().copyWith({.duplicateGroups = std::move(groups)}));
+}
+
+const Provider<FileBrowserNotifier> fileBrowserProvider{
+    [](ProviderContainer&) { return std::make_unique<FileBrowserNotifier>(); }};
+
+SelectedFilePathNotifier::SelectedFilePathNotifier(FileBrowserNotifier& browser, QObject* parent)
+    : StateNotifier(browser.state().selectedFilePath(), parent) {
+  connect(&browser, &StateHolder::changed, this, [this, &browser] {
+    std::optional<QString> selected = browser.state().selectedFilePath();
+    if (selected != state()) publish(std::move(selected));
+  });
+}
+
+const Provider<SelectedFilePathNotifier> selectedFilePathProvider{[](ProviderContainer& container) {
+  return std::make_unique<SelectedFilePathNotifier>(container.read(fileBrowserProvider));
+}};
+
+}  // namespace brumelin::app

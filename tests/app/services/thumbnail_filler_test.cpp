@@ -1,0 +1,89 @@
+#include "utils/thumbnail_filler.h"
+
+#include <QTemporaryDir>
+
+#include "ffi/isolate_processor.h"
+#include "providers/file_browser_provider.h"
+#include "qt_test_support.h"
+
+namespace brumelin::app {
+namespace {
+
+using testing::resultOf;
+using testing::waitFor;
+using testing::waitUntil;
+
+bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8"); }
+
+// Sample photos copied into a folder of their own, opened in a browser,
+// with a worker on the real engine.
+class ThumbnailFillerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::pair<const char*, const char*> photos[] = {
+        {"jpeg/sony_dsc-hx5v_gps.jpg", "a_hx5v.jpg"},
+        {"raw/generated/gen_livingroom_sony_synthetic.arw", "b_livingroom_synthetic.arw"},
+        {"raw/bad/empty_zero_bytes.nef", "c_empty.nef"},
+        {"raw/bad/exiftool_sigma_dp2_stripped.x3f", "d_unsupported.dng"},
+    };
+    for (const auto& [photo, name] : photos)
+      ASSERT_TRUE(QFile::copy(QStringLiteral(BRUMELIN_PHOTOS "/") + photo, folder_.filePath(name))) << name;
+    browser_.openDirectory(folder_.path());
+    ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed, [&] { return !browser_.state().isScanning; }));
+    files_ = browser_.state().files;
+    ASSERT_EQ(files_.size(), 4);
+  }
+  void TearDown() override {
+    waitFor(processor_.dispose());
+    // The browser remembers the folder in the background.
+    EXPECT_TRUE(resultOf(resultOf(safePrefs(settingsFolder_.filePath("settings.json")))->setString("flush", "1")));
+  }
+
+  QTemporaryDir settingsFolder_;
+  QTemporaryDir folder_;
+  FileBrowserNotifier browser_{settingsAt(settingsFolder_.filePath("settings.json"))};
+  IsolateProcessor processor_{QStringLiteral(BRUMELIN_LIBRARY)};
+  QStringList files_;
+};
+
+TEST_F(ThumbnailFillerTest, EveryFileGetsAnEntryEmptyWhenTheEngineHasNone) {
+  ThumbnailFiller filler(browser_, processor_);
+  QSignalSpy finished(&filler, &ThumbnailFiller::finished);
+  filler.start();
+  EXPECT_TRUE(filler.isRunning());
+  ASSERT_TRUE(finished.wait(120000));
+  EXPECT_FALSE(filler.isRunning());
+  EXPECT_TRUE(processor_.isInitialized());
+
+  const QHash<QString, QByteArray>& cache = browser_.state().thumbnailCache;
+  ASSERT_EQ(cache.size(), 4);
+  EXPECT_TRUE(isJpeg(cache.value(files_[0])));
+  EXPECT_TRUE(isJpeg(cache.value(files_[1])));
+  EXPECT_TRUE(cache.value(files_[2]).isEmpty());
+  EXPECT_TRUE(cache.value(files_[3]).isEmpty());
+}
+
+TEST_F(ThumbnailFillerTest, FilesAlreadyCachedAreNotAskedForAgain) {
+  browser_.cacheThumbnail(files_[0], "kept");
+  browser_.cacheThumbnail(files_[1], {});
+  ThumbnailFiller filler(browser_, processor_);
+  QSignalSpy finished(&filler, &ThumbnailFiller::finished);
+  filler.start();
+  ASSERT_TRUE(finished.wait(120000));
+  EXPECT_EQ(browser_.state().thumbnailCache.value(files_[0]), QByteArray("kept"));
+  EXPECT_TRUE(browser_.state().thumbnailCache.value(files_[1]).isEmpty());
+  EXPECT_EQ(browser_.state().thumbnailCache.size(), 4);
+}
+
+TEST_F(ThumbnailFillerTest, AFillerThatGoesStopsFilling) {
+  auto filler = std::make_unique<ThumbnailFiller>(browser_, processor_);
+  filler->start();
+  filler.reset();  // while the worker starts
+  ASSERT_TRUE(waitFor(processor_.initialize()));
+  // A request the filler sent once the worker was up would be answered first.
+  EXPECT_TRUE(resultOf(processor_.extractThumbnail(files_[0])).has_value());
+  EXPECT_TRUE(browser_.state().thumbnailCache.isEmpty());
+}
+
+}  // namespace
+}  // namespace brumelin::app
