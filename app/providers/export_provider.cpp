@@ -1,0 +1,138 @@
+#include "providers/export_provider.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <stdexcept>
+
+#include "providers/edit_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/image_provider.h"
+#include "utils/future_chain.h"
+#include "utils/output_path.h"
+
+namespace brumelin::app {
+
+ExportState ExportState::copyWith(const Changes& c) const {
+  ExportState next{c.config.value_or(config), c.progress.value_or(progress), c.isExporting.value_or(isExporting),
+                   c.errorMessage ? c.errorMessage : errorMessage,
+                   c.lastExportedPath ? c.lastExportedPath : lastExportedPath};
+  if (c.clearError) next.errorMessage.reset();
+  if (c.clearLastExportedPath) next.lastExportedPath.reset();
+  return next;
+}
+
+struct ExportNotifier::BatchRun {
+  QStringList paths;
+  qsizetype next = 0;
+  QStringList failures;
+  std::optional<QString> lastWritten;
+  QPromise<void> done;
+};
+
+ExportNotifier::ExportNotifier(ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser,
+                               QObject* parent)
+    : StateNotifier({}, parent), image_(image), edit_(edit), browser_(browser) {}
+
+ExportState ExportNotifier::setConfig(const ExportConfig& config) {
+  publish(state().copyWith({.config = config}));
+  return state();
+}
+
+QString ExportNotifier::buildOutputPath(const QString& source, int index) const {
+  return app::buildOutputPath(state().config, source, index);
+}
+
+void ExportNotifier::publishStart() {
+  publish(state().copyWith(
+      {.progress = 0.0, .isExporting = true, .clearError = true, .clearLastExportedPath = true}));
+}
+
+QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& output) {
+  const QString folder = QFileInfo(output).absolutePath();
+  if (!QDir().mkpath(folder))
+    return QtFuture::makeExceptionalFuture(
+        std::make_exception_ptr(std::runtime_error("could not create the folder " + folder.toStdString())));
+  IsolateProcessor& processor = image_.processor();
+  const EditParams params = edit_.paramsForFile(source);
+  const ExportConfig config = state().config;
+  return andThen(andThen(andThen(processor.initialize(), this,
+                                 [&processor, source] { return processor.loadImage(source, 1); }),
+                         this, [&processor, params] { return processor.applyParamsNow(params); }),
+                 this, [&processor, output, config] { return processor.exportImage(output, config); });
+}
+
+QFuture<void> ExportNotifier::exportSingle() {
+  const std::optional<QString> source =
+      browser_.state().selectedFilePath() ? browser_.state().selectedFilePath() : image_.state().filePath;
+  if (!source) return QtFuture::makeReadyFuture();
+  edit_.saveSettingsForFile(*source);
+  const QString output = buildOutputPath(*source, 0);
+  publishStart();
+  return settle(
+      writeOne(*source, output), this,
+      [this, output] {
+        publish(state().copyWith({.progress = 1.0, .isExporting = false, .lastExportedPath = output}));
+      },
+      [this](std::exception_ptr error) {
+        publish(state().copyWith({.isExporting = false, .errorMessage = errorTextOf(error)}));
+      });
+}
+
+QFuture<void> ExportNotifier::exportBatch(const QStringList& paths) {
+  if (paths.isEmpty()) return QtFuture::makeReadyFuture();
+  if (image_.state().filePath) edit_.saveSettingsForFile(*image_.state().filePath);
+  auto run = std::make_shared<BatchRun>();
+  run->paths = paths;
+  run->done.start();
+  QFuture<void> done = run->done.future();
+  publishStart();
+  exportNext(run);
+  return done;
+}
+
+void ExportNotifier::exportNext(std::shared_ptr<BatchRun> run) {
+  if (run->next == run->paths.size()) return finishBatch(run);
+  const qsizetype index = run->next++;
+  const QString source = run->paths[index];
+  const QString output = buildOutputPath(source, int(index));
+  const auto advance = [this, run] {
+    publish(state().copyWith({.progress = double(run->next) / double(run->paths.size())}));
+    exportNext(run);
+  };
+  settle(
+      writeOne(source, output), this,
+      [run, output, advance] {
+        run->lastWritten = output;
+        advance();
+      },
+      [run, source, advance](std::exception_ptr error) {
+        run->failures.append(source + QStringLiteral(": ") + errorTextOf(error));
+        advance();
+      });
+}
+
+void ExportNotifier::finishBatch(std::shared_ptr<BatchRun> run) {
+  ExportState::Changes outcome{.isExporting = false,
+                               .clearError = run->failures.isEmpty(),
+                               .clearLastExportedPath = !run->lastWritten};
+  if (run->lastWritten) outcome.lastExportedPath = run->lastWritten;
+  if (!run->failures.isEmpty()) outcome.errorMessage = run->failures.join(QLatin1Char('\n'));
+  publish(state().copyWith(outcome));
+
+  // The batch left other photos in the engine; the editor's photo goes back.
+  const std::optional<QString> open = image_.state().filePath;
+  if (!open) {
+    run->done.finish();
+    return;
+  }
+  const EditParams params = edit_.paramsForFile(*open);
+  andThen(image_.loadImage(*open), this, [this, params] { return image_.refreshPreview(params); })
+      .then(this, [run](QFuture<void>) { run->done.finish(); });
+}
+
+const Provider<ExportNotifier> exportProvider{[](ProviderContainer& c) {
+  return std::make_unique<ExportNotifier>(c.read(imageProvider), c.read(editProvider), c.read(fileBrowserProvider));
+}};
+
+}  // namespace brumelin::app

@@ -1,0 +1,112 @@
+#include "utils/editor_sync.h"
+
+#include "providers/edit_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/image_provider.h"
+#include "utils/auto_curve.h"
+#include "utils/future_chain.h"
+
+namespace brumelin::app {
+
+EditorSync::EditorSync(EditorHolders holders, QObject* parent)
+    : QObject(parent), holders_(holders), lastParams_(holders.edit.state().params) {
+  connect(&holders_.edit, &StateHolder::changed, this, &EditorSync::syncSelection);
+}
+
+void EditorSync::syncSelection() {
+  const EditParams& now = holders_.edit.state().params;
+  if (now == lastParams_) return;
+  lastParams_ = now;
+  const QStringList& selected = holders_.browser.state().multiSelected;
+  if (!isSwitching() && selected.size() > 1) holders_.edit.applyCurrentToFiles(selected);
+}
+
+void EditorSync::asSwitch(const std::function<void()>& change) {
+  ++switching_;
+  change();
+  --switching_;
+}
+
+QFuture<void> EditorSync::switchToFile(const QString& path) {
+  asSwitch([&] {
+    if (const std::optional<QString>& previous = holders_.edit.currentFilePath())
+      holders_.edit.saveSettingsForFile(*previous);
+    holders_.edit.loadSettingsForFile(path);
+  });
+  ImageNotifier& image = holders_.image;
+  return andThen(image.loadImage(path), this, [this, path, &image] {
+    // A photo that failed to load leaves the previous one on screen; its
+    // preview must not be rendered with the new file's settings.
+    if (image.state().filePath != path) return QtFuture::makeReadyFuture();
+    return image.refreshPreview(holders_.edit.paramsForFile(path));
+  });
+}
+
+QFuture<int> EditorSync::batchAutoEnhance() {
+  const QStringList selected = holders_.browser.state().multiSelected;
+  if (selected.size() > 1) return enhanceEach(selected);
+  return enhanceShared(holders_.browser.state().files);
+}
+
+QFuture<int> EditorSync::enhanceEach(const QStringList& paths) {
+  auto failure = std::make_shared<std::exception_ptr>();
+  // The loop replaced the engine's photo, so the open one goes back in even
+  // when a photo failed; the failure is reported after that.
+  QFuture<void> enhanced = enhanceFrom(paths, 0).then(this, [failure](QFuture<void> done) {
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      *failure = std::current_exception();
+    }
+  });
+  return andThen(andThen(enhanced, this, [this] { return restoreOpenPhoto(); }), this,
+                 [failure, count = int(paths.size())] {
+                   if (*failure) return QtFuture::makeExceptionalFuture<int>(*failure);
+                   return QtFuture::makeReadyFuture(count);
+                 });
+}
+
+QFuture<void> EditorSync::enhanceFrom(QStringList paths, qsizetype index) {
+  if (index == paths.size()) return QtFuture::makeReadyFuture();
+  IsolateProcessor& processor = holders_.image.processor();
+  const QString path = paths[index];
+  QFuture<EditParams> suggested =
+      andThen(andThen(processor.initialize(), this,
+                      [&processor, path] { return processor.loadImage(path, ImageNotifier::loadPreviewScale); }),
+              this, [&processor] { return processor.runAutoEnhance(); });
+  return andThen(suggested, this, [this, paths = std::move(paths), index, path](const EditParams& params) {
+    holders_.edit.setParamsForFile(path, withAutoLiftCurve(params));
+    return enhanceFrom(paths, index + 1);
+  });
+}
+
+QFuture<void> EditorSync::restoreOpenPhoto() {
+  const std::optional<QString> open = holders_.image.state().filePath;
+  if (!open) return QtFuture::makeReadyFuture();
+  EditNotifier& edit = holders_.edit;
+  const std::optional<EditParams> stored = edit.cachedParamsFor(*open);
+  if (stored && *stored != edit.state().params) asSwitch([&] { edit.apply(*stored); });
+  const EditParams params = stored.value_or(edit.state().params);
+  return andThen(holders_.image.loadImage(*open), this,
+                 [this, params] { return holders_.image.refreshPreview(params); });
+}
+
+QFuture<int> EditorSync::enhanceShared(const QStringList& folder) {
+  return andThen(holders_.image.processor().runAutoEnhance(), this, [this, folder](const EditParams& params) {
+    const EditParams result = withAutoLiftCurve(params);
+    holders_.edit.batchAutoAdjust(folder, result);
+    holders_.edit.apply(result);
+    return QtFuture::makeReadyFuture(int(folder.size()));
+  });
+}
+
+QString EditorSync::startedText(int selectedCount) {
+  if (selectedCount > 1) return QStringLiteral("Auto-enhancing %1 selected photos…").arg(selectedCount);
+  return QStringLiteral("Auto-enhancing…");
+}
+
+QString EditorSync::appliedText(int count) { return QStringLiteral("Auto applied to %1 photos").arg(count); }
+
+QString EditorSync::failedText(const QString& error) { return QStringLiteral("Auto failed: ") + error; }
+
+}  // namespace brumelin::app

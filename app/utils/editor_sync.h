@@ -1,0 +1,54 @@
+#pragma once
+// Keeps the editor's holders in step: switching the open file carries each
+// file's settings along, an edit made while several files are selected goes
+// to all of them, and the batch auto-enhance fills the settings of many
+// files at once. The main window drives it.
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "models/edit_params.h"
+#include "utils/editor_holders.h"
+
+namespace brumelin::app {
+
+class EditorSync : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit EditorSync(EditorHolders holders, QObject* parent = nullptr);
+
+  // Saves the settings of the file that was open, takes the new file's own
+  // settings (without history), loads it and renders it with them. Completes
+  // when the preview is there; the image holder reports any failure.
+  QFuture<void> switchToFile(const QString& path);
+  bool isSwitching() const { return switching_ > 0; }
+
+  // Auto-enhances either every selected photo on its own (more than one
+  // selected) or the open photo, whose result then goes to the whole
+  // folder. Completes with the number of photos treated, or fails with the
+  // first error.
+  QFuture<int> batchAutoEnhance();
+
+  static QString startedText(int selectedCount);  // 0: the whole folder
+  static QString appliedText(int count);
+  static QString failedText(const QString& error);
+
+ private:
+  void syncSelection();
+  // Runs the change as part of a switch, so that it does not spread to the
+  // multi-selection.
+  void asSwitch(const std::function<void()>& change);
+  QFuture<int> enhanceEach(const QStringList& paths);
+  QFuture<void> enhanceFrom(QStringList paths, qsizetype index);
+  QFuture<void> restoreOpenPhoto();
+  QFuture<int> enhanceShared(const QStringList& folder);
+
+  EditorHolders holders_;
+  EditParams lastParams_;
+  int switching_ = 0;
+};
+
+}  // namespace brumelin::app

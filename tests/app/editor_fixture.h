@@ -1,0 +1,61 @@
+// The editor's holders on the real engine, over a temporary folder of copied
+// sample photos, with the settings store kept in that folder.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "providers/edit_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/image_provider.h"
+#include "qt_test_support.h"
+#include "utils/editor_holders.h"
+
+namespace brumelin::app::testing {
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  static inline const QString kPhotos = QStringLiteral(BRUMELIN_PHOTOS);
+  static inline const QString kKitchen = kPhotos + "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng";
+  static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";  // synthetic
+  static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
+
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  // Copies a sample into the folder of shots under a new name.
+  QString copy(const QString& source, const QString& name) {
+    const QString target = dir.filePath("shots/" + name);
+    QDir().mkpath(QFileInfo(target).path());
+    EXPECT_TRUE(QFile::copy(source, target));
+    return target;
+  }
+  void openShots() {
+    browser.openDirectory(dir.filePath("shots"));
+    ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
+  }
+  // What the main window does when a file is chosen, without the live sync.
+  void openInEditor(const QString& path) {
+    edit.loadSettingsForFile(path);
+    ASSERT_TRUE(waitFor(image.loadImage(path)));
+    ASSERT_EQ(image.state().status, ImageLoadingStatus::idle);
+  }
+  EditorHolders holders() { return {image, edit, browser}; }
+
+  static double meanGrey(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+      for (int x = 0; x < grey.width(); ++x) sum += grey.constScanLine(y)[x];
+    return sum / (double(grey.width()) * grey.height());
+  }
+
+  QTemporaryDir dir;
+  ImageNotifier image{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
+  EditNotifier edit;
+  FileBrowserNotifier browser{settingsAt(dir.filePath("settings.json")),
+                              [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }};
+};
+
+}  // namespace brumelin::app::testing

@@ -1,0 +1,126 @@
+#include "providers/export_provider.h"
+
+#include <QImageReader>
+#include <QSignalSpy>
+
+#include "editor_fixture.h"
+
+namespace brumelin::app {
+namespace {
+
+using testing::waitFor;
+
+class ExportNotifierTest : public testing::EditorFixture {
+ protected:
+  static QSize sizeOf(const QString& path) { return QImageReader(path).size(); }
+  static double meanGrey(const QString& path) { return EditorFixture::meanGrey(QImage(path)); }
+
+  ExportNotifier exporter{image, edit, browser};
+};
+
+TEST_F(ExportNotifierTest, SingleExportWithNothingSelectedOrOpenDoesNothing) {
+  QSignalSpy changes(&exporter, &StateHolder::changed);
+  ASSERT_TRUE(waitFor(exporter.exportSingle()));
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(exporter.state(), ExportState{});
+}
+
+TEST_F(ExportNotifierTest, SingleExportWritesTheSelectedPhotoAtFullSizeWithItsSettings) {
+  const QString kitchen = copy(kKitchen, "IMG_0001.dng");
+  openShots();
+  browser.selectFile(0);
+  openInEditor(kitchen);
+  edit.updateCrop(CropRect{0, 0, 0.5, 1});  // unsaved: the export must still see it
+
+  QFuture<void> done = exporter.exportSingle();
+  EXPECT_TRUE(exporter.state().isExporting);
+  ASSERT_TRUE(waitFor(done));
+
+  const QString expected = dir.filePath("shots/IMG_0001_edited.jpeg");
+  EXPECT_EQ(exporter.state().lastExportedPath, expected);
+  EXPECT_EQ(exporter.state().progress, 1.0);
+  EXPECT_FALSE(exporter.state().isExporting);
+  EXPECT_FALSE(exporter.state().errorMessage);
+  EXPECT_EQ(sizeOf(expected), QSize(600, 900)) << "full size, cropped to the left half";
+  EXPECT_EQ(edit.cachedParamsFor(kitchen), edit.state().params) << "settings saved for the file";
+
+  // EXIF follows the choice.
+  QFile written(expected);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.read(64).contains("Exif"));
+  exporter.setConfig(exporter.state().config.copyWith({.exifHandling = ExifHandling::strip,
+                                                       .filenameTemplate = QStringLiteral("{name}_bare")}));
+  ASSERT_TRUE(waitFor(exporter.exportSingle()));
+  QFile bare(dir.filePath("shots/IMG_0001_bare.jpeg"));
+  ASSERT_TRUE(bare.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(bare.readAll().contains("Exif"));
+}
+
+TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
+  const QString broken = copy(kTruncated, "broken.dng");
+  openShots();
+  browser.selectFile(0);
+  ASSERT_TRUE(waitFor(exporter.exportSingle()));
+  ASSERT_TRUE(exporter.state().errorMessage);
+  EXPECT_TRUE(exporter.state().errorMessage->startsWith("BrumelinException: brumelin_load_arw failed (rc=-1): "))
+      << exporter.state().errorMessage->toStdString();
+  EXPECT_FALSE(exporter.state().isExporting);
+  EXPECT_FALSE(exporter.state().lastExportedPath);
+  EXPECT_FALSE(QFile::exists(dir.filePath("shots/broken_edited.jpeg")));
+}
+
+TEST_F(ExportNotifierTest, BatchGoesOnPastAFailureAndRestoresTheOpenPhoto) {
+  const QStringList sources = {copy(kKitchen, "a.dng"), copy(kTruncated, "b.dng"), copy(kLivingRoom, "c.arw")};
+  openShots();
+  openInEditor(sources[0]);
+  edit.updateExposure(1.0);
+  ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));
+  const QByteArray openPreview = *image.state().previewBuffer;
+  edit.setParamsForFile(sources[2], EditParams{}.copyWith({.exposure = -2.0}));
+
+  const QString out = dir.filePath("out/day");  // made on the way
+  exporter.setConfig(exporter.state().config.copyWith(
+      {.outputDirectory = out, .filenameTemplate = QStringLiteral("{index}_{name}")}));
+  QList<double> progress;
+  QObject::connect(&exporter, &StateHolder::changed, [&] { progress.append(exporter.state().progress); });
+  ASSERT_TRUE(waitFor(exporter.exportBatch(sources)));
+
+  EXPECT_EQ(progress.first(), 0.0);
+  EXPECT_EQ(exporter.state().progress, 1.0);
+  EXPECT_FALSE(exporter.state().isExporting);
+  EXPECT_EQ(exporter.state().lastExportedPath, out + "/0003_c.jpeg");
+  ASSERT_TRUE(exporter.state().errorMessage);
+  const QStringList lines = exporter.state().errorMessage->split('\n');
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].startsWith(sources[1] + ": BrumelinException: ")) << lines[0].toStdString();
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"0001_a.jpeg", "0003_c.jpeg"}));
+  EXPECT_EQ(sizeOf(out + "/0001_a.jpeg"), QSize(1200, 900));
+  EXPECT_EQ(sizeOf(out + "/0003_c.jpeg"), QSize(1200, 800));
+  // Each file had its own settings: the open one brighter, the third darker.
+  EXPECT_GT(meanGrey(out + "/0001_a.jpeg"), 2 * meanGrey(out + "/0003_c.jpeg"));
+
+  // The editor's photo is back in the engine with its settings.
+  EXPECT_EQ(image.state().filePath, sources[0]);
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::idle);
+  EXPECT_EQ(*image.state().previewBuffer, openPreview);
+}
+
+TEST_F(ExportNotifierTest, AFolderThatCannotBeMadeFailsOnlyThatExport) {
+  const QString kitchen = copy(kKitchen, "a.dng");
+  testing::writeFile(dir.filePath("blocker"), "a file where the folder should go");
+  exporter.setConfig(exporter.state().config.copyWith({.outputDirectory = dir.filePath("blocker/out")}));
+  ASSERT_TRUE(waitFor(exporter.exportBatch({kitchen})));
+  ASSERT_TRUE(exporter.state().errorMessage);
+  EXPECT_TRUE(exporter.state().errorMessage->startsWith(kitchen + ": could not create the folder"));
+  EXPECT_FALSE(exporter.state().lastExportedPath);
+  EXPECT_EQ(exporter.state().progress, 1.0);
+}
+
+TEST_F(ExportNotifierTest, AnEmptyBatchDoesNothing) {
+  QSignalSpy changes(&exporter, &StateHolder::changed);
+  ASSERT_TRUE(waitFor(exporter.exportBatch({})));
+  EXPECT_EQ(changes.count(), 0);
+}
+
+}  // namespace
+}  // namespace brumelin::app

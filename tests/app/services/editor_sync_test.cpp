@@ -1,0 +1,119 @@
+#include "utils/editor_sync.h"
+
+#include "editor_fixture.h"
+
+namespace brumelin::app {
+namespace {
+
+using testing::waitFor;
+
+class EditorSyncTest : public testing::EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    files = {copy(kKitchen, "a.dng"), copy(kLivingRoom, "b.arw"), copy(kKitchen, "c.dng")};
+    openShots();
+    ASSERT_EQ(browser.state().files, files);
+  }
+  void switchTo(int index) {
+    browser.selectFile(index);
+    ASSERT_TRUE(waitFor(sync.switchToFile(files[index])));
+    ASSERT_EQ(image.state().filePath, files[index]);
+  }
+  template <class T>
+  static QString failureOf(QFuture<T> future) {
+    EXPECT_TRUE(waitFor(future));
+    try {
+      future.waitForFinished();
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return {};
+  }
+
+  EditorSync sync{holders()};
+  QStringList files;
+};
+
+TEST_F(EditorSyncTest, SwitchingCarriesEachFilesSettingsButNotItsHistory) {
+  switchTo(0);
+  edit.updateExposure(1.5);
+  ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));
+  const QByteArray brighter = *image.state().previewBuffer;
+  switchTo(1);
+  EXPECT_EQ(edit.state().params, EditParams{});
+  EXPECT_FALSE(edit.state().canUndo());
+  switchTo(0);
+  EXPECT_EQ(edit.state().params.exposure, 1.5);
+  EXPECT_FALSE(edit.state().canUndo());
+  EXPECT_EQ(*image.state().previewBuffer, brighter) << "rendered with the file's own settings";
+}
+
+TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
+  switchTo(0);
+  browser.toggleMultiSelect(2);
+  ASSERT_EQ(browser.state().multiSelected, QStringList({files[0], files[2]}));
+  edit.updateContrast(30);
+  EXPECT_EQ(edit.cachedParamsFor(files[2]), edit.state().params);
+  EXPECT_FALSE(edit.cachedParamsFor(files[1])) << "not selected";
+
+  // Opening another file with the selection still in place changes the
+  // current settings, which must not overwrite the selected files.
+  edit.setParamsForFile(files[1], EditParams{}.copyWith({.saturation = -40}));
+  ASSERT_TRUE(waitFor(sync.switchToFile(files[1])));
+  EXPECT_EQ(edit.cachedParamsFor(files[2])->contrast, 30);
+  EXPECT_EQ(edit.state().params.saturation, -40);
+}
+
+TEST_F(EditorSyncTest, PerPhotoAutoEnhanceStoresEachResultAndRestoresTheOpenPhoto) {
+  switchTo(0);
+  const QByteArray before = *image.state().previewBuffer;
+  browser.toggleMultiSelect(1);
+  EXPECT_EQ(EditorSync::startedText(int(browser.state().multiSelected.size())), "Auto-enhancing 2 selected photos…");
+  const QFuture<int> treated = sync.batchAutoEnhance();
+  ASSERT_TRUE(waitFor(treated));
+  EXPECT_EQ(treated.result(), 2);
+  EXPECT_EQ(EditorSync::appliedText(treated.result()), "Auto applied to 2 photos");
+
+  const std::optional<EditParams> first = edit.cachedParamsFor(files[0]);
+  const std::optional<EditParams> second = edit.cachedParamsFor(files[1]);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second) << "each photo is analysed on its own";
+  EXPECT_NE(first->toneCurve, CurvePoints{}) << "with the automatic lift curve";
+  EXPECT_FALSE(edit.cachedParamsFor(files[2]));
+  // The open photo's result became current in one step, and it is back in the engine.
+  EXPECT_EQ(edit.state().params, *first);
+  EXPECT_EQ(edit.state().undoStack.size(), 1);
+  EXPECT_EQ(image.state().filePath, files[0]);
+  EXPECT_NE(*image.state().previewBuffer, before);
+}
+
+TEST_F(EditorSyncTest, SharedAutoEnhanceGivesTheOpenPhotosResultToTheWholeFolder) {
+  switchTo(1);
+  EXPECT_EQ(EditorSync::startedText(1), "Auto-enhancing…");
+  const QFuture<int> treated = sync.batchAutoEnhance();
+  ASSERT_TRUE(waitFor(treated));
+  EXPECT_EQ(treated.result(), 3);
+  EXPECT_NE(edit.state().params, EditParams{});
+  for (const QString& file : files) EXPECT_EQ(edit.paramsForFile(file), edit.state().params) << file.toStdString();
+}
+
+TEST_F(EditorSyncTest, AFailingPhotoFailsTheBatchAfterTheOpenPhotoIsBack) {
+  const QString broken = copy(kTruncated, "d.dng");
+  openShots();
+  files = browser.state().files;
+  switchTo(0);
+  const QByteArray before = *image.state().previewBuffer;
+  browser.toggleMultiSelect(3);
+  ASSERT_EQ(browser.state().files[3], broken);
+  const QString error = failureOf(sync.batchAutoEnhance());
+  EXPECT_TRUE(error.startsWith("BrumelinException: brumelin_load_arw failed")) << error.toStdString();
+  EXPECT_EQ(EditorSync::failedText("x"), "Auto failed: x");
+  EXPECT_EQ(image.state().filePath, files[0]);
+  ASSERT_TRUE(waitFor(image.refreshPreview()));
+  EXPECT_NE(*image.state().previewBuffer, before) << "rendered with its auto result";
+  EXPECT_EQ(image.state().imageWidth, 300) << "the open photo, not the last one loaded";
+}
+
+}  // namespace
+}  // namespace brumelin::app
