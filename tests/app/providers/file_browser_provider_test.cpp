@@ -89,9 +89,16 @@ TEST_F(FileBrowserTest, ListsThePhotosOfTheFolderInPathOrder) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("folder.jpg"));
 
   auto browser = makeBrowser();
+  // A quick scan can finish within the call, so the first change is caught
+  // as it is published.
+  std::optional<FileBrowserState> first;
+  QObject::connect(browser.get(), &StateHolder::changed, [&] {
+    if (!first) first = browser->state();
+  });
   browser->openDirectory(folder_.path());
-  EXPECT_TRUE(browser->state().isScanning);
-  EXPECT_EQ(browser->state().directoryPath, folder_.path());
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isScanning);
+  EXPECT_EQ(first->directoryPath, folder_.path());
   waitScanned(*browser);
 
   const QString dir = folder_.path() + "/";
