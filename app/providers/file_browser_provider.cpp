@@ -11,23 +11,12 @@
 #include <chrono>
 
 #include "utils/duplicate_search.h"
+#include "utils/photo_files.h"
 
 namespace brumelin::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The folder's direct entries that are photo files, in code-unit order of
-// their paths (upper case before lower case). A folder that cannot be listed
-// gives nothing.
-QStringList listPhotos(const QString& folder) {
-  QStringList files;
-  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
-  for (const QFileInfo& entry : entries)
-    if (FileBrowserNotifier::isAcceptedPhoto(entry.filePath())) files.append(entry.filePath());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // Unreadable times count as the epoch, so such files sort as the oldest.
 qint64 modifiedMsecs(const QString& path) {
@@ -154,14 +143,9 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
   QTimer pauseTimer_;
 };
 
-const QStringList FileBrowserNotifier::acceptedExtensions = {
-    ".arw", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".bmp", ".webp",
-    ".cr2", ".cr3", ".nef", ".raf", ".dng", ".orf", ".rw2"};
+const QStringList FileBrowserNotifier::acceptedExtensions = photoExtensions();
 
-bool FileBrowserNotifier::isAcceptedPhoto(const QString& path) {
-  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-  return dot >= 0 && acceptedExtensions.contains(path.mid(dot), Qt::CaseInsensitive);
-}
+bool FileBrowserNotifier::isAcceptedPhoto(const QString& path) { return isPhotoFile(path); }
 
 FileBrowserNotifier::FileBrowserNotifier(SettingsOpener settings, BridgeOpener openBridge, QObject* parent)
     : StateNotifier({}, parent), openBridge_(std::move(openBridge)) {
@@ -197,7 +181,7 @@ void FileBrowserNotifier::openDirectory(const QString& path) {
                             .isScanning = true,
                             .duplicateGroups = QList<QStringList>()}));
   const quint64 scan = ++latestScan_;
-  QtConcurrent::run(listPhotos, path).then(this, [this, scan](const QStringList& files) {
+  QtConcurrent::run(listPhotoFiles, path).then(this, [this, scan](const QStringList& files) {
     onScanned(scan, files);
   });
 }

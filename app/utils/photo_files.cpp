@@ -1,0 +1,30 @@
+#include "utils/photo_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace brumelin::app {
+
+const QStringList& photoExtensions() {
+  static const QStringList kExtensions = {".arw", ".jpg", ".jpeg", ".png", ".tif",
+                                          ".tiff", ".bmp", ".webp", ".cr2", ".cr3",
+                                          ".nef", ".raf", ".dng", ".orf", ".rw2"};
+  return kExtensions;
+}
+
+bool isPhotoFile(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && photoExtensions().contains(path.mid(dot), Qt::CaseInsensitive);
+}
+
+QStringList listPhotoFiles(const QString& folder) {
+  QStringList photos;
+  const QDir dir(folder);
+  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (isPhotoFile(entry.filePath())) photos.append(entry.filePath());
+  std::sort(photos.begin(), photos.end());
+  return photos;
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,230 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+#include "models/develop_settings_table.h"
+
+namespace brumelin::cli {
+namespace {
+
+using app::ExportFormat;
+
+// An option's effect on the command line; the text names the fault, if any.
+using OptionHandler = std::optional<std::string> (*)(CommandLine&, const std::string& value);
+
+struct Option {
+  std::string_view longName;  // without the dashes
+  char shortName;             // 0: none
+  bool takesValue;
+  OptionHandler apply;
+};
+
+struct SubcommandSpec {
+  std::string_view name;
+  Subcommand subcommand;
+  std::span<const Option> options;
+  std::string_view help;
+};
+
+std::optional<std::string> setOutputDirectory(CommandLine& line, const std::string& value) {
+  line.develop.exportConfig.outputDirectory = QString::fromLocal8Bit(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> setFormat(CommandLine& line, const std::string& value) {
+  static constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
+      {"jpeg", ExportFormat::jpeg}, {"jpg", ExportFormat::jpeg}, {"png", ExportFormat::png},
+      {"tiff", ExportFormat::tiff}, {"tif", ExportFormat::tiff}};
+  for (const auto& [name, format] : kFormats) {
+    if (value != name) continue;
+    line.develop.exportConfig.format = format;
+    return std::nullopt;
+  }
+  return "unknown format '" + value + "' (expected jpeg, png or tiff)";
+}
+
+std::optional<std::string> setQuality(CommandLine& line, const std::string& value) {
+  int quality = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), quality);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || quality < 1 ||
+      quality > 100)
+    return "quality must be a whole number from 1 to 100, got '" + value + "'";
+  line.develop.exportConfig.quality = quality;
+  return std::nullopt;
+}
+
+// An empty template falls back to the default, as the export dialog does
+// for a blank file-name field.
+std::optional<std::string> setTemplate(CommandLine& line, const std::string& value) {
+  const QString pattern = QString::fromLocal8Bit(value);
+  line.develop.exportConfig.filenameTemplate =
+      pattern.trimmed().isEmpty() ? app::ExportConfig{}.filenameTemplate : pattern;
+  return std::nullopt;
+}
+
+std::optional<std::string> setAuto(CommandLine& line, const std::string&) {
+  line.develop.autoEnhance = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> addAssignment(CommandLine& line, const std::string& value) {
+  try {
+    app::withAssignment(app::EditParams::defaults(), value);
+  } catch (const std::invalid_argument& fault) {
+    return "--set: " + std::string(fault.what());
+  }
+  line.develop.assignments.push_back(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
+  line.develop.exportConfig.exifHandling = app::ExifHandling::strip;
+  return std::nullopt;
+}
+
+constexpr Option kDevelopOptions[] = {
+    {"output", 'o', true, setOutputDirectory}, {"format", 'f', true, setFormat},
+    {"quality", 'q', true, setQuality},        {"template", 't', true, setTemplate},
+    {"auto", 0, false, setAuto},               {"set", 's', true, addAssignment},
+    {"strip-exif", 0, false, stripExif}};
+
+constexpr std::string_view kDevelopHelp =
+    "usage: brumelin-cli develop FILE... [options]\n"
+    "\n"
+    "Develops each photo at export size and writes it out, as the application's\n"
+    "export does.\n"
+    "\n"
+    "  -o, --output DIR       write into DIR (made if missing); default: next to\n"
+    "                         each source\n"
+    "  -f, --format FORMAT    jpeg (default), png or tiff\n"
+    "  -q, --quality N        JPEG quality, 1 to 100 (default 100)\n"
+    "  -t, --template T       file name without extension; {name}, {date} and\n"
+    "                         {index} are replaced (default {name}_edited)\n"
+    "      --auto             start from the automatic enhancement instead of the\n"
+    "                         defaults\n"
+    "  -s, --set NAME=VALUE   one setting, named as in the settings table\n"
+    "                         (exposure, contrast, vignette.amount, hsl.red.hue,\n"
+    "                         ...); may be repeated and applies after --auto\n"
+    "      --strip-exif       leave the source's EXIF out of the output\n"
+    "  -h, --help             show this help\n";
+
+constexpr SubcommandSpec kSubcommands[] = {
+    {"develop", Subcommand::develop, kDevelopOptions, kDevelopHelp},
+    {"info", Subcommand::info, {},
+     "usage: brumelin-cli info FILE...\n\n"
+     "Prints each file's name and its EXIF summary (ISO, aperture, shutter\n"
+     "speed), one item per line, a blank line between files.\n"},
+    {"hash", Subcommand::hash, {},
+     "usage: brumelin-cli hash FILE...\n\n"
+     "Prints each file's 64-bit perceptual hash as 16 hex digits, two spaces and\n"
+     "the file name.\n"},
+    {"dupes", Subcommand::dupes, {},
+     "usage: brumelin-cli dupes DIR\n\n"
+     "Groups the folder's near-duplicate photos as the application's duplicate\n"
+     "finder does: one path per line, a blank line between groups.\n"},
+};
+
+constexpr std::string_view kOverallHelp =
+    "usage: brumelin-cli COMMAND [options] FILE...\n"
+    "\n"
+    "Commands:\n"
+    "  develop FILE...   develop and export photos\n"
+    "  info FILE...      show the EXIF summary\n"
+    "  hash FILE...      print perceptual hashes\n"
+    "  dupes DIR         list groups of near-duplicate photos in a folder\n"
+    "\n"
+    "'brumelin-cli COMMAND --help' describes a command's options.\n"
+    "Exit status: 0 when every file succeeded, 1 when a file failed, 2 for a\n"
+    "usage error.\n";
+
+ParseOutcome failure(Subcommand subcommand, std::string text) {
+  ParseOutcome outcome{ParseOutcome::Kind::error, std::move(text), {}};
+  outcome.commandLine.subcommand = subcommand;
+  return outcome;
+}
+
+const Option* findOption(const SubcommandSpec& spec, std::string_view arg) {
+  for (const Option& option : spec.options) {
+    const bool isLong = arg.starts_with("--") && arg.substr(2) == option.longName;
+    const bool isShort = option.shortName && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName;
+    if (isLong || isShort) return &option;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> checkPaths(const SubcommandSpec& spec, const QStringList& paths) {
+  if (spec.subcommand == Subcommand::dupes) {
+    if (paths.size() != 1) return std::string("dupes takes exactly one folder");
+  } else if (paths.isEmpty()) {
+    return "no files given";
+  }
+  return std::nullopt;
+}
+
+ParseOutcome parseSubcommand(const SubcommandSpec& spec, std::span<const std::string> args) {
+  ParseOutcome outcome{ParseOutcome::Kind::run, {}, {}};
+  CommandLine& line = outcome.commandLine;
+  line.subcommand = spec.subcommand;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      line.paths.append(QString::fromLocal8Bit(arg));
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") return {ParseOutcome::Kind::help, std::string(spec.help), {}};
+    std::optional<std::string> inlineValue;
+    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      inlineValue = arg.substr(equals + 1);
+      arg.resize(equals);
+    }
+    const Option* option = findOption(spec, arg);
+    if (!option) return failure(spec.subcommand, "unknown option '" + arg + "'");
+    if (!option->takesValue && inlineValue)
+      return failure(spec.subcommand, "option '" + arg + "' takes no value");
+    if (option->takesValue && !inlineValue) {
+      if (i + 1 >= args.size()) return failure(spec.subcommand, "option '" + arg + "' needs a value");
+      inlineValue = args[++i];
+    }
+    if (auto fault = option->apply(line, inlineValue.value_or(std::string())))
+      return failure(spec.subcommand, *fault);
+  }
+  if (auto fault = checkPaths(spec, line.paths)) return failure(spec.subcommand, *fault);
+  return outcome;
+}
+
+}  // namespace
+
+app::EditParams DevelopOptions::settingsOver(const app::EditParams& base) const {
+  app::EditParams params = base;
+  for (const std::string& assignment : assignments) params = app::withAssignment(params, assignment);
+  return params;
+}
+
+ParseOutcome parseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return failure(Subcommand::none, "no command given");
+  const std::string& first = args.front();
+  if (first == "-h" || first == "--help" || first == "help")
+    return {ParseOutcome::Kind::help, std::string(kOverallHelp), {}};
+  for (const SubcommandSpec& spec : kSubcommands)
+    if (first == spec.name) return parseSubcommand(spec, std::span(args).subspan(1));
+  return failure(Subcommand::none, "unknown command '" + first + "'");
+}
+
+std::string usageErrorText(const ParseOutcome& outcome) {
+  std::string hint = "brumelin-cli --help";
+  for (const SubcommandSpec& spec : kSubcommands)
+    if (spec.subcommand == outcome.commandLine.subcommand)
+      hint = "brumelin-cli " + std::string(spec.name) + " --help";
+  return "brumelin-cli: " + outcome.text + "\nTry '" + hint + "' for more information.\n";
+}
+
+}  // namespace brumelin::cli

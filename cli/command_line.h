@@ -1,0 +1,50 @@
+#pragma once
+// The command line of brumelin-cli: subcommand, files and options, checked
+// completely before any photo is touched so that a typo costs nothing.
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "models/edit_params.h"
+#include "models/export_config.h"
+
+namespace brumelin::cli {
+
+// 0 only when every file succeeded; usage faults are told apart from failed files.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+enum class Subcommand { none, develop, info, hash, dupes };
+
+struct DevelopOptions {
+  app::ExportConfig exportConfig{};
+  bool autoEnhance = false;
+  // "name=value" in the order given, each already known to parse.
+  std::vector<std::string> assignments{};
+
+  // The starting settings (defaults or the auto result) with every --set applied.
+  app::EditParams settingsOver(const app::EditParams& base) const;
+};
+
+struct CommandLine {
+  Subcommand subcommand = Subcommand::none;
+  QStringList paths{};  // files, or the one folder of dupes
+  DevelopOptions develop{};
+};
+
+struct ParseOutcome {
+  enum class Kind { run, help, error };
+  Kind kind = Kind::error;
+  std::string text;  // the help text, or the fault without the program name
+  CommandLine commandLine{};
+};
+
+// args without the program name.
+ParseOutcome parseCommandLine(const std::vector<std::string>& args);
+
+// "brumelin-cli: <fault>" and where to read more, for stderr.
+std::string usageErrorText(const ParseOutcome& outcome);
+
+}  // namespace brumelin::cli

@@ -1,0 +1,92 @@
+// info, hash and dupes: reading photos without writing any.
+#include <QFileInfo>
+
+#include "subcommands.h"
+#include "utils/duplicate_search.h"
+#include "utils/photo_files.h"
+
+namespace brumelin::cli {
+namespace {
+
+using app::BrumelinException;
+
+// The scale the application opens a photo with; the summary does not depend on it.
+constexpr int kViewingScale = 4;
+
+QStringList summaryLines(const app::FileExifSummary& summary) {
+  QStringList lines;
+  if (summary.iso) lines.append(QStringLiteral("ISO %1").arg(*summary.iso));
+  if (summary.aperture) lines.append(*summary.aperture);
+  if (summary.shutter) lines.append(*summary.shutter);
+  return lines;
+}
+
+quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {
+  if (!QFileInfo(path).isFile()) throw BrumelinException(QStringLiteral("no such file"));
+  const std::optional<quint64> hash = bridge.computePHash(path);
+  if (!hash) throw BrumelinException(QStringLiteral("cannot compute a perceptual hash"));
+  return *hash;
+}
+
+QString hexHash(quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')); }
+
+}  // namespace
+
+int runInfo(EngineSession& engine, const CommandLine& line, const Streams& streams) {
+  BatchReport report(int(line.paths.size()), streams.out, streams.err, streams.errIsTerminal);
+  bool separate = false;
+  for (int i = 0; i < line.paths.size(); ++i) {
+    const QString& path = line.paths[i];
+    report.starting(i, path);
+    attempt(report, path, [&] {
+      engine.bridge().loadArw(engine.context(), path, kViewingScale);
+      const auto summary = app::FileExifSummary::fromMetadata(engine.bridge().getExif(engine.context()));
+      if (separate) report.result(QString());
+      report.result(path);
+      for (const QString& item : summaryLines(summary)) report.result(item);
+      separate = true;
+    });
+  }
+  return report.exitCode();
+}
+
+int runHash(EngineSession& engine, const CommandLine& line, const Streams& streams) {
+  BatchReport report(int(line.paths.size()), streams.out, streams.err, streams.errIsTerminal);
+  for (int i = 0; i < line.paths.size(); ++i) {
+    const QString& path = line.paths[i];
+    report.starting(i, path);
+    attempt(report, path, [&] {
+      report.result(hexHash(hashOrThrow(engine.bridge(), path)) + QStringLiteral("  ") + path);
+    });
+  }
+  return report.exitCode();
+}
+
+int runDupes(EngineSession& engine, const CommandLine& line, const Streams& streams) {
+  const QString folder = line.paths.front();
+  if (!QFileInfo(folder).isDir()) {
+    BatchReport(0, streams.out, streams.err, false).failed(folder, QStringLiteral("not a folder"));
+    return kExitFileFailed;
+  }
+  const QStringList files = app::listPhotoFiles(folder);
+  BatchReport report(int(files.size()), streams.out, streams.err, streams.errIsTerminal);
+  // The search asks for each hash once; a file without one stays out of every group.
+  app::DuplicateSearch search(files, [&](const QString& path) -> std::optional<quint64> {
+    std::optional<quint64> hash;
+    attempt(report, path, [&] { hash = hashOrThrow(engine.bridge(), path); });
+    return hash;
+  });
+  while (!search.atEnd()) {
+    report.starting(search.nextIndex(), files[search.nextIndex()]);
+    search.step();
+  }
+  bool separate = false;
+  for (const app::DuplicateGroup& group : search.groups()) {
+    if (separate) report.result(QString());
+    for (const QString& path : group) report.result(path);
+    separate = true;
+  }
+  return report.exitCode();
+}
+
+}  // namespace brumelin::cli

@@ -1,0 +1,29 @@
+#pragma once
+// One function per subcommand, each returning the exit status.
+
+#include <exception>
+
+#include "batch_report.h"
+#include "commands.h"
+#include "engine_session.h"
+
+namespace brumelin::cli {
+
+// Runs the work for one file; any failure becomes that file's line.
+template <class Work>
+void attempt(BatchReport& report, const QString& path, Work&& work) {
+  try {
+    work();
+  } catch (const app::BrumelinException& fault) {
+    report.failed(path, fault.message());
+  } catch (const std::exception& fault) {
+    report.failed(path, QString::fromLocal8Bit(fault.what()));
+  }
+}
+
+int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& streams);
+int runInfo(EngineSession& engine, const CommandLine& line, const Streams& streams);
+int runHash(EngineSession& engine, const CommandLine& line, const Streams& streams);
+int runDupes(EngineSession& engine, const CommandLine& line, const Streams& streams);
+
+}  // namespace brumelin::cli

@@ -1,0 +1,240 @@
+// The built tool run as a process on temporary folders: exit status, what
+// goes to stdout and stderr, the files written, and that develop writes what
+// the application's export writes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+
+#include "ffi/native_bridge.h"
+#include "qt_test_support.h"
+#include "utils/auto_curve.h"
+#include "utils/output_path.h"
+
+namespace brumelin::cli {
+namespace {
+
+using app::EditParams;
+using app::NativeBridge;
+
+const QString kPhotos = QStringLiteral(BRUMELIN_PHOTOS);
+const QString kSmallJpeg = kPhotos + "/jpeg/orientation/landscape_orient1.jpg";
+const QString kGpsJpeg = kPhotos + "/jpeg/sony_dsc-hx5v_gps.jpg";
+const QString kColorChartDng = kPhotos + "/raw/real/canon550d_magiclantern_colorchart.dng";
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun runCli(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(BRUMELIN_CLI), args);
+  EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QStringList linesOf(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+QString copyInto(const QTemporaryDir& dir, const QString& source, const QString& name) {
+  const QString target = dir.filePath(name);
+  EXPECT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+  EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
+  return target;
+}
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct UsageCase {
+  QStringList args;
+  int exitCode;
+  const char* stream;  // "out" or "err": where the text appears, the other stays empty
+  const char* text;
+};
+
+TEST(CliProcess, UsageFaultsAndHelp) {
+  const QString f = kSmallJpeg;
+  const UsageCase cases[] = {
+      {{}, 2, "err", "no command given"},
+      {{"frobnicate", f}, 2, "err", "unknown command 'frobnicate'"},
+      {{"develop", "--bogus", f}, 2, "err", "unknown option '--bogus'"},
+      {{"develop", "--set", "nosuch=1", f}, 2, "err", "unknown setting 'nosuch'"},
+      {{"develop", "--set", "exposure=abc", f}, 2, "err", "not a number for exposure"},
+      {{"develop", "--set", "exposure", f}, 2, "err", "expected name=value"},
+      {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
+      {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
+      {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
+      {{"develop", "--auto=yes", f}, 2, "err", "takes no value"},
+      {{"develop", f, "-o"}, 2, "err", "option '-o' needs a value"},
+      {{"develop"}, 2, "err", "no files given"},
+      {{"info"}, 2, "err", "no files given"},
+      {{"dupes", "a", "b"}, 2, "err", "exactly one folder"},
+      {{"--help"}, 0, "out", "usage: brumelin-cli COMMAND"},
+      {{"develop", "--help"}, 0, "out", "usage: brumelin-cli develop FILE..."},
+      {{"dupes", "-h"}, 0, "out", "usage: brumelin-cli dupes DIR"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ToolRun run = runCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    const bool onErr = std::string(c.stream) == "err";
+    EXPECT_TRUE((onErr ? run.err : run.out).contains(c.text)) << (run.out + run.err).toStdString();
+    EXPECT_TRUE((onErr ? run.out : run.err).isEmpty());
+  }
+}
+
+TEST(CliProcess, BatchWithOneBadFileWritesTheOthersAndFails) {
+  QTemporaryDir dir;
+  const QString good1 = copyInto(dir, kSmallJpeg, "a.jpg");
+  const QString bad = copyInto(dir, kPhotos + "/raw/bad/empty_zero_bytes.nef", "broken.nef");
+  const QString good2 = copyInto(dir, kGpsJpeg, "c.jpg");
+  const QString out = dir.filePath("out");
+  const ToolRun run = runCli({"develop", "-o", out, good1, bad, good2});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(linesOf(run.out), QStringList({out + "/a_edited.jpeg", out + "/c_edited.jpeg"}));
+  const QStringList errors = linesOf(run.err);
+  ASSERT_EQ(errors.size(), 1) << run.err.toStdString();
+  EXPECT_TRUE(errors[0].startsWith("brumelin-cli: " + bad + ": ")) << errors[0].toStdString();
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"a_edited.jpeg", "c_edited.jpeg"}));
+}
+
+struct NamingCase {
+  QStringList options;   // "{dir}" stands for the temporary folder
+  QStringList sources;   // copied into the temporary folder from kSmallJpeg
+  QStringList expected;  // files written, relative to the temporary folder
+  int exitCode;
+};
+
+TEST(CliProcess, OutputNamesFollowTheTemplateAndFolder) {
+  const NamingCase cases[] = {
+      {{}, {"src/x.jpg"}, {"src/x_edited.jpeg"}, 0},
+      {{"-o", "{dir}/out/day", "--template", "{index}_{name}"},
+       {"a.jpg", "b.tif.jpg"},
+       {"out/day/0001_a.jpeg", "out/day/0002_b.tif.jpeg"},
+       0},
+      {{"--format", "png", "-t", "{name}"}, {"p.jpg"}, {"p.png"}, 0},
+      {{"--format", "tiff", "-o", "{dir}/t"}, {"x.y.jpg"}, {"t/x.y_edited.tiff"}, 0},
+      // A name that would land on the source fails that file and keeps it.
+      {{"-t", "{name}"}, {"same.jpeg"}, {}, 1},
+  };
+  for (const NamingCase& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString() + " " + c.sources.join(' ').toStdString());
+    QTemporaryDir dir;
+    QStringList args = {"develop"};
+    for (const QString& option : c.options) args.append(QString(option).replace("{dir}", dir.path()));
+    for (const QString& source : c.sources) args.append(copyInto(dir, kSmallJpeg, source));
+    const ToolRun run = runCli(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    for (const QString& expected : c.expected) EXPECT_TRUE(QFile::exists(dir.filePath(expected))) << expected.toStdString();
+    EXPECT_EQ(linesOf(run.out).size(), c.expected.size());
+    for (const QString& source : c.sources)
+      EXPECT_EQ(contentsOf(dir.filePath(source)), contentsOf(kSmallJpeg));
+  }
+}
+
+TEST(CliProcess, SetExposureBrightensTheOutput) {
+  QTemporaryDir dir;
+  const QString source = copyInto(dir, kGpsJpeg, "s.jpg");
+  ASSERT_EQ(runCli({"develop", "-o", dir.filePath("plain"), source}).exitCode, 0);
+  ASSERT_EQ(runCli({"develop", "-o", dir.filePath("bright"), "--set", "exposure=1.5", source}).exitCode, 0);
+  const cv::Mat plain = cv::imread(dir.filePath("plain/s_edited.jpeg").toStdString());
+  const cv::Mat bright = cv::imread(dir.filePath("bright/s_edited.jpeg").toStdString());
+  ASSERT_FALSE(plain.empty());
+  ASSERT_EQ(plain.size, bright.size);
+  EXPECT_GT(cv::mean(bright)[1], cv::mean(plain)[1] + 20);
+}
+
+// Each case develops the same raw with the tool and through the bridge with
+// the export runner's calls; the files must be identical.
+struct SameEngineCase {
+  const char* name;
+  QStringList options;
+  app::ExportConfig config;
+  EditParams (*settings)(NativeBridge&, EngineContext*);
+};
+
+TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
+  EditParams set;
+  set.exposure = 0.5;
+  set.vignette.amount = -20;
+  static const EditParams kSet = set;
+  const SameEngineCase cases[] = {
+      {"defaults", {"--quality", "90"}, app::ExportConfig{}.copyWith({.quality = 90}),
+       [](NativeBridge&, EngineContext*) { return EditParams::defaults(); }},
+      {"set", {"--set", "exposure=0.5", "--set", "vignette.amount=-20", "--format", "png"},
+       app::ExportConfig{}.copyWith({.format = app::ExportFormat::png}),
+       [](NativeBridge&, EngineContext*) { return kSet; }},
+      {"auto", {"--auto", "--strip-exif"}, app::ExportConfig{}.copyWith({.exifHandling = app::ExifHandling::strip}),
+       [](NativeBridge& bridge, EngineContext* ctx) { return app::withAutoLiftCurve(bridge.autoEnhance(ctx)); }},
+  };
+  NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
+  bridge.init();
+  EngineContext* ctx = bridge.createContext();
+  for (const SameEngineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString source = copyInto(dir, kColorChartDng, "chart.dng");
+    const ToolRun run = runCli(QStringList({"develop", "-o", dir.filePath("cli")}) + c.options + QStringList{source});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    bridge.loadArw(ctx, source, 1);
+    bridge.applyParams(ctx, c.settings(bridge, ctx));
+    const QString reference = dir.filePath("reference" + app::exportExtension(c.config.format));
+    bridge.exportImage(ctx, reference, c.config);
+    const QByteArray written = contentsOf(linesOf(run.out).value(0));
+    EXPECT_FALSE(written.isEmpty());
+    EXPECT_TRUE(written == contentsOf(reference));
+  }
+  bridge.destroyContext(ctx);
+  bridge.shutdown();
+}
+
+TEST(CliProcess, InfoPrintsTheSummaryOfEachFile) {
+  const QString noExposureData = kPhotos + "/raw/real/blackmagic_pocket4k_cinemadng.dng";
+  const ToolRun run = runCli({"info", kGpsJpeg, noExposureData});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, kGpsJpeg + "\nISO 125\nf/3.5\n1/250\n\n" + noExposureData + "\n");
+}
+
+TEST(CliProcess, HashPrintsTheEnginesHashInSixteenHexDigits) {
+  const QStringList files = {kSmallJpeg, kGpsJpeg};
+  const ToolRun run = runCli(QStringList{"hash"} + files);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), files.size());
+  NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
+  const QRegularExpression shape(QStringLiteral("^[0-9a-f]{16}  (.+)$"));
+  for (int i = 0; i < files.size(); ++i) {
+    const QRegularExpressionMatch match = shape.match(lines[i]);
+    ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
+    EXPECT_EQ(match.captured(1), files[i]);
+    EXPECT_EQ(lines[i].left(16).toULongLong(nullptr, 16), bridge.computePHash(files[i]).value());
+  }
+}
+
+TEST(CliProcess, DupesGroupsTheNearDuplicatePairOnly) {
+  QTemporaryDir dir;
+  const QString original = copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg", "p6000.jpg");
+  const QString smaller =
+      copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", "p6000_small.JPG");
+  copyInto(dir, kPhotos + "/jpeg/olympus_e-p3_lens.jpg", "other.jpeg");
+  copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg", "not_a_photo.txt");
+  const ToolRun run = runCli({"dupes", dir.path()});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, original + "\n" + smaller + "\n");
+
+  const ToolRun missing = runCli({"dupes", dir.filePath("nowhere")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(linesOf(missing.err).size(), 1);
+}
+
+}  // namespace
+}  // namespace brumelin::cli

@@ -1,0 +1,56 @@
+// The parser alone: options reach the export settings and --set reaches the
+// develop settings through the one settings table.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace brumelin::cli {
+namespace {
+
+using app::EditParams;
+using app::ExifHandling;
+using app::ExportFormat;
+
+CommandLine parsed(const std::vector<std::string>& args) {
+  const ParseOutcome outcome = parseCommandLine(args);
+  EXPECT_EQ(outcome.kind, ParseOutcome::Kind::run) << outcome.text;
+  return outcome.commandLine;
+}
+
+TEST(CommandLineParser, SetAssignmentsApplyInOrderOverTheBase) {
+  const CommandLine line = parsed({"develop", "--set", "exposure=1.5", "-s", "vignette.amount=-20",
+                                   "--set=contrast=+10", "--set", "exposure=-0.5", "a.dng"});
+  const EditParams params = line.develop.settingsOver(EditParams::defaults());
+  EXPECT_EQ(params.exposure, -0.5);  // the later assignment wins
+  EXPECT_EQ(params.vignette.amount, -20.0);
+  EXPECT_EQ(params.contrast, 10.0);
+  EXPECT_EQ(params.temperature, EditParams::defaults().temperature);
+  // Over an automatic result, only the named fields change.
+  EditParams base;
+  base.temperature = 5200;
+  base.exposure = 0.7;
+  const EditParams over = line.develop.settingsOver(base);
+  EXPECT_EQ(over.temperature, 5200.0);
+  EXPECT_EQ(over.exposure, -0.5);
+}
+
+TEST(CommandLineParser, OptionsFillTheExportSettings) {
+  const CommandLine line = parsed({"develop", "-o", "out", "--format=tiff", "--quality", "80",
+                                   "--template", "{index}_{name}", "--strip-exif", "--auto", "--",
+                                   "-odd.jpg", "b.jpg"});
+  const app::ExportConfig& config = line.develop.exportConfig;
+  EXPECT_EQ(config.outputDirectory, QString("out"));
+  EXPECT_EQ(config.format, ExportFormat::tiff);
+  EXPECT_EQ(config.quality, 80);
+  EXPECT_EQ(config.filenameTemplate, QString("{index}_{name}"));
+  EXPECT_EQ(config.exifHandling, ExifHandling::strip);
+  EXPECT_TRUE(line.develop.autoEnhance);
+  EXPECT_EQ(line.paths, QStringList({"-odd.jpg", "b.jpg"}));
+
+  const CommandLine plain = parsed({"develop", "a.jpg", "--template", " "});
+  EXPECT_EQ(plain.develop.exportConfig, app::ExportConfig{});  // a blank template is the default
+  EXPECT_FALSE(plain.develop.autoEnhance);
+}
+
+}  // namespace
+}  // namespace brumelin::cli
