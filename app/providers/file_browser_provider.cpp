@@ -12,6 +12,7 @@
 
 #include "utils/duplicate_search.h"
 #include "utils/photo_files.h"
+#include "utils/when_finished.h"
 
 namespace brumelin::app {
 namespace {
@@ -181,9 +182,10 @@ void FileBrowserNotifier::openDirectory(const QString& path) {
                             .isScanning = true,
                             .duplicateGroups = QList<QStringList>()}));
   const quint64 scan = ++latestScan_;
-  QtConcurrent::run(listPhotoFiles, path).then(this, [this, scan](const QStringList& files) {
-    onScanned(scan, files);
-  });
+  whenFinished(QtConcurrent::run(listPhotoFiles, path), this,
+               [this, scan](const QFuture<QStringList>& listed) {
+                 onScanned(scan, listed.resultCount() > 0 ? listed.result() : QStringList());
+               });
 }
 
 void FileBrowserNotifier::onScanned(quint64 scan, const QStringList& files) {

@@ -4,6 +4,7 @@
 
 #include "ffi/isolate_processor.h"
 #include "providers/file_browser_provider.h"
+#include "utils/when_finished.h"
 
 namespace brumelin::app {
 
@@ -21,7 +22,7 @@ void ThumbnailFiller::start() {
   running_ = true;
   // A worker that fails to start fails each request too, so the files still
   // get their (empty) entries.
-  processor_.initialize().then(this, [this](QFuture<void>) { fillNext(); });
+  whenFinished(processor_.initialize(), this, [this](const QFuture<void>&) { fillNext(); });
 }
 
 std::optional<QString> ThumbnailFiller::firstFileWithoutThumbnail() const {
@@ -38,10 +39,11 @@ void ThumbnailFiller::fillNext() {
     emit finished();
     return;
   }
-  processor_.extractThumbnail(*path).then(this, [this, path = *path](QFuture<std::optional<QByteArray>> reply) {
-    // A failed request has no result.
-    onThumbnail(path, reply.resultCount() > 0 ? reply.result() : std::nullopt);
-  });
+  whenFinished(processor_.extractThumbnail(*path), this,
+               [this, path = *path](const QFuture<std::optional<QByteArray>>& reply) {
+                 // A failed request has no result.
+                 onThumbnail(path, reply.resultCount() > 0 ? reply.result() : std::nullopt);
+               });
 }
 
 void ThumbnailFiller::onThumbnail(const QString& path, const std::optional<QByteArray>& bytes) {

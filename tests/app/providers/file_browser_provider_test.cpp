@@ -210,6 +210,24 @@ TEST_F(FileBrowserTest, ReopensTheLastFolderOpened) {
   EXPECT_EQ(restarted->state().files, laterFiles);
 }
 
+TEST_F(FileBrowserTest, ReopensOnlyAStoredFolderThatStillExists) {
+  const QString file = addFiles({"a.jpg"}).first();
+  const std::pair<std::optional<QString>, bool> cases[] = {
+      {folder_.path(), true}, {folder_.filePath("gone"), false}, {file, false}, {std::nullopt, false}};
+  for (const auto& [stored, reopened] : cases) {
+    SCOPED_TRACE(stored.value_or("<absent>").toStdString());
+    auto store = std::make_shared<SettingsStore>(settingsFolder_.filePath("ready.json"));
+    if (stored) {
+      ASSERT_TRUE(resultOf(store->setString(FileBrowserNotifier::lastFolderKey, *stored)));
+    }
+    FileBrowserNotifier browser([store] { return QtFuture::makeReadyFuture(store); });
+    QCoreApplication::processEvents();  // hands over the store
+    EXPECT_EQ(browser.state().directoryPath, reopened ? stored : std::nullopt);
+    waitScanned(browser);
+    EXPECT_TRUE(resultOf(store->setString("flush", "1")));
+  }
+}
+
 TEST_F(FileBrowserTest, NextAndPreviousWrapAroundAndKeepTheSelection) {
   struct Case {
     int focused;  // -1: nothing
