@@ -542,5 +542,14 @@ TEST_F(DuplicateFinderTest, AnEngineThatCannotBeBoundEndsTheSearchWithItsError) 
   }
 }
 
+TEST_F(DuplicateFinderTest, ABrowserThatGoesMidSearchCancelsIt) {
+  copyTwoPairs();
+  auto browser = browserOnEngine();
+  QFuture<void> search = browser->findDuplicates();
+  browser.reset();
+  ASSERT_TRUE(waitFor(search));
+  EXPECT_TRUE(search.isCanceled());
+}
+
 }  // namespace
 }  // namespace brumelin::app
