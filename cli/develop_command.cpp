@@ -14,10 +14,8 @@ using app::BrumelinException;
 
 constexpr int kExportScale = 1;
 
-// Writing a photo over its own source would lose the original.
 void refuseToReplaceSource(const QString& source, const QString& target) {
-  const QFileInfo targetInfo(target);
-  if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+  if (app::wouldReplaceSource(source, target))
     throw BrumelinException(QStringLiteral("the output %1 would replace the source").arg(target));
 }
 

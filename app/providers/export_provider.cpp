@@ -49,10 +49,12 @@ void ExportNotifier::publishStart() {
 }
 
 QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& output) {
+  const auto refuse = [](const QString& why) {
+    return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error(why.toStdString())));
+  };
+  if (wouldReplaceSource(source, output)) return refuse(QStringLiteral("the output %1 would replace the source").arg(output));
   const QString folder = QFileInfo(output).absolutePath();
-  if (!QDir().mkpath(folder))
-    return QtFuture::makeExceptionalFuture(
-        std::make_exception_ptr(std::runtime_error("could not create the folder " + folder.toStdString())));
+  if (!QDir().mkpath(folder)) return refuse(QStringLiteral("could not create the folder %1").arg(folder));
   IsolateProcessor& processor = image_.processor();
   const EditParams params = edit_.paramsForFile(source);
   const ExportConfig config = state().config;

@@ -41,4 +41,9 @@ QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, i
   return QDir(folder).filePath(exportFileName(config, sourcePath, index, today));
 }
 
+bool wouldReplaceSource(const QString& sourcePath, const QString& outputPath) {
+  const QFileInfo output(outputPath);
+  return output.exists() && output.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath();
+}
+
 }  // namespace brumelin::app

@@ -27,4 +27,9 @@ QString exportFileName(const ExportConfig& config, const QString& sourcePath, in
 QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
                         const QDate& today = QDate::currentDate());
 
+// Whether writing `output` would overwrite the very photo it is made from
+// (a "{name}" template in the source's own format and folder). Exports refuse
+// that: the original would be lost.
+bool wouldReplaceSource(const QString& sourcePath, const QString& outputPath);
+
 }  // namespace brumelin::app

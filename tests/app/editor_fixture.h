@@ -29,6 +29,8 @@ class EditorFixture : public ::testing::Test {
     const QString target = dir.filePath("shots/" + name);
     QDir().mkpath(QFileInfo(target).path());
     EXPECT_TRUE(QFile::copy(source, target));
+    // Copies keep the samples' read-only mode, which would outlive the folder.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return target;
   }
   void openShots() {

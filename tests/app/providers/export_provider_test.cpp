@@ -116,6 +116,24 @@ TEST_F(ExportNotifierTest, AFolderThatCannotBeMadeFailsOnlyThatExport) {
   EXPECT_EQ(exporter.state().progress, 1.0);
 }
 
+// A "{name}" template in the source's own format would write over the
+// original photo.
+TEST_F(ExportNotifierTest, NeverWritesOverTheSourcePhoto) {
+  const QString source = copy(kPhotos + "/other/nikon_p6000_derived_exif.png", "p.png");
+  const QString other = copy(kKitchen, "k.dng");
+  QFile original(source);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  exporter.setConfig(exporter.state().config.copyWith(
+      {.format = ExportFormat::png, .filenameTemplate = QStringLiteral("{name}")}));
+  ASSERT_TRUE(waitFor(exporter.exportBatch({source, other})));
+  EXPECT_EQ(exporter.state().errorMessage, source + ": the output " + source + " would replace the source");
+  EXPECT_EQ(exporter.state().lastExportedPath, dir.filePath("shots/k.png"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
+}
+
 TEST_F(ExportNotifierTest, AnEmptyBatchDoesNothing) {
   QSignalSpy changes(&exporter, &StateHolder::changed);
   ASSERT_TRUE(waitFor(exporter.exportBatch({})));
