@@ -129,8 +129,8 @@ void ExportNotifier::finishBatch(std::shared_ptr<BatchRun> run) {
     return;
   }
   const EditParams params = edit_.paramsForFile(*open);
-  andThen(image_.loadImage(*open), this, [this, params] { return image_.refreshPreview(params); })
-      .then(this, [run](QFuture<void>) { run->done.finish(); });
+  afterwards(andThen(image_.loadImage(*open), this, [this, params] { return image_.refreshPreview(params); }),
+             this, [run] { run->done.finish(); });
 }
 
 const Provider<ExportNotifier> exportProvider{[](ProviderContainer& c) {

@@ -52,7 +52,7 @@ void restoreEditorPhoto(const std::shared_ptr<ThumbnailRun>& run) {
   QObject* context = &h.image;
   QFuture<void> restored = andThen(loadWithSettings(processor, context, *path, params), context,
                                    [&h, params] { return h.image.refreshPreview(params); });
-  restored.then(context, [run, path = *path](QFuture<void>) {
+  afterwards(restored, context, [run, path = *path] {
     updateThumbFromCurrentPreview(run->holders, path);
     finish(run);
   });

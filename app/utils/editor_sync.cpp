@@ -52,13 +52,8 @@ QFuture<int> EditorSync::enhanceEach(const QStringList& paths) {
   auto failure = std::make_shared<std::exception_ptr>();
   // The loop replaced the engine's photo, so the open one goes back in even
   // when a photo failed; the failure is reported after that.
-  QFuture<void> enhanced = enhanceFrom(paths, 0).then(this, [failure](QFuture<void> done) {
-    try {
-      done.waitForFinished();
-    } catch (...) {
-      *failure = std::current_exception();
-    }
-  });
+  QFuture<void> enhanced = settle(
+      enhanceFrom(paths, 0), this, [] {}, [failure](std::exception_ptr error) { *failure = error; });
   return andThen(andThen(enhanced, this, [this] { return restoreOpenPhoto(); }), this,
                  [failure, count = int(paths.size())] {
                    if (*failure) return QtFuture::makeExceptionalFuture<int>(*failure);

@@ -1,10 +1,11 @@
 #pragma once
 // Chaining worker replies without blocking: `andThen` runs the next step on
-// the context object's thread when a future completes, and flattens the
-// future that step returns, so a sequence of commands reads top to bottom.
-// An exception anywhere skips the remaining steps and fails the result.
-// When the context object is destroyed first, the remaining steps never run
-// and the result is cancelled.
+// the context object's thread when a future completes (always on a later
+// turn of the event loop), and flattens the future that step returns, so a
+// sequence of commands reads top to bottom. An exception anywhere skips the
+// remaining steps and fails the result. When the context object is
+// destroyed first, the remaining steps never run and the result is
+// cancelled.
 
 #include <QFuture>
 #include <QObject>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+
+#include "utils/when_finished.h"
 
 namespace brumelin::app {
 
@@ -56,10 +59,10 @@ auto andThen(QFuture<T> future, QObject* context, Next next) {
   using U = typename FutureValue<NextFuture>::type;
   auto promise = std::make_shared<QPromise<U>>();
   promise->start();
-  future.then(context, [promise, context, next = std::move(next)](QFuture<T> done) mutable {
+  whenFinished(future, context, [promise, context, next = std::move(next)](QFuture<T> done) mutable {
     try {
       NextFuture following = detail::callNext<T>(next, done);
-      following.then(context, [promise](QFuture<U> last) {
+      whenFinished(following, context, [promise](QFuture<U> last) {
         try {
           detail::forward(*promise, last);
         } catch (...) {
@@ -75,22 +78,36 @@ auto andThen(QFuture<T> future, QObject* context, Next next) {
   return promise->future();
 }
 
-// Runs `handler(std::exception_ptr)` on the context's thread when the future
-// fails, and `done()` when it succeeds; the returned future never fails.
+// Runs `done(value)` (or `done()`) on the context's thread when the future
+// succeeds and `failed(std::exception_ptr)` when it fails; the returned
+// future completes after either and never fails.
 template <class T, class Done, class Failed>
 QFuture<void> settle(QFuture<T> future, QObject* context, Done done, Failed failed) {
-  return future.then(context, [done = std::move(done), failed = std::move(failed)](QFuture<T> finished) mutable {
-    try {
-      detail::rethrowIfFailed(finished);
-    } catch (...) {
-      failed(std::current_exception());
-      return;
-    }
-    if constexpr (std::is_void_v<T>)
-      done();
-    else
-      done(finished.result());
-  });
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  whenFinished(future, context,
+               [promise, done = std::move(done), failed = std::move(failed)](QFuture<T> finished) mutable {
+                 try {
+                   detail::rethrowIfFailed(finished);
+                 } catch (...) {
+                   failed(std::current_exception());
+                   promise->finish();
+                   return;
+                 }
+                 if constexpr (std::is_void_v<T>)
+                   done();
+                 else
+                   done(finished.result());
+                 promise->finish();
+               });
+  return promise->future();
+}
+
+// Runs `then()` on the context's thread once the future has finished,
+// however it ended.
+template <class T, class Then>
+void afterwards(QFuture<T> future, QObject* context, Then then) {
+  whenFinished(future, context, [then = std::move(then)](QFuture<T>) mutable { then(); });
 }
 
 }  // namespace brumelin::app
