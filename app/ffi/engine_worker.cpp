@@ -6,6 +6,11 @@
 
 #include "ffi/native_bridge.h"
 
+// The forced-unwind exception (a thread ending in pthread_exit) has no
+// object; the sanitizer's null check would take the clause that lets it
+// pass for a null reference.
+#define BRUMELIN_CATCHES_FORCED_UNWIND __attribute__((no_sanitize("null")))
+
 namespace brumelin::app {
 namespace {
 
@@ -102,7 +107,7 @@ ReplyValue CommandExecutor::execute(const Command& command) {
 
 // Engine failures are the caller's business; anything else is unexpected
 // but still only fails this one command. Forced unwinding must go on.
-Reply executeGuarded(CommandExecutor& executor, const Command& command) {
+BRUMELIN_CATCHES_FORCED_UNWIND Reply executeGuarded(CommandExecutor& executor, const Command& command) {
   Reply reply{command.replyId, {}, std::nullopt};
   try {
     reply.value = executor.execute(command);
@@ -167,7 +172,7 @@ void runWorker(WorkerEventRoute& route, const std::optional<QString>& libraryPat
 
 }  // namespace
 
-void workerEntryPoint(WorkerSetup setup) {
+BRUMELIN_CATCHES_FORCED_UNWIND void workerEntryPoint(WorkerSetup setup) {
   pthread_setname_np(pthread_self(), "BrumelinWorker");
   ExitNotice notice(setup.route);
   try {

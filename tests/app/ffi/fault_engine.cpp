@@ -6,11 +6,13 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -106,13 +108,21 @@ FAULT_API int32_t brumelin_init() {
 }
 FAULT_API void brumelin_shutdown() { recordCall("brumelin_shutdown"); }
 FAULT_API const char* brumelin_version() { return "fault"; }
+// Contexts stay listed until destroyed: a worker that the tests end on
+// purpose never destroys its own, and that is not a leak of the bridge.
+std::vector<std::unique_ptr<EngineContext>> gContexts;
+
 FAULT_API EngineContext* brumelin_create_context() {
   recordCall("brumelin_create_context");
-  return FAULT_START == 2 ? nullptr : new EngineContext;
+  if (FAULT_START == 2) return nullptr;
+  std::lock_guard lock(gMutex);
+  return gContexts.emplace_back(std::make_unique<EngineContext>()).get();
 }
 FAULT_API void brumelin_destroy_context(EngineContext* ctx) {
   recordCall("brumelin_destroy_context");
-  delete ctx;
+  std::lock_guard lock(gMutex);
+  const auto found = std::find_if(gContexts.begin(), gContexts.end(), [ctx](const auto& c) { return c.get() == ctx; });
+  if (found != gContexts.end()) gContexts.erase(found);
 }
 FAULT_API const char* brumelin_last_error(EngineContext* ctx) {
   return ctx ? ctx->lastError.c_str() : "null context";
