@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "utils/future_chain.h"
+
 namespace brumelin::app {
 
 struct OperationStats {
@@ -63,12 +65,6 @@ class ResourceMonitor : public QObject {
   void save() const;
 
  private:
-  template <class T>
-  struct FutureValue;
-  template <class T>
-  struct FutureValue<QFuture<T>> {
-    using type = T;
-  };
 
   QString filePath_;
   qint64 peakMemory_ = 0;
@@ -87,11 +83,14 @@ auto ResourceMonitor::time(const QString& name, Action action) {
     sampleCurrentMemory();
   };
   if constexpr (std::is_void_v<T>) {
-    return future.then(this, finish);
-  } else {
-    return future.then(this, [finish](T value) {
+    return andThen(future, this, [finish] {
       finish();
-      return value;
+      return QtFuture::makeReadyFuture();
+    });
+  } else {
+    return andThen(future, this, [finish](T value) {
+      finish();
+      return QtFuture::makeReadyFuture(std::move(value));
     });
   }
 }
