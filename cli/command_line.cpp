@@ -23,7 +23,7 @@ struct Option {
   OptionHandler apply;
 };
 
-struct SubcommandSpec {
+struct SubcommandSyntax {
   std::string_view name;
   Subcommand subcommand;
   std::span<const Option> options;
@@ -112,7 +112,7 @@ constexpr std::string_view kDevelopHelp =
     "      --strip-exif       leave the source's EXIF out of the output\n"
     "  -h, --help             show this help\n";
 
-constexpr SubcommandSpec kSubcommands[] = {
+constexpr SubcommandSyntax kSubcommands[] = {
     {"develop", Subcommand::develop, kDevelopOptions, kDevelopHelp},
     {"info", Subcommand::info, {},
      "usage: brumelin-cli info FILE...\n\n"
@@ -147,8 +147,8 @@ ParseOutcome failure(Subcommand subcommand, std::string text) {
   return outcome;
 }
 
-const Option* findOption(const SubcommandSpec& spec, std::string_view arg) {
-  for (const Option& option : spec.options) {
+const Option* findOption(const SubcommandSyntax& syntax, std::string_view arg) {
+  for (const Option& option : syntax.options) {
     const bool isLong = arg.starts_with("--") && arg.substr(2) == option.longName;
     const bool isShort = option.shortName && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName;
     if (isLong || isShort) return &option;
@@ -156,8 +156,8 @@ const Option* findOption(const SubcommandSpec& spec, std::string_view arg) {
   return nullptr;
 }
 
-std::optional<std::string> checkPaths(const SubcommandSpec& spec, const QStringList& paths) {
-  if (spec.subcommand == Subcommand::dupes) {
+std::optional<std::string> checkPaths(const SubcommandSyntax& syntax, const QStringList& paths) {
+  if (syntax.subcommand == Subcommand::dupes) {
     if (paths.size() != 1) return std::string("dupes takes exactly one folder");
   } else if (paths.isEmpty()) {
     return "no files given";
@@ -165,10 +165,10 @@ std::optional<std::string> checkPaths(const SubcommandSpec& spec, const QStringL
   return std::nullopt;
 }
 
-ParseOutcome parseSubcommand(const SubcommandSpec& spec, std::span<const std::string> args) {
+ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std::string> args) {
   ParseOutcome outcome{ParseOutcome::Kind::run, {}, {}};
   CommandLine& line = outcome.commandLine;
-  line.subcommand = spec.subcommand;
+  line.subcommand = syntax.subcommand;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -180,24 +180,24 @@ ParseOutcome parseSubcommand(const SubcommandSpec& spec, std::span<const std::st
       optionsEnded = true;
       continue;
     }
-    if (arg == "-h" || arg == "--help") return {ParseOutcome::Kind::help, std::string(spec.help), {}};
+    if (arg == "-h" || arg == "--help") return {ParseOutcome::Kind::help, std::string(syntax.help), {}};
     std::optional<std::string> inlineValue;
     if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
       inlineValue = arg.substr(equals + 1);
       arg.resize(equals);
     }
-    const Option* option = findOption(spec, arg);
-    if (!option) return failure(spec.subcommand, "unknown option '" + arg + "'");
+    const Option* option = findOption(syntax, arg);
+    if (!option) return failure(syntax.subcommand, "unknown option '" + arg + "'");
     if (!option->takesValue && inlineValue)
-      return failure(spec.subcommand, "option '" + arg + "' takes no value");
+      return failure(syntax.subcommand, "option '" + arg + "' takes no value");
     if (option->takesValue && !inlineValue) {
-      if (i + 1 >= args.size()) return failure(spec.subcommand, "option '" + arg + "' needs a value");
+      if (i + 1 >= args.size()) return failure(syntax.subcommand, "option '" + arg + "' needs a value");
       inlineValue = args[++i];
     }
     if (auto fault = option->apply(line, inlineValue.value_or(std::string())))
-      return failure(spec.subcommand, *fault);
+      return failure(syntax.subcommand, *fault);
   }
-  if (auto fault = checkPaths(spec, line.paths)) return failure(spec.subcommand, *fault);
+  if (auto fault = checkPaths(syntax, line.paths)) return failure(syntax.subcommand, *fault);
   return outcome;
 }
 
@@ -214,16 +214,16 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args) {
   const std::string& first = args.front();
   if (first == "-h" || first == "--help" || first == "help")
     return {ParseOutcome::Kind::help, std::string(kOverallHelp), {}};
-  for (const SubcommandSpec& spec : kSubcommands)
-    if (first == spec.name) return parseSubcommand(spec, std::span(args).subspan(1));
+  for (const SubcommandSyntax& syntax : kSubcommands)
+    if (first == syntax.name) return parseSubcommand(syntax, std::span(args).subspan(1));
   return failure(Subcommand::none, "unknown command '" + first + "'");
 }
 
 std::string usageErrorText(const ParseOutcome& outcome) {
   std::string hint = "brumelin-cli --help";
-  for (const SubcommandSpec& spec : kSubcommands)
-    if (spec.subcommand == outcome.commandLine.subcommand)
-      hint = "brumelin-cli " + std::string(spec.name) + " --help";
+  for (const SubcommandSyntax& syntax : kSubcommands)
+    if (syntax.subcommand == outcome.commandLine.subcommand)
+      hint = "brumelin-cli " + std::string(syntax.name) + " --help";
   return "brumelin-cli: " + outcome.text + "\nTry '" + hint + "' for more information.\n";
 }
 
