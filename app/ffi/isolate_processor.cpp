@@ -15,24 +15,6 @@ const QString kReplyTimedOut = QStringLiteral(
     "Image engine timed out (60s). The image may be too large or the engine is unresponsive — "
     "try restarting Brumelin.");
 
-template <class T>
-QFuture<T> failedFuture(std::exception_ptr error) {
-  QPromise<T> promise;
-  QFuture<T> future = promise.future();
-  promise.start();
-  promise.setException(error);
-  promise.finish();
-  return future;
-}
-
-QFuture<void> readyFuture() {
-  QPromise<void> promise;
-  QFuture<void> future = promise.future();
-  promise.start();
-  promise.finish();
-  return future;
-}
-
 std::exception_ptr engineError(const QString& message) {
   return std::make_exception_ptr(BrumelinException(message));
 }
@@ -70,8 +52,8 @@ IsolateProcessor::IsolateProcessor(std::optional<QString> libraryPath, Processor
 IsolateProcessor::~IsolateProcessor() { releaseWorker(); }
 
 QFuture<void> IsolateProcessor::initialize() {
-  if (initialized_) return readyFuture();
-  if (deadMessage_) return failedFuture<void>(engineError(*deadMessage_));
+  if (initialized_) return QtFuture::makeReadyFuture();
+  if (deadMessage_) return QtFuture::makeExceptionalFuture<void>(engineError(*deadMessage_));
   if (start_) return start_->future();
   start_ = std::make_shared<QPromise<void>>();
   start_->start();
@@ -100,7 +82,7 @@ QFuture<PreviewImage> IsolateProcessor::getPreview(const std::optional<EditParam
   return send<PreviewImage>(CommandKind::getPreview);
 }
 
-QFuture<void> IsolateProcessor::flushParams() { return readyFuture(); }
+QFuture<void> IsolateProcessor::flushParams() { return QtFuture::makeReadyFuture(); }
 
 QFuture<EditParams> IsolateProcessor::runAutoEnhance() { return send<EditParams>(CommandKind::runAutoEnhance); }
 
@@ -138,7 +120,7 @@ std::exception_ptr IsolateProcessor::refusal() const {
 
 template <class T>
 QFuture<T> IsolateProcessor::send(CommandKind kind, CommandPayload payload) {
-  if (std::exception_ptr error = refusal()) return failedFuture<T>(error);
+  if (std::exception_ptr error = refusal()) return QtFuture::makeExceptionalFuture<T>(error);
   auto promise = std::make_shared<QPromise<T>>();
   promise->start();
   QFuture<T> future = promise->future();
@@ -171,7 +153,7 @@ QFuture<void> IsolateProcessor::dispose() {
   if (!initialized_) {
     if (start_) markDead(kWorkerExited);
     releaseWorker();
-    return readyFuture();
+    return QtFuture::makeReadyFuture();
   }
   initialized_ = false;
   auto promise = std::make_shared<QPromise<void>>();

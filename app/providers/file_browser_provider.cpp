@@ -60,15 +60,6 @@ int deleteFromDisk(const QStringList& paths) {
   return deleted;
 }
 
-QFuture<void> failedSearch(std::exception_ptr error) {
-  QPromise<void> promise;
-  QFuture<void> future = promise.future();
-  promise.start();
-  promise.setException(error);
-  promise.finish();
-  return future;
-}
-
 }  // namespace
 
 std::optional<QString> FileBrowserState::selectedFilePath() const {
@@ -303,9 +294,10 @@ QFuture<void> FileBrowserNotifier::findDuplicates() {
   try {
     bridge = openBridge_();
   } catch (const BrumelinException&) {
-    return failedSearch(std::current_exception());
+    return QtFuture::makeExceptionalFuture(std::current_exception());
   } catch (const std::exception& e) {
-    return failedSearch(std::make_exception_ptr(BrumelinException(QString::fromUtf8(e.what()))));
+    return QtFuture::makeExceptionalFuture(
+        std::make_exception_ptr(BrumelinException(QString::fromUtf8(e.what()))));
   }
   duplicateRun_ = new DuplicateRun(*this, std::move(bridge));
   publish(state().copyWith({.duplicateGroups = QList<QStringList>()}));
