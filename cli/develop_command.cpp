@@ -1,7 +1,5 @@
 // develop: the export runner's road for each file (load at export scale,
 // settings, output path, export), with the settings from the command line.
-#include <QDir>
-#include <QFileInfo>
 
 #include "subcommands.h"
 #include "utils/auto_curve.h"
@@ -14,28 +12,21 @@ using app::BrumelinException;
 
 constexpr int kExportScale = 1;
 
-void refuseToReplaceSource(const QString& source, const QString& target) {
-  if (app::wouldReplaceSource(source, target))
-    throw BrumelinException(QStringLiteral("the output %1 would replace the source").arg(target));
-}
-
-void makeFolderFor(const QString& target) {
-  const QString folder = QFileInfo(target).absolutePath();
-  if (!QDir().mkpath(folder))
-    throw BrumelinException(QStringLiteral("cannot create the folder %1").arg(folder));
+void refuseIf(const std::optional<QString>& reason) {
+  if (reason) throw BrumelinException(*reason);
 }
 
 QString developOne(EngineSession& engine, const DevelopOptions& options, const QString& source,
                    int index) {
   app::NativeBridge& bridge = engine.bridge();
   const QString target = app::buildOutputPath(options.exportConfig, source, index);
-  refuseToReplaceSource(source, target);
+  refuseIf(app::replacesSource(source, target));
   bridge.loadArw(engine.context(), source, kExportScale);
   const app::EditParams base = options.autoEnhance
                                    ? app::withAutoLiftCurve(bridge.autoEnhance(engine.context()))
                                    : app::EditParams::defaults();
   bridge.applyParams(engine.context(), options.settingsOver(base));
-  makeFolderFor(target);
+  refuseIf(app::makeOutputFolder(target));
   bridge.exportImage(engine.context(), target, options.exportConfig);
   return target;
 }

@@ -1,7 +1,5 @@
 #include "providers/export_provider.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPromise>
 #include <stdexcept>
 
@@ -49,12 +47,11 @@ void ExportNotifier::publishStart() {
 }
 
 QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& output) {
-  const auto refuse = [](const QString& why) {
-    return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error(why.toStdString())));
-  };
-  if (wouldReplaceSource(source, output)) return refuse(QStringLiteral("the output %1 would replace the source").arg(output));
-  const QString folder = QFileInfo(output).absolutePath();
-  if (!QDir().mkpath(folder)) return refuse(QStringLiteral("could not create the folder %1").arg(folder));
+  std::optional<QString> refusal = replacesSource(source, output);
+  if (!refusal) refusal = makeOutputFolder(output);
+  if (refusal)
+    return QtFuture::makeExceptionalFuture(
+        std::make_exception_ptr(std::runtime_error(refusal->toStdString())));
   IsolateProcessor& processor = image_.processor();
   const EditParams params = edit_.paramsForFile(source);
   const ExportConfig config = state().config;

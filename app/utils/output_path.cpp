@@ -41,9 +41,17 @@ QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, i
   return QDir(folder).filePath(exportFileName(config, sourcePath, index, today));
 }
 
-bool wouldReplaceSource(const QString& sourcePath, const QString& outputPath) {
+std::optional<QString> replacesSource(const QString& sourcePath, const QString& outputPath) {
   const QFileInfo output(outputPath);
-  return output.exists() && output.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath();
+  if (!output.exists() || output.canonicalFilePath() != QFileInfo(sourcePath).canonicalFilePath())
+    return std::nullopt;
+  return QStringLiteral("the output %1 would replace the source").arg(outputPath);
+}
+
+std::optional<QString> makeOutputFolder(const QString& outputPath) {
+  const QString folder = QFileInfo(outputPath).absolutePath();
+  if (QDir().mkpath(folder)) return std::nullopt;
+  return QStringLiteral("could not create the folder %1").arg(folder);
 }
 
 }  // namespace brumelin::app

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "models/export_config.h"
 
@@ -27,9 +28,13 @@ QString exportFileName(const ExportConfig& config, const QString& sourcePath, in
 QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
                         const QDate& today = QDate::currentDate());
 
-// Whether writing `output` would overwrite the very photo it is made from
-// (a "{name}" template in the source's own format and folder). Exports refuse
-// that: the original would be lost.
-bool wouldReplaceSource(const QString& sourcePath, const QString& outputPath);
+// Why `outputPath` must not be written: it is the very photo it is made from
+// (a "{name}" template in the source's own format and folder), and the
+// original would be lost. Nothing when it may be written.
+std::optional<QString> replacesSource(const QString& sourcePath, const QString& outputPath);
+
+// Makes the output's folder with its missing parents; why not, when it
+// cannot be made.
+std::optional<QString> makeOutputFolder(const QString& outputPath);
 
 }  // namespace brumelin::app
