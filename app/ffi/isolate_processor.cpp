@@ -1,6 +1,7 @@
 #include "ffi/isolate_processor.h"
 
 #include "ffi/engine_worker.h"
+#include "utils/future_chain.h"
 
 namespace brumelin::app {
 namespace {
@@ -80,6 +81,13 @@ QFuture<void> IsolateProcessor::applyParamsNow(const EditParams& params) {
 QFuture<PreviewImage> IsolateProcessor::getPreview(const std::optional<EditParams>& params) {
   if (params) return send<PreviewImage>(CommandKind::getPreview, *params);
   return send<PreviewImage>(CommandKind::getPreview);
+}
+
+QFuture<void> IsolateProcessor::loadWithSettings(const QString& path, int previewScale,
+                                                 const EditParams& params) {
+  return andThen(andThen(initialize(), this,
+                         [this, path, previewScale] { return loadImage(path, previewScale); }),
+                 this, [this, params] { return applyParamsNow(params); });
 }
 
 QFuture<void> IsolateProcessor::flushParams() { return QtFuture::makeReadyFuture(); }

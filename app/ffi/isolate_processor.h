@@ -45,6 +45,9 @@ class IsolateProcessor : public QObject {
   QFuture<void> initialize();
   QFuture<void> loadImage(const QString& path, int previewScale = 2);
   QFuture<void> applyParamsNow(const EditParams& params);
+  // Starts the worker if need be, loads the photo and, once it is loaded,
+  // gives the engine these settings (how exports and thumbnails begin).
+  QFuture<void> loadWithSettings(const QString& path, int previewScale, const EditParams& params);
   // With settings, they are applied first; without, the engine's current ones render.
   QFuture<PreviewImage> getPreview(const std::optional<EditParams>& params = std::nullopt);
   // Completes at once: settings are always sent whole with the command.

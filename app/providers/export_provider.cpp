@@ -10,6 +10,12 @@
 #include "utils/output_path.h"
 
 namespace brumelin::app {
+namespace {
+
+// Exports render from the photo loaded at its full size.
+constexpr int kFullSize = 1;
+
+}  // namespace
 
 ExportState ExportState::copyWith(const Changes& c) const {
   ExportState next{c.config.value_or(config), c.progress.value_or(progress), c.isExporting.value_or(isExporting),
@@ -55,10 +61,8 @@ QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& out
   IsolateProcessor& processor = image_.processor();
   const EditParams params = edit_.paramsForFile(source);
   const ExportConfig config = state().config;
-  return andThen(andThen(andThen(processor.initialize(), this,
-                                 [&processor, source] { return processor.loadImage(source, 1); }),
-                         this, [&processor, params] { return processor.applyParamsNow(params); }),
-                 this, [&processor, output, config] { return processor.exportImage(output, config); });
+  return andThen(processor.loadWithSettings(source, kFullSize, params), this,
+                 [&processor, output, config] { return processor.exportImage(output, config); });
 }
 
 QFuture<void> ExportNotifier::exportSingle() {

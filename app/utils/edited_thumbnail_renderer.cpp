@@ -26,14 +26,6 @@ EditParams settingsFor(const EditorHolders& h, const QString& path) {
   return h.edit.cachedParamsFor(path).value_or(EditParams::defaults());
 }
 
-// Starts the worker if no photo has been opened yet.
-QFuture<void> loadWithSettings(IsolateProcessor& processor, QObject* context, const QString& path,
-                               const EditParams& params) {
-  return andThen(andThen(processor.initialize(), context,
-                         [&processor, path] { return processor.loadImage(path, ImageNotifier::loadPreviewScale); }),
-                 context, [&processor, params] { return processor.applyParamsNow(params); });
-}
-
 void finish(const std::shared_ptr<ThumbnailRun>& run) {
   rendering = false;
   run->done.finish();
@@ -50,8 +42,9 @@ void restoreEditorPhoto(const std::shared_ptr<ThumbnailRun>& run) {
   IsolateProcessor& processor = h.image.processor();
   const EditParams params = h.edit.paramsForFile(*path);
   QObject* context = &h.image;
-  QFuture<void> restored = andThen(loadWithSettings(processor, context, *path, params), context,
-                                   [&h, params] { return h.image.refreshPreview(params); });
+  QFuture<void> restored =
+      andThen(processor.loadWithSettings(*path, ImageNotifier::loadPreviewScale, params), context,
+              [&h, params] { return h.image.refreshPreview(params); });
   afterwards(restored, context, [run, path = *path] {
     updateThumbFromCurrentPreview(run->holders, path);
     finish(run);
@@ -65,8 +58,9 @@ void renderNext(const std::shared_ptr<ThumbnailRun>& run) {
   IsolateProcessor& processor = h.image.processor();
   const EditParams params = settingsFor(h, path);
   QObject* context = &h.browser;
-  QFuture<PreviewImage> preview = andThen(loadWithSettings(processor, context, path, params), context,
-                                          [&processor] { return processor.getPreview(); });
+  QFuture<PreviewImage> preview =
+      andThen(processor.loadWithSettings(path, ImageNotifier::loadPreviewScale, params), context,
+              [&processor] { return processor.getPreview(); });
   settle(
       preview, context,
       [run, path](const PreviewImage& rendered) {
