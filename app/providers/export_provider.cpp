@@ -6,6 +6,7 @@
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
+#include "utils/editor_holders.h"
 #include "utils/future_chain.h"
 #include "utils/output_path.h"
 
@@ -66,8 +67,7 @@ QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& out
 }
 
 QFuture<void> ExportNotifier::exportSingle() {
-  const std::optional<QString> source =
-      browser_.state().selectedFilePath() ? browser_.state().selectedFilePath() : image_.state().filePath;
+  const std::optional<QString> source = selectedOrOpenPhoto({image_, edit_, browser_});
   if (!source) return QtFuture::makeReadyFuture();
   edit_.saveSettingsForFile(*source);
   const QString output = buildOutputPath(*source, 0);

@@ -36,8 +36,7 @@ void finish(const std::shared_ptr<ThumbnailRun>& run) {
 // the same size.
 void restoreEditorPhoto(const std::shared_ptr<ThumbnailRun>& run) {
   EditorHolders& h = run->holders;
-  const std::optional<QString> path =
-      h.browser.state().selectedFilePath() ? h.browser.state().selectedFilePath() : h.image.state().filePath;
+  const std::optional<QString> path = selectedOrOpenPhoto(h);
   if (!path) return finish(run);
   IsolateProcessor& processor = h.image.processor();
   const EditParams params = h.edit.paramsForFile(*path);

@@ -3,6 +3,9 @@
 // its engine worker), its settings, and the folder it came from. Services
 // that run other photos through the engine take them together.
 
+#include <QString>
+#include <optional>
+
 namespace brumelin::app {
 
 class ImageNotifier;
@@ -14,5 +17,9 @@ struct EditorHolders {
   EditNotifier& edit;
   FileBrowserNotifier& browser;
 };
+
+// The photo an export or a restore is about: the browser's selected file,
+// else the one open in the editor.
+std::optional<QString> selectedOrOpenPhoto(const EditorHolders& holders);
 
 }  // namespace brumelin::app
