@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include "ffi/brumelin_exception.h"
+
 namespace brumelin::app::testing {
 
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -47,6 +49,20 @@ template <class T>
 T resultOf(QFuture<T> future) {
   EXPECT_TRUE(waitFor(future));
   return future.result();
+}
+
+// The message of the BrumelinException a finished future failed with, or
+// "<no error>" when it succeeded.
+template <class T>
+QString failureOf(QFuture<T> future) {
+  if (!waitFor(future)) return QStringLiteral("<still running>");
+  try {
+    future.waitForFinished();
+    if constexpr (!std::is_void_v<T>) future.result();
+  } catch (const BrumelinException& e) {
+    return e.message();
+  }
+  return QStringLiteral("<no error>");
 }
 
 // Runs the event loop until `done` holds, woken by each emission of the

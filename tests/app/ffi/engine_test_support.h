@@ -19,20 +19,6 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace brumelin::app::testing {
 
-// The message of the BrumelinException a finished future failed with, or
-// "<no error>" when it succeeded.
-template <class T>
-QString failureOf(QFuture<T> future) {
-  if (!waitFor(future)) return QStringLiteral("<still running>");
-  try {
-    future.waitForFinished();
-    if constexpr (!std::is_void_v<T>) future.result();
-  } catch (const BrumelinException& e) {
-    return e.message();
-  }
-  return QStringLiteral("<no error>");
-}
-
 inline QString faultLibrary(const QString& name) {
   return QStringLiteral(BRUMELIN_FAULT_DIR "/") + name + QStringLiteral(".so");
 }

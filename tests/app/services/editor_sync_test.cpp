@@ -20,16 +20,6 @@ class EditorSyncTest : public testing::EditorFixture {
     ASSERT_TRUE(waitFor(sync.switchToFile(files[index])));
     ASSERT_EQ(image.state().filePath, files[index]);
   }
-  template <class T>
-  static QString failureOf(QFuture<T> future) {
-    EXPECT_TRUE(waitFor(future));
-    try {
-      future.waitForFinished();
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    }
-    return {};
-  }
 
   EditorSync sync{holders()};
   QStringList files;
@@ -106,8 +96,8 @@ TEST_F(EditorSyncTest, AFailingPhotoFailsTheBatchAfterTheOpenPhotoIsBack) {
   const QByteArray before = *image.state().previewBuffer;
   browser.toggleMultiSelect(3);
   ASSERT_EQ(browser.state().files[3], broken);
-  const QString error = failureOf(sync.batchAutoEnhance());
-  EXPECT_TRUE(error.startsWith("BrumelinException: brumelin_load_arw failed")) << error.toStdString();
+  const QString error = testing::failureOf(sync.batchAutoEnhance());
+  EXPECT_TRUE(error.startsWith("brumelin_load_arw failed")) << error.toStdString();
   EXPECT_EQ(EditorSync::failedText("x"), "Auto failed: x");
   EXPECT_EQ(image.state().filePath, files[0]);
   ASSERT_TRUE(waitFor(image.refreshPreview()));
