@@ -28,11 +28,8 @@ void EditorSync::asSwitch(const std::function<void()>& change) {
 }
 
 QFuture<void> EditorSync::switchToFile(const QString& path) {
-  asSwitch([&] {
-    if (const std::optional<QString>& previous = holders_.edit.currentFilePath())
-      holders_.edit.saveSettingsForFile(*previous);
-    holders_.edit.loadSettingsForFile(path);
-  });
+  // Loading the new file's settings first files the open one's away.
+  asSwitch([&] { holders_.edit.loadSettingsForFile(path); });
   ImageNotifier& image = holders_.image;
   return andThen(image.loadImage(path), this, [this, path, &image] {
     // A photo that failed to load leaves the previous one on screen; its
