@@ -6,7 +6,7 @@
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
-#include "utils/editor_holders.h"
+#include "services/editor_holders.h"
 #include "utils/future_chain.h"
 #include "utils/output_path.h"
 

@@ -96,6 +96,10 @@ ImageState ImageNotifier::resetZoom() {
   return state();
 }
 
+QFuture<EditParams> ImageNotifier::runAutoEnhance() { return processor_->runAutoEnhance(); }
+
+QFuture<WhiteBalance> ImageNotifier::runAutoWhiteBalance() { return processor_->runAutoWhiteBalance(); }
+
 void ImageNotifier::dispose() {
   processor_->dispose();
   processorStarted_ = false;

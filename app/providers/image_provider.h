@@ -82,6 +82,11 @@ class ImageNotifier : public StateNotifier<ImageState> {
   void setPan(double dx, double dy);
   ImageState resetZoom();
 
+  // The engine's suggestions for the open photo (the views hand them to the
+  // edit holder; callers add the auto-lift curve there).
+  QFuture<EditParams> runAutoEnhance();
+  QFuture<WhiteBalance> runAutoWhiteBalance();
+
   IsolateProcessor& processor() { return *processor_; }
   // Whether a photo was ever loaded, i.e. this holder started the worker.
   bool processorStarted() const { return processorStarted_; }

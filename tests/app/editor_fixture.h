@@ -11,7 +11,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "qt_test_support.h"
-#include "utils/editor_holders.h"
+#include "services/editor_holders.h"
 
 namespace brumelin::app::testing {
 

@@ -1,4 +1,4 @@
-#include "utils/edited_thumbnail_renderer.h"
+#include "services/edited_thumbnail_renderer.h"
 
 #include "editor_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "utils/editor_sync.h"
+#include "services/editor_sync.h"
 
 #include "editor_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "utils/thumbnail_filler.h"
+#include "services/thumbnail_filler.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "utils/editor_holders.h"
+#include "services/editor_holders.h"
 
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"

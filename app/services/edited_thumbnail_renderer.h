@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "utils/editor_holders.h"
+#include "services/editor_holders.h"
 
 namespace brumelin::app {
 

@@ -1,4 +1,4 @@
-#include "utils/ui/update_dialog.h"
+#include "widgets/common/update_dialog.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

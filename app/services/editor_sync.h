@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "models/edit_params.h"
-#include "utils/editor_holders.h"
+#include "services/editor_holders.h"
 
 namespace brumelin::app {
 

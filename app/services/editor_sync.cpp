@@ -1,4 +1,4 @@
-#include "utils/editor_sync.h"
+#include "services/editor_sync.h"
 
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"

@@ -1,4 +1,4 @@
-#include "utils/ui/welcome_dialog.h"
+#include "widgets/common/welcome_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,72 @@
+// Views on the real holders and the real engine: one container for the test,
+// its engine on the library under test, its settings store in a temporary
+// folder, and sample photos copied into that folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "providers/edit_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/histogram_provider.h"
+#include "providers/image_provider.h"
+#include "providers/provider_container.h"
+
+namespace brumelin::app::testing {
+
+class WidgetFixture : public ::testing::Test {
+ protected:
+  static inline const QString kPhotos = QStringLiteral(BRUMELIN_PHOTOS);
+  static inline const QString kKitchen = kPhotos + "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng";
+  static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";
+  static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
+
+  WidgetFixture() {
+    container.overrideWith(imageProvider, std::make_unique<ImageNotifier>(
+                                              std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+    container.overrideWith(fileBrowserProvider,
+                           std::make_unique<FileBrowserNotifier>(
+                               settingsAt(dir.filePath("settings.json")),
+                               [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+  }
+
+  ImageNotifier& image() { return container.read(imageProvider); }
+  EditNotifier& edit() { return container.read(editProvider); }
+  FileBrowserNotifier& browser() { return container.read(fileBrowserProvider); }
+  HistogramNotifier& histogram() { return container.read(histogramProvider); }
+
+  // Copies a sample into the folder of shots under a new name.
+  QString copy(const QString& source, const QString& name) {
+    const QString target = dir.filePath("shots/" + name);
+    QDir().mkpath(QFileInfo(target).path());
+    EXPECT_TRUE(QFile::copy(source, target));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+  }
+  QString shots() const { return dir.filePath("shots"); }
+
+  // Runs the event loop until the condition holds (guard: one minute).
+  template <class Condition>
+  static bool eventually(Condition condition, int timeoutMs = 60000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+  }
+  // Opens a photo in the editor the way the window does (its settings first).
+  void openPhoto(const QString& path) {
+    edit().loadSettingsForFile(path);
+    image().loadImage(path);
+    ASSERT_TRUE(eventually([&] { return image().state().hasOpenPhoto() && image().state().filePath == path &&
+                                        image().state().status == ImageLoadingStatus::idle; }));
+  }
+
+  QTemporaryDir dir;
+  ProviderContainer container;
+};
+
+}  // namespace brumelin::app::testing
