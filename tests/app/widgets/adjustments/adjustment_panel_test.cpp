@@ -68,6 +68,10 @@ TEST_F(AdjustmentPanelTest, WithoutAPhotoTheListIsDimmedButTheHeaderWorks) {
   EXPECT_FALSE(header().blackAndWhiteChip()->isEnabled());
   EXPECT_TRUE(section(EditSection::color).autoButton()->isHidden());
   EXPECT_FALSE(panel.removeRetroButton()->isEnabled());
+  for (EditSection key : kEditSections) {
+    const bool expanded = key == EditSection::light || key == EditSection::color;
+    EXPECT_EQ(panel.sectionBody(key)->isVisible(), expanded) << sectionKey(key);
+  }
   clickHeader(EditSection::light);
   EXPECT_EQ(panel.sections(), PanelSections{});
 
