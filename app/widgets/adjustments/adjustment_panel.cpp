@@ -187,7 +187,7 @@ void AdjustmentPanel::addSliders(EditSection key, QVBoxLayout& body) {
       body.addWidget(new SubLabel(
           QString::fromUtf8(setting.group.data(), static_cast<qsizetype>(setting.group.size()))));
     group = setting.group;
-    auto* slider = new AdjustmentSlider(SliderSpec::of(setting));
+    auto* slider = new AdjustmentSlider(SliderDescription::of(setting));
     slider->setObjectName(
         QString::fromUtf8(setting.name.data(), static_cast<qsizetype>(setting.name.size())));
     connect(slider, &AdjustmentSlider::valueChanged, this,

@@ -77,7 +77,7 @@ QFont textFont(const QFont& base) {
 
 }  // namespace
 
-SliderSpec SliderSpec::of(const DevelopSetting& setting) {
+SliderDescription SliderDescription::of(const DevelopSetting& setting) {
   return {QString::fromUtf8(setting.label.data(), static_cast<qsizetype>(setting.label.size())),
           setting.min,
           setting.max,
@@ -120,10 +120,10 @@ std::optional<double> parseValue(const QString& text) {
   return value;
 }
 
-AdjustmentSlider::AdjustmentSlider(SliderSpec spec, QWidget* parent)
+AdjustmentSlider::AdjustmentSlider(SliderDescription description, QWidget* parent)
     : QWidget(parent),
-      spec_(std::move(spec)),
-      value_(spec_.defaultValue),
+      description_(std::move(description)),
+      value_(description_.defaultValue),
       label_(new QLabel),
       slider_(new JumpSlider),
       valueStack_(new QStackedWidget),
@@ -132,8 +132,9 @@ AdjustmentSlider::AdjustmentSlider(SliderSpec spec, QWidget* parent)
   setFixedHeight(kRowHeight);
 
   styleRowLabel(*label_);
-  label_->setText(label_->fontMetrics().elidedText(spec_.label, Qt::ElideRight, kLabelWidth));
-  if (label_->text() != spec_.label) label_->setToolTip(spec_.label);
+  label_->setText(
+      label_->fontMetrics().elidedText(description_.label, Qt::ElideRight, kLabelWidth));
+  if (label_->text() != description_.label) label_->setToolTip(description_.label);
 
   slider_->setRange(0, divisions());
   slider_->setStyleSheet(kSliderStyle);
@@ -170,8 +171,9 @@ AdjustmentSlider::AdjustmentSlider(SliderSpec spec, QWidget* parent)
 }
 
 int AdjustmentSlider::divisions() const {
-  return spec_.divisions > 0 ? spec_.divisions
-                             : autoDivisions(spec_.min, spec_.max, spec_.decimals);
+  return description_.divisions > 0
+             ? description_.divisions
+             : autoDivisions(description_.min, description_.max, description_.decimals);
 }
 
 void AdjustmentSlider::setValue(double value) {
@@ -179,16 +181,16 @@ void AdjustmentSlider::setValue(double value) {
   showValue();
 }
 
-QString AdjustmentSlider::valueText() const { return formatValue(value_, spec_.decimals); }
+QString AdjustmentSlider::valueText() const { return formatValue(value_, description_.decimals); }
 
 QColor AdjustmentSlider::valueColor() const {
-  return value_ != spec_.defaultValue ? kText : kDimText;
+  return value_ != description_.defaultValue ? kText : kDimText;
 }
 
 void AdjustmentSlider::resetToDefault() {
-  value_ = spec_.defaultValue;
+  value_ = description_.defaultValue;
   showValue();
-  emit valueChanged(spec_.defaultValue);
+  emit valueChanged(description_.defaultValue);
 }
 
 void AdjustmentSlider::startEditing() {
@@ -206,7 +208,7 @@ void AdjustmentSlider::commitText() {
   const std::optional<double> typed = parseValue(editor_->text());
   leaveEditing();
   if (!typed) return;
-  value_ = std::clamp(*typed, spec_.min, spec_.max);
+  value_ = std::clamp(*typed, description_.min, description_.max);
   showValue();
   emit valueChanged(value_);
 }
@@ -223,7 +225,7 @@ void AdjustmentSlider::leaveEditing() {
 }
 
 void AdjustmentSlider::onSliderMoved(int step) {
-  value_ = valueAtStep(step, spec_.min, spec_.max, divisions());
+  value_ = valueAtStep(step, description_.min, description_.max, divisions());
   showValue();
   emit valueChanged(value_);
 }
@@ -231,7 +233,7 @@ void AdjustmentSlider::onSliderMoved(int step) {
 void AdjustmentSlider::showValue() {
   {
     const QSignalBlocker quiet(slider_);
-    slider_->setValue(stepOf(value_, spec_.min, spec_.max, divisions()));
+    slider_->setValue(stepOf(value_, description_.min, description_.max, divisions()));
   }
   box_->setText(valueText());
   QPalette colours = box_->palette();

@@ -19,7 +19,7 @@ namespace brumelin::app {
 
 struct DevelopSetting;
 
-struct SliderSpec {
+struct SliderDescription {
   QString label;
   double min = 0.0;
   double max = 100.0;
@@ -27,7 +27,7 @@ struct SliderSpec {
   int decimals = 0;   // in the value box and the typed text
   int divisions = 0;  // 0: derived from range and decimals (autoDivisions)
 
-  static SliderSpec of(const DevelopSetting& setting);
+  static SliderDescription of(const DevelopSetting& setting);
 };
 
 // Steps of a slider that was given none: the range in units of the shown
@@ -45,9 +45,9 @@ class AdjustmentSlider : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AdjustmentSlider(SliderSpec spec, QWidget* parent = nullptr);
+  explicit AdjustmentSlider(SliderDescription description, QWidget* parent = nullptr);
 
-  const SliderSpec& spec() const { return spec_; }
+  const SliderDescription& description() const { return description_; }
   int divisions() const;
   double value() const { return value_; }
   // The value from state: redrawn, never reported back through valueChanged.
@@ -81,7 +81,7 @@ class AdjustmentSlider : public QWidget {
   bool filterValueBox(QEvent* event);
   bool filterEditor(QEvent* event);
 
-  SliderSpec spec_;
+  SliderDescription description_;
   double value_;
   bool editing_ = false;
   bool releaseEndsDoubleClick_ = false;

@@ -38,11 +38,11 @@ TEST(AutoDivisions, StepsFollowTheShownPrecision) {
 }
 
 TEST(AutoDivisions, TableOverridesWin) {
-  AdjustmentSlider exposure(SliderSpec::of(developSetting("exposure")));
+  AdjustmentSlider exposure(SliderDescription::of(developSetting("exposure")));
   EXPECT_EQ(exposure.divisions(), 1000);
-  AdjustmentSlider temperature(SliderSpec::of(developSetting("temperature")));
+  AdjustmentSlider temperature(SliderDescription::of(developSetting("temperature")));
   EXPECT_EQ(temperature.divisions(), 1000);
-  AdjustmentSlider threshold(SliderSpec::of(developSetting("sharpeningThreshold")));
+  AdjustmentSlider threshold(SliderDescription::of(developSetting("sharpeningThreshold")));
   EXPECT_EQ(threshold.divisions(), 100);
 }
 
@@ -97,7 +97,7 @@ class SliderTest : public ::testing::Test {
   }
 
   QWidget window_;
-  AdjustmentSlider slider_{SliderSpec::of(developSetting("exposure"))};
+  AdjustmentSlider slider_{SliderDescription::of(developSetting("exposure"))};
   QLineEdit elsewhere_;
   QSignalSpy changes_{&slider_, &AdjustmentSlider::valueChanged};
 };
@@ -173,7 +173,7 @@ TEST_F(SliderTest, DoubleClickResetsWithoutOpeningTheField) {
 }
 
 TEST_F(SliderTest, ValuesFromStateAreDrawnClampedAndNeverReported) {
-  AdjustmentSlider temperature(SliderSpec::of(developSetting("temperature")));
+  AdjustmentSlider temperature(SliderDescription::of(developSetting("temperature")));
   QSignalSpy reported(&temperature, &AdjustmentSlider::valueChanged);
   temperature.setValue(13000);
   EXPECT_EQ(temperature.slider()->value(), temperature.slider()->maximum());
