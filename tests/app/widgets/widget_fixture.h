@@ -1,6 +1,7 @@
 // Views on the real holders and the real engine: one container for the test,
-// its engine on the library under test, its settings store in a temporary
-// folder, and sample photos copied into that folder.
+// its engine on the library under test, its settings store and statistics
+// file in a temporary folder (tests run in parallel), and sample photos
+// copied into that folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +16,13 @@
 
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
+#include "providers/fullscreen_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
 #include "providers/processor_provider.h"
 #include "providers/provider_container.h"
+#include "providers/rating_provider.h"
+#include "providers/resource_monitor_provider.h"
 
 namespace brumelin::app::testing {
 
@@ -36,6 +40,10 @@ class WidgetFixture : public ::testing::Test {
                            std::make_unique<FileBrowserNotifier>(
                                settingsAt(dir.filePath("settings.json")),
                                [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+    container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(dir.filePath("settings.json"))));
+    container.overrideWith(fullscreenProvider,
+                           std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));
+    container.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
   }
 
   ImageNotifier& image() { return container.read(imageProvider); }
