@@ -12,6 +12,7 @@
 #include "providers/image_provider.h"
 #include "providers/processor_provider.h"
 #include "qt_test_support.h"
+#include "sample_photos.h"
 #include "services/editor_holders.h"
 
 namespace brumelin::app::testing {
@@ -26,14 +27,7 @@ class EditorFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   // Copies a sample into the folder of shots under a new name.
-  QString copy(const QString& source, const QString& name) {
-    const QString target = dir.filePath("shots/" + name);
-    QDir().mkpath(QFileInfo(target).path());
-    EXPECT_TRUE(QFile::copy(source, target));
-    // Copies keep the samples' read-only mode, which would outlive the folder.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
-  }
+  QString copy(const QString& source, const QString& name) { return copySample(source, dir.filePath("shots/" + name)); }
   void openShots() {
     browser.openDirectory(dir.filePath("shots"));
     ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));

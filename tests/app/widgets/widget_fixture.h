@@ -23,6 +23,7 @@
 #include "providers/provider_container.h"
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
+#include "sample_photos.h"
 
 namespace brumelin::app::testing {
 
@@ -52,13 +53,7 @@ class WidgetFixture : public ::testing::Test {
   HistogramNotifier& histogram() { return container.read(histogramProvider); }
 
   // Copies a sample into the folder of shots under a new name.
-  QString copy(const QString& source, const QString& name) {
-    const QString target = dir.filePath("shots/" + name);
-    QDir().mkpath(QFileInfo(target).path());
-    EXPECT_TRUE(QFile::copy(source, target));
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
-  }
+  QString copy(const QString& source, const QString& name) { return copySample(source, dir.filePath("shots/" + name)); }
   QString shots() const { return dir.filePath("shots"); }
 
   // Runs the event loop until the condition holds (guard: one minute).
