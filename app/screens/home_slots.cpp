@@ -1,0 +1,61 @@
+#include "screens/home_slots.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "widgets/file_browser/folder_file_list.h"
+
+namespace brumelin::app {
+namespace {
+
+QWidget* emptySlot(const QString& name, QWidget* parent) {
+  auto* slot = new QWidget(parent);
+  slot->setObjectName(name);
+  return slot;
+}
+
+}  // namespace
+
+CanvasPlaceholder::CanvasPlaceholder(QWidget* parent) : QWidget(parent) { setObjectName("canvasSlot"); }
+
+void CanvasPlaceholder::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(0x0D, 0x0D, 0x0D)); }
+
+void CanvasPlaceholder::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
+void CanvasPlaceholder::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
+}
+
+Canvas* makeCanvas(ProviderContainer&, ViewTransform*, QWidget* parent) { return new CanvasPlaceholder(parent); }
+
+QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
+  return new FolderFileList(container, parent);
+}
+
+QWidget* makeAdjustmentPanel(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("adjustmentPanelSlot"), parent);
+}
+
+QWidget* makeSelectionStrip(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("selectionStripSlot"), parent);
+}
+
+QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {
+  QWidget* slot = emptySlot(QStringLiteral("cropToolbarSlot"), parent);
+  slot->setFixedHeight(40);
+  return slot;
+}
+
+QWidget* makeSortSelector(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("sortSelectorSlot"), parent);
+}
+
+QWidget* makeRatingStrip(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("ratingStripSlot"), parent);
+}
+
+QWidget* makeExportButton(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("exportButtonSlot"), parent);
+}
+
+}  // namespace brumelin::app
