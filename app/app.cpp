@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 
 #include "providers/file_browser_provider.h"
@@ -49,7 +50,6 @@ QString BrumelinApp::noDisplayMessage() {
 BrumelinApp::BrumelinApp(QApplication& application, ProviderContainer& container)
     : container_(container), welcome_(new WelcomeDialog(this)) {
   theme::apply(application);
-  application.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   loadIconFont();
   window_ = std::make_unique<HomeScreen>(container_);
