@@ -11,7 +11,10 @@ FolderFileList::FolderFileList(ProviderContainer& container, QWidget* parent)
     : QListWidget(parent), browser_(container.read(fileBrowserProvider)) {
   setObjectName(QStringLiteral("fileBrowserSlot"));
   setFrameShape(QFrame::NoFrame);
+  // Long names are cut in the middle, where camera numbering is least telling.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideMiddle);
+  setStyleSheet(QStringLiteral("QListWidget::item { padding: 3px 6px; }"));
   setFocusPolicy(Qt::ClickFocus);
   connect(&browser_, &StateHolder::changed, this, &FolderFileList::showState);
   connect(this, &QListWidget::currentRowChanged, this, [this](int row) { browser_.selectFile(row); });
