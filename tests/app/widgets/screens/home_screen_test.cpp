@@ -1,6 +1,7 @@
 #include "screens/home_screen.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QMenu>
 
@@ -317,6 +318,48 @@ TEST_F(HomeScreenTest, RatingKeysRateTheSelection) {
   waitForOpen(browser().state().files[1]);
   press(Qt::Key_5);
   EXPECT_EQ(ratings(), (QList<int>{10, 5, 10, 10}));
+}
+
+TEST_F(HomeScreenTest, SelectingAnotherPhotoKeepsEachPhotosOwnSettings) {
+  openFolderOf({kNikon, kSony});
+  selectAndOpen(0);
+  const QString first = browser().state().files[0], second = browser().state().files[1];
+  edit().updateExposure(1);
+  browser().toggleMultiSelect(1);  // both selected, the second one focused and opened
+  waitForOpen(second);
+  EXPECT_EQ(edit().state().params.exposure, 0);  // the second photo's own settings
+  EXPECT_FALSE(edit().state().canUndo());
+  EXPECT_EQ(edit().cachedParamsFor(first)->exposure, 1);  // not overwritten by the switch
+
+  edit().updateContrast(20);  // an edit with both selected goes to both
+  EXPECT_EQ(edit().cachedParamsFor(first)->contrast, 20);
+  browser().focusFile(0);
+  waitForOpen(first);
+  EXPECT_EQ(edit().state().params.contrast, 20);
+}
+
+TEST_F(HomeScreenTest, DraggedHandlesKeepThePanelsWithinTheirRanges) {
+  screen->resize(1400, 800);
+  screen->show();
+  const auto drag = [&](const char* handle, int dx) {
+    auto* widget = screen->findChild<QWidget*>(QString::fromLatin1(handle));
+    const QPoint start(2, 10);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(dx, 0), Qt::NoButton);
+  };
+  drag("leftResizeHandle", 40);
+  EXPECT_EQ(screen->leftPanelWidth(), 150);
+  drag("leftResizeHandle", 900);
+  EXPECT_EQ(screen->leftPanelWidth(), 350);
+  drag("rightResizeHandle", -40);
+  EXPECT_EQ(screen->rightPanelWidth(), 340);
+  drag("rightResizeHandle", 900);
+  EXPECT_EQ(screen->rightPanelWidth(), 250);
 }
 
 TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
