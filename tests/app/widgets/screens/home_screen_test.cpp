@@ -188,6 +188,26 @@ TEST_F(HomeScreenTest, UndoAndRedoThroughMenuButtonsAndKeys) {
   }
 }
 
+TEST_F(HomeScreenTest, KeysOfTheWindowsOwnCommands) {
+  QSignalSpy exports(screen.get(), &HomeScreen::exportDialogRequested);
+  FullscreenNotifier& fullscreen = container.read(fullscreenProvider);
+  press(Qt::Key_F11);
+  EXPECT_TRUE(fullscreen.state().isFullscreen);
+  press(Qt::Key_F11);
+  EXPECT_FALSE(fullscreen.state().isFullscreen);
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(exports.count(), 0);  // nothing to export yet
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(exports.count(), 1);
+  EXPECT_EQ(exports[0][0].value<std::optional<ExportScope>>(), ExportScope::current);
+  bar().entry("Export All in Folder")->trigger();
+  EXPECT_EQ(exports.count(), 2);
+  EXPECT_EQ(exports[1][0].value<std::optional<ExportScope>>(), ExportScope::all);
+}
+
 TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
   const auto rightClick = [&] {
     QTest::mouseClick(&screen->canvas(), Qt::RightButton, {}, QPoint(20, 20));
