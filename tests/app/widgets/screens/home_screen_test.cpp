@@ -382,6 +382,39 @@ TEST_F(HomeScreenTest, DraggedHandlesKeepThePanelsWithinTheirRanges) {
   EXPECT_EQ(screen->rightPanelWidth(), 250);
 }
 
+TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
+  screen->resize(1400, 900);
+  screen->show();
+  press(Qt::Key_Z);  // 100 % needs an open photo
+  EXPECT_EQ(image().state().zoomLevel, 1.0);
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  QLabel& level = *screen->toolbar().zoomLabel();
+  press(Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.25);
+  EXPECT_EQ(level.text(), "125%");
+  press(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.0);
+  for (int held = 0; held < 12; ++held) {  // a held key repeats up to the limit
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="), true);
+    QApplication::sendEvent(screen.get(), &repeat);
+  }
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 8.0);
+  EXPECT_EQ(level.text(), "800%");
+  EXPECT_TRUE(container.read(visibleRegionProvider).state().has_value());
+  press(Qt::Key_F);
+  EXPECT_EQ(level.text(), "100%");
+  EXPECT_FALSE(container.read(visibleRegionProvider).state().has_value());
+
+  press(Qt::Key_Z);
+  const QSizeF viewport = screen->canvas().size();
+  const ImageState& open = image().state();
+  const double aspect = double(open.imageWidth) / open.imageHeight;
+  const double fitted = aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
+  EXPECT_NEAR(open.zoomLevel, std::clamp(open.imageWidth / fitted, 0.1, 8.0), 1e-9);
+}
+
 TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
   Toolbar& toolbar = screen->toolbar();
   ToolbarButton& compare = *toolbar.compareButton();
