@@ -59,7 +59,8 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
   layout->setSpacing(0);
   menuBar_ = new HomeMenuBar(*this);
   layout->addWidget(menuBar_);
-  layout->addWidget(buildWorkspaceRow(), 1);
+  workspace_ = buildWorkspaceRow();
+  layout->addWidget(workspace_, 1);
   status_ = new StatusMessage(this);
 
   previewTimer_.setSingleShot(true);
@@ -73,6 +74,8 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
 HomeScreen::~HomeScreen() {
   previewTimer_.stop();
   qApp->removeEventFilter(this);
+  // The canvas and the crop overlay use the view transform until they go.
+  delete workspace_;
 }
 
 QWidget* HomeScreen::buildWorkspaceRow() {

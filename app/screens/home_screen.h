@@ -134,6 +134,7 @@ class HomeScreen : public QWidget {
   ViewTransform* viewTransform_ = nullptr;  // shared by the canvas and the crop overlay
 
   HomeMenuBar* menuBar_ = nullptr;
+  QWidget* workspace_ = nullptr;  // the panels, the canvas and its bars
   Toolbar* toolbar_ = nullptr;
   Canvas* canvas_ = nullptr;
   QWidget* leftPanel_ = nullptr;
