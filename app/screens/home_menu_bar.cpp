@@ -60,6 +60,7 @@ QMenu* HomeMenuBar::addMenu(const QString& title) {
   font.setPixelSize(kMenuTitlePixelSize);
   button->setFont(font);
   auto* menu = new QMenu(title, button);
+  menu->setStyleSheet(theme::menuStyleSheet());
   button->setMenu(menu);
   titles_.insert(title, button);
   row_->addWidget(button);

@@ -27,6 +27,7 @@
 #include "widgets/common/resize_handle.h"
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/common/theme.h"
 #include "widgets/preview/view_transform.h"
 
 namespace brumelin::app {
@@ -222,6 +223,7 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
   if (contextMenu_) contextMenu_->deleteLater();
   contextMenu_ = new QMenu(this);
   contextMenu_->setAttribute(Qt::WA_DeleteOnClose);
+  contextMenu_->setStyleSheet(theme::menuStyleSheet());
   const auto entry = [this](const QString& text, const QString& value, auto action) {
     QAction* added = contextMenu_->addAction(text, this, action);
     added->setData(value);

@@ -32,6 +32,10 @@ QPalette darkPalette() {
   return palette;
 }
 
+QString menuStyleSheet() {
+  return QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 4px 8px; }").arg(divider.name());
+}
+
 void apply(QApplication& application) {
   application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   application.setPalette(darkPalette());

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 class QApplication;
 
@@ -23,6 +24,8 @@ inline const QColor failure{0x8B, 0x2A, 0x2A};
 inline const QColor warning{0xCC, 0x88, 0x00};
 
 QPalette darkPalette();
+// Fusion draws menu separators in the window colour, invisible when dark.
+QString menuStyleSheet();
 // Fusion with the dark palette, for the whole application.
 void apply(QApplication& application);
 
