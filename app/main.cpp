@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     root.start(application.arguments().mid(1));
     exitCode = application.exec();
   }
-  // The window has gone; the holders follow, the engine worker last of all.
+  // The window has gone; the holders follow, and the engine finishes its job
+  // in progress and shuts down before the process ends.
   container.dispose();
   return exitCode;
 }

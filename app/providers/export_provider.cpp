@@ -6,7 +6,7 @@
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
-#include "services/editor_holders.h"
+#include "providers/processor_provider.h"
 #include "utils/future_chain.h"
 #include "utils/output_path.h"
 
@@ -35,9 +35,9 @@ struct ExportNotifier::BatchRun {
   QPromise<void> done;
 };
 
-ExportNotifier::ExportNotifier(ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser,
-                               QObject* parent)
-    : StateNotifier({}, parent), image_(image), edit_(edit), browser_(browser) {}
+ExportNotifier::ExportNotifier(ProcessorService& engine, ImageNotifier& image, EditNotifier& edit,
+                               FileBrowserNotifier& browser, QObject* parent)
+    : StateNotifier({}, parent), engine_(engine), image_(image), edit_(edit), browser_(browser) {}
 
 ExportState ExportNotifier::setConfig(const ExportConfig& config) {
   publish(state().copyWith({.config = config}));
@@ -59,15 +59,16 @@ QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& out
   if (refusal)
     return QtFuture::makeExceptionalFuture(
         std::make_exception_ptr(std::runtime_error(refusal->toStdString())));
-  IsolateProcessor& processor = image_.processor();
-  const EditParams params = edit_.paramsForFile(source);
   const ExportConfig config = state().config;
-  return andThen(processor.loadWithSettings(source, kFullSize, params), this,
-                 [&processor, output, config] { return processor.exportImage(output, config); });
+  return engine_.withPhoto<void>(source, kFullSize, edit_.paramsForFile(source),
+                                 [output, config](IsolateProcessor& processor) {
+                                   return processor.exportImage(output, config);
+                                 });
 }
 
 QFuture<void> ExportNotifier::exportSingle() {
-  const std::optional<QString> source = selectedOrOpenPhoto({image_, edit_, browser_});
+  std::optional<QString> source = browser_.state().selectedFilePath();
+  if (!source) source = image_.state().filePath;
   if (!source) return QtFuture::makeReadyFuture();
   edit_.saveSettingsForFile(*source);
   const QString output = buildOutputPath(*source, 0);
@@ -123,19 +124,19 @@ void ExportNotifier::finishBatch(std::shared_ptr<BatchRun> run) {
   if (!run->failures.isEmpty()) outcome.errorMessage = run->failures.join(QLatin1Char('\n'));
   publish(state().copyWith(outcome));
 
-  // The batch left other photos in the engine; the editor's photo goes back.
+  // The batch left other photos in the engine; the editor shows its own again
+  // (the engine service loads it back first).
   const std::optional<QString> open = image_.state().filePath;
   if (!open) {
     run->done.finish();
     return;
   }
-  const EditParams params = edit_.paramsForFile(*open);
-  afterwards(andThen(image_.loadImage(*open), this, [this, params] { return image_.refreshPreview(params); }),
-             this, [run] { run->done.finish(); });
+  afterwards(image_.refreshPreview(edit_.paramsForFile(*open)), this, [run] { run->done.finish(); });
 }
 
 const Provider<ExportNotifier> exportProvider{[](ProviderContainer& c) {
-  return std::make_unique<ExportNotifier>(c.read(imageProvider), c.read(editProvider), c.read(fileBrowserProvider));
+  return std::make_unique<ExportNotifier>(c.read(processorProvider), c.read(imageProvider), c.read(editProvider),
+                                          c.read(fileBrowserProvider));
 }};
 
 }  // namespace brumelin::app

@@ -15,6 +15,7 @@
 
 namespace brumelin::app {
 
+class ProcessorService;
 class ImageNotifier;
 class EditNotifier;
 class FileBrowserNotifier;
@@ -43,7 +44,7 @@ class ExportNotifier : public StateNotifier<ExportState> {
   Q_OBJECT
 
  public:
-  ExportNotifier(ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser,
+  ExportNotifier(ProcessorService& engine, ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser,
                  QObject* parent = nullptr);
 
   ExportState setConfig(const ExportConfig& config);
@@ -53,7 +54,7 @@ class ExportNotifier : public StateNotifier<ExportState> {
   // Completes once the outcome is published; never fails.
   QFuture<void> exportSingle();
   // In the given order; a failed file adds one "<path>: <error>" line and the
-  // batch goes on. Afterwards the open photo is loaded into the engine again.
+  // batch goes on. Afterwards the open photo's preview is rendered again.
   QFuture<void> exportBatch(const QStringList& paths);
 
  private:
@@ -65,6 +66,7 @@ class ExportNotifier : public StateNotifier<ExportState> {
   void finishBatch(std::shared_ptr<BatchRun> run);
   void publishStart();
 
+  ProcessorService& engine_;
   ImageNotifier& image_;
   EditNotifier& edit_;
   FileBrowserNotifier& browser_;

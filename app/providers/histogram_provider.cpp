@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "providers/image_provider.h"
+#include "providers/processor_provider.h"
 
 namespace brumelin::app {
 
@@ -57,8 +58,9 @@ bool HistogramNotifier::toggleVisibility() {
 
 const Provider<HistogramNotifier> histogramProvider{[](ProviderContainer& c) {
   ImageNotifier& image = c.read(imageProvider);
+  ProcessorService& engine = c.read(processorProvider);
   return std::make_unique<HistogramNotifier>([&image] { return image.state().hasOpenPhoto(); },
-                                             [&image] { return image.processor().getHistogram(); });
+                                             [&engine] { return engine.histogram(); });
 }};
 
 }  // namespace brumelin::app

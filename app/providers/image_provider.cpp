@@ -12,6 +12,8 @@ ImageState ImageState::copyWith(const Changes& c) const {
                   c.imageHeight.value_or(imageHeight),
                   c.previewBuffer ? c.previewBuffer : previewBuffer,
                   c.originalPreviewBuffer ? c.originalPreviewBuffer : originalPreviewBuffer,
+                  c.originalWidth.value_or(originalWidth),
+                  c.originalHeight.value_or(originalHeight),
                   c.showingOriginal.value_or(showingOriginal),
                   c.status.value_or(status),
                   c.errorMessage ? c.errorMessage : errorMessage,
@@ -22,39 +24,25 @@ ImageState ImageState::copyWith(const Changes& c) const {
   return next;
 }
 
-ImageNotifier::ImageNotifier(std::unique_ptr<IsolateProcessor> processor, QObject* parent)
-    : StateNotifier({}, parent), processor_(std::move(processor)) {}
-
-QFuture<void> ImageNotifier::ensureProcessor() {
-  if (processorStarted_) return QtFuture::makeReadyFuture();
-  return andThen(processor_->initialize(), this, [this] {
-    processorStarted_ = true;
-    return QtFuture::makeReadyFuture();
-  });
-}
+ImageNotifier::ImageNotifier(ProcessorService& engine, QObject* parent)
+    : StateNotifier({}, parent), engine_(engine) {}
 
 QFuture<void> ImageNotifier::loadImage(const QString& path) {
   publish(state().copyWith({.status = ImageLoadingStatus::loading, .clearErrorMessage = true}));
-  auto preview = std::make_shared<PreviewImage>();
-  QFuture<ImageMetadata> loaded =
-      andThen(andThen(andThen(ensureProcessor(), this,
-                              [this, path] { return processor_->loadImage(path, loadPreviewScale); }),
-                      this, [this] { return processor_->getPreview(); }),
-              this, [this, preview](PreviewImage rendered) {
-                *preview = std::move(rendered);
-                return processor_->getExif();
-              });
   return settle(
-      loaded, this,
-      [this, path, preview](const ImageMetadata& metadata) {
+      engine_.openPhoto(path, loadPreviewScale), this,
+      [this, path](const OpenedPhoto& opened) {
+        const PreviewImage& preview = opened.preview;
         publish(state().copyWith({.filePath = path,
-                                  .imageWidth = preview->width,
-                                  .imageHeight = preview->height,
-                                  .previewBuffer = preview->pixels,
-                                  .originalPreviewBuffer = preview->pixels,
+                                  .imageWidth = preview.width,
+                                  .imageHeight = preview.height,
+                                  .previewBuffer = preview.pixels,
+                                  .originalPreviewBuffer = preview.pixels,
+                                  .originalWidth = preview.width,
+                                  .originalHeight = preview.height,
                                   .showingOriginal = false,
                                   .status = ImageLoadingStatus::idle,
-                                  .metadata = metadata,
+                                  .metadata = opened.metadata,
                                   .zoomLevel = 1.0,
                                   .panOffset = PanOffset{}}));
       },
@@ -62,14 +50,16 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
 }
 
 QFuture<void> ImageNotifier::refreshPreview(const std::optional<EditParams>& params) {
-  if (!processorStarted_) return QtFuture::makeReadyFuture();
+  if (!engine_.editorPhoto()) return QtFuture::makeReadyFuture();
   publish(state().copyWith({.status = ImageLoadingStatus::processing}));
   return settle(
-      processor_->getPreview(params), this,
-      [this](const PreviewImage& preview) {
-        publish(state().copyWith({.imageWidth = preview.width,
-                                  .imageHeight = preview.height,
-                                  .previewBuffer = preview.pixels,
+      engine_.preview(params), this,
+      [this](const PreviewReply& reply) {
+        if (reply.superseded() || reply.generation < publishedGeneration_) return;
+        publishedGeneration_ = reply.generation;
+        publish(state().copyWith({.imageWidth = reply.image->width,
+                                  .imageHeight = reply.image->height,
+                                  .previewBuffer = reply.image->pixels,
                                   .status = ImageLoadingStatus::idle,
                                   .clearErrorMessage = true}));
       },
@@ -96,18 +86,12 @@ ImageState ImageNotifier::resetZoom() {
   return state();
 }
 
-QFuture<EditParams> ImageNotifier::runAutoEnhance() { return processor_->runAutoEnhance(); }
+QFuture<EditParams> ImageNotifier::runAutoEnhance() { return engine_.runAutoEnhance(); }
 
-QFuture<WhiteBalance> ImageNotifier::runAutoWhiteBalance() { return processor_->runAutoWhiteBalance(); }
-
-void ImageNotifier::dispose() {
-  processor_->dispose();
-  processorStarted_ = false;
-}
+QFuture<WhiteBalance> ImageNotifier::runAutoWhiteBalance() { return engine_.runAutoWhiteBalance(); }
 
 const Provider<ImageNotifier> imageProvider{
-    [](ProviderContainer&) { return std::make_unique<ImageNotifier>(std::make_unique<IsolateProcessor>()); },
-    [](ImageNotifier& image) { image.dispose(); }};
+    [](ProviderContainer& c) { return std::make_unique<ImageNotifier>(c.read(processorProvider)); }};
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
-// The photo open in the editor. Owns the application's one engine worker,
-// loads photos into it, fetches the rendered preview after every edit, keeps
-// the load-time preview for the before/after comparison, and holds the
-// view's zoom and pan. Other holders reach the engine through `processor()`.
+// The photo open in the editor: loads it through the engine service, fetches
+// the rendered preview after every edit, keeps the load-time preview for the
+// before/after comparison, and holds the view's zoom and pan.
 
 #include <QByteArray>
 #include <QFuture>
@@ -10,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "ffi/isolate_processor.h"
+#include "providers/processor_provider.h"
 #include "models/image_metadata.h"
 #include "providers/provider_container.h"
 #include "providers/state_notifier.h"
@@ -31,6 +30,10 @@ struct ImageState {
   int imageHeight = 0;
   std::optional<QByteArray> previewBuffer;          // edited, RGBA
   std::optional<QByteArray> originalPreviewBuffer;  // as rendered right after loading
+  // The load-time preview keeps its own size: a crop or a rotation changes
+  // the edited preview's.
+  int originalWidth = 0;
+  int originalHeight = 0;
   bool showingOriginal = false;
   ImageLoadingStatus status = ImageLoadingStatus::idle;
   std::optional<QString> errorMessage;
@@ -44,6 +47,8 @@ struct ImageState {
     std::optional<int> imageHeight{};
     std::optional<QByteArray> previewBuffer{};
     std::optional<QByteArray> originalPreviewBuffer{};
+    std::optional<int> originalWidth{};
+    std::optional<int> originalHeight{};
     std::optional<bool> showingOriginal{};
     std::optional<ImageLoadingStatus> status{};
     std::optional<QString> errorMessage{};
@@ -60,6 +65,8 @@ struct ImageState {
   const std::optional<QByteArray>& displayBuffer() const {
     return showingOriginal ? originalPreviewBuffer : previewBuffer;
   }
+  int displayWidth() const { return showingOriginal ? originalWidth : imageWidth; }
+  int displayHeight() const { return showingOriginal ? originalHeight : imageHeight; }
 };
 
 class ImageNotifier : public StateNotifier<ImageState> {
@@ -70,10 +77,11 @@ class ImageNotifier : public StateNotifier<ImageState> {
   static constexpr double maxZoom = 32.0;
   static constexpr int loadPreviewScale = 4;
 
-  explicit ImageNotifier(std::unique_ptr<IsolateProcessor> processor, QObject* parent = nullptr);
+  explicit ImageNotifier(ProcessorService& engine, QObject* parent = nullptr);
 
   // Both complete once the new state is published; they never fail (a
-  // failure ends in the error status instead).
+  // failure ends in the error status instead). A preview overtaken by a
+  // newer request publishes nothing: the newer one will.
   QFuture<void> loadImage(const QString& path);
   QFuture<void> refreshPreview(const std::optional<EditParams>& params = std::nullopt);
 
@@ -83,21 +91,15 @@ class ImageNotifier : public StateNotifier<ImageState> {
   ImageState resetZoom();
 
   // The engine's suggestions for the open photo (the views hand them to the
-  // edit holder; callers add the auto-lift curve there).
+  // edit holder, which adds the auto-lift curve).
   QFuture<EditParams> runAutoEnhance();
   QFuture<WhiteBalance> runAutoWhiteBalance();
 
-  IsolateProcessor& processor() { return *processor_; }
-  // Whether a photo was ever loaded, i.e. this holder started the worker.
-  bool processorStarted() const { return processorStarted_; }
-  void dispose();
-
  private:
-  QFuture<void> ensureProcessor();
   void publishFailure(std::exception_ptr error);
 
-  std::unique_ptr<IsolateProcessor> processor_;
-  bool processorStarted_ = false;
+  ProcessorService& engine_;
+  quint64 publishedGeneration_ = 0;
 };
 
 extern const Provider<ImageNotifier> imageProvider;

@@ -25,6 +25,7 @@ class QKeyEvent;
 namespace brumelin::app {
 
 class EditorSync;
+class EditedThumbnailRenderer;
 class HomeMenuBar;
 class KeyboardShortcuts;
 class Toolbar;
@@ -131,6 +132,7 @@ class HomeScreen : public QWidget {
   FileBrowserNotifier& browser_;
   ResourceMonitor& monitor_;
   EditorSync* sync_ = nullptr;
+  EditedThumbnailRenderer* renderer_ = nullptr;
   ViewTransform* viewTransform_ = nullptr;  // shared by the canvas and the crop overlay
 
   HomeMenuBar* menuBar_ = nullptr;

@@ -2,36 +2,25 @@
 // switch with its settings, the batch auto-enhance and the edited-thumbnail
 // renderer.
 
-#include "providers/edit_provider.h"
-#include "providers/file_browser_provider.h"
-#include "providers/image_provider.h"
 #include "screens/home_screen.h"
 #include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
 
 namespace brumelin::app {
-namespace {
 
-EditorHolders holdersOf(ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser) {
-  return {image, edit, browser};
+void HomeScreen::startCoordinators() {
+  sync_ = &container_.read(editorSyncProvider);
+  renderer_ = &container_.read(editedThumbnailRendererProvider);
 }
-
-}  // namespace
-
-void HomeScreen::startCoordinators() { sync_ = new EditorSync(holdersOf(image_, edit_, browser_), this); }
 
 QFuture<void> HomeScreen::switchEditorTo(const QString& path) { return sync_->switchToFile(path); }
 
 QFuture<int> HomeScreen::runBatchAutoEnhance() { return sync_->batchAutoEnhance(); }
 
-bool HomeScreen::isRenderingThumbnails() const { return isRenderingEditedThumbnails(); }
+bool HomeScreen::isRenderingThumbnails() const { return renderer_->isRenderingEditedThumbnails(); }
 
-void HomeScreen::renderEditedThumbnailsOf(const QStringList& paths) {
-  renderEditedThumbnails(holdersOf(image_, edit_, browser_), paths);
-}
+void HomeScreen::renderEditedThumbnailsOf(const QStringList& paths) { renderer_->renderEditedThumbnails(paths); }
 
-void HomeScreen::updateOpenPhotoThumbnail(const QString& path) {
-  updateThumbFromCurrentPreview(holdersOf(image_, edit_, browser_), path);
-}
+void HomeScreen::updateOpenPhotoThumbnail(const QString& path) { renderer_->updateThumbFromCurrentPreview(path); }
 
 }  // namespace brumelin::app

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/file_browser/folder_file_list.h"
 
 namespace brumelin::app {
@@ -32,8 +33,8 @@ QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
   return new FolderFileList(container, parent);
 }
 
-QWidget* makeAdjustmentPanel(ProviderContainer&, QWidget* parent) {
-  return emptySlot(QStringLiteral("adjustmentPanelSlot"), parent);
+QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
+  return new AdjustmentPanel(container, parent);
 }
 
 QWidget* makeSelectionStrip(ProviderContainer&, QWidget* parent) {

@@ -1,78 +1,22 @@
 #include "services/edited_thumbnail_renderer.h"
 
 #include <QPromise>
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
+#include "providers/processor_provider.h"
 #include "utils/future_chain.h"
 
 namespace brumelin::app {
-namespace {
 
-bool rendering = false;
-
-struct ThumbnailRun {
-  EditorHolders holders;
+struct EditedThumbnailRenderer::Run {
   QStringList paths;
   qsizetype next = 0;
   QPromise<void> done;
 };
-
-EditParams settingsFor(const EditorHolders& h, const QString& path) {
-  if (h.image.state().filePath == path) return h.edit.state().params;
-  return h.edit.cachedParamsFor(path).value_or(EditParams::defaults());
-}
-
-void finish(const std::shared_ptr<ThumbnailRun>& run) {
-  rendering = false;
-  run->done.finish();
-}
-
-// The editor's photo goes back into the engine, with the same preview scale
-// as when it was opened so that its preview and the load-time preview stay
-// the same size.
-void restoreEditorPhoto(const std::shared_ptr<ThumbnailRun>& run) {
-  EditorHolders& h = run->holders;
-  const std::optional<QString> path = selectedOrOpenPhoto(h);
-  if (!path) return finish(run);
-  IsolateProcessor& processor = h.image.processor();
-  const EditParams params = h.edit.paramsForFile(*path);
-  QObject* context = &h.image;
-  QFuture<void> restored =
-      andThen(processor.loadWithSettings(*path, ImageNotifier::loadPreviewScale, params), context,
-              [&h, params] { return h.image.refreshPreview(params); });
-  afterwards(restored, context, [run, path = *path] {
-    updateThumbFromCurrentPreview(run->holders, path);
-    finish(run);
-  });
-}
-
-void renderNext(const std::shared_ptr<ThumbnailRun>& run) {
-  if (run->next == run->paths.size()) return restoreEditorPhoto(run);
-  const QString path = run->paths[run->next++];
-  EditorHolders& h = run->holders;
-  IsolateProcessor& processor = h.image.processor();
-  const EditParams params = settingsFor(h, path);
-  QObject* context = &h.browser;
-  QFuture<PreviewImage> preview =
-      andThen(processor.loadWithSettings(path, ImageNotifier::loadPreviewScale, params), context,
-              [&processor] { return processor.getPreview(); });
-  settle(
-      preview, context,
-      [run, path](const PreviewImage& rendered) {
-        const QImage thumbnail = decodeRgbaToThumbnail(rendered.pixels, rendered.width, rendered.height);
-        if (!thumbnail.isNull()) run->holders.browser.cacheEditedThumbnail(path, thumbnail);
-        renderNext(run);
-      },
-      [run](std::exception_ptr) { renderNext(run); });
-}
-
-}  // namespace
-
-bool isRenderingEditedThumbnails() { return rendering; }
 
 QImage decodeRgbaToThumbnail(const QByteArray& pixels, int width, int height) {
   if (width <= 0 || height <= 0 || pixels.size() < qsizetype(width) * height * 4) return {};
@@ -85,21 +29,68 @@ QImage decodeRgbaToThumbnail(const QByteArray& pixels, int width, int height) {
   return full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QFuture<void> renderEditedThumbnails(EditorHolders holders, const QStringList& paths) {
-  if (paths.isEmpty() || rendering) return QtFuture::makeReadyFuture();
-  rendering = true;
-  auto run = std::make_shared<ThumbnailRun>(ThumbnailRun{holders, paths, 0, {}});
-  run->done.start();
-  QFuture<void> done = run->done.future();
-  renderNext(run);
+EditedThumbnailRenderer::EditedThumbnailRenderer(EditorHolders holders, QObject* parent)
+    : QObject(parent), holders_(holders) {}
+
+QFuture<void> EditedThumbnailRenderer::renderEditedThumbnails(const QStringList& paths) {
+  if (paths.isEmpty() || run_) return QtFuture::makeReadyFuture();
+  run_ = std::make_shared<Run>();
+  run_->paths = paths;
+  run_->done.start();
+  QFuture<void> done = run_->done.future();
+  emit renderingChanged(true);
+  renderNext();
   return done;
 }
 
-void updateThumbFromCurrentPreview(EditorHolders holders, const QString& path) {
-  const ImageState& open = holders.image.state();
+EditParams EditedThumbnailRenderer::settingsFor(const QString& path) const {
+  if (holders_.image.state().filePath == path) return holders_.edit.state().params;
+  return holders_.edit.cachedParamsFor(path).value_or(EditParams::defaults());
+}
+
+void EditedThumbnailRenderer::renderNext() {
+  if (run_->next == run_->paths.size()) return restoreEditorPhoto();
+  const QString path = run_->paths[run_->next++];
+  QFuture<PreviewImage> preview =
+      holders_.engine.withPhoto<PreviewImage>(path, ImageNotifier::loadPreviewScale, settingsFor(path),
+                                              [](IsolateProcessor& processor) { return processor.getPreview(); });
+  settle(
+      preview, this,
+      [this, path](const PreviewImage& rendered) {
+        const QImage thumbnail = decodeRgbaToThumbnail(rendered.pixels, rendered.width, rendered.height);
+        if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
+        renderNext();
+      },
+      [this](std::exception_ptr) { renderNext(); });
+}
+
+// The editor's own photo is rendered again with its settings, so that the
+// engine holds it once more and its thumbnail matches what the editor shows.
+void EditedThumbnailRenderer::restoreEditorPhoto() {
+  const std::optional<QString> open = holders_.image.state().filePath;
+  if (!open) return finish();
+  afterwards(holders_.image.refreshPreview(holders_.edit.paramsForFile(*open)), this, [this, path = *open] {
+    updateThumbFromCurrentPreview(path);
+    finish();
+  });
+}
+
+void EditedThumbnailRenderer::finish() {
+  std::shared_ptr<Run> run = std::exchange(run_, nullptr);
+  emit renderingChanged(false);
+  run->done.finish();
+}
+
+void EditedThumbnailRenderer::updateThumbFromCurrentPreview(const QString& path) {
+  const ImageState& open = holders_.image.state();
   if (open.filePath != path || !open.previewBuffer || open.imageWidth <= 0 || open.imageHeight <= 0) return;
   const QImage thumbnail = decodeRgbaToThumbnail(*open.previewBuffer, open.imageWidth, open.imageHeight);
-  if (!thumbnail.isNull()) holders.browser.cacheEditedThumbnail(path, thumbnail);
+  if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
 }
+
+const Provider<EditedThumbnailRenderer> editedThumbnailRendererProvider{[](ProviderContainer& c) {
+  return std::make_unique<EditedThumbnailRenderer>(EditorHolders{
+      c.read(processorProvider), c.read(imageProvider), c.read(editProvider), c.read(fileBrowserProvider)});
+}};
 
 }  // namespace brumelin::app

@@ -3,6 +3,7 @@
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
+#include "providers/processor_provider.h"
 #include "utils/auto_curve.h"
 #include "utils/future_chain.h"
 
@@ -17,8 +18,11 @@ void EditorSync::syncSelection() {
   const EditParams& now = holders_.edit.state().params;
   if (now == lastParams_) return;
   lastParams_ = now;
+  // Settings swapped in for another photo, or edits with nothing open, are
+  // not edits of the selection.
+  if (isSwitching() || !holders_.image.state().hasOpenPhoto()) return;
   const QStringList& selected = holders_.browser.state().multiSelected;
-  if (!isSwitching() && selected.size() > 1) holders_.edit.applyCurrentToFiles(selected);
+  if (selected.size() > 1) holders_.edit.applyCurrentToFiles(selected);
 }
 
 void EditorSync::asSwitch(const std::function<void()>& change) {
@@ -60,12 +64,11 @@ QFuture<int> EditorSync::enhanceEach(const QStringList& paths) {
 
 QFuture<void> EditorSync::enhanceFrom(QStringList paths, qsizetype index) {
   if (index == paths.size()) return QtFuture::makeReadyFuture();
-  IsolateProcessor& processor = holders_.image.processor();
   const QString path = paths[index];
-  QFuture<EditParams> suggested =
-      andThen(andThen(processor.initialize(), this,
-                      [&processor, path] { return processor.loadImage(path, ImageNotifier::loadPreviewScale); }),
-              this, [&processor] { return processor.runAutoEnhance(); });
+  // The suggestion is made from the photo as loaded, before any settings.
+  QFuture<EditParams> suggested = holders_.engine.withPhoto<EditParams>(
+      path, ImageNotifier::loadPreviewScale, EditParams::defaults(),
+      [](IsolateProcessor& processor) { return processor.runAutoEnhance(); });
   return andThen(suggested, this, [this, paths = std::move(paths), index, path](const EditParams& params) {
     holders_.edit.setParamsForFile(path, withAutoLiftCurve(params));
     return enhanceFrom(paths, index + 1);
@@ -78,13 +81,12 @@ QFuture<void> EditorSync::restoreOpenPhoto() {
   EditNotifier& edit = holders_.edit;
   const std::optional<EditParams> stored = edit.cachedParamsFor(*open);
   if (stored && *stored != edit.state().params) asSwitch([&] { edit.apply(*stored); });
-  const EditParams params = stored.value_or(edit.state().params);
-  return andThen(holders_.image.loadImage(*open), this,
-                 [this, params] { return holders_.image.refreshPreview(params); });
+  // The engine service puts the open photo back before rendering it.
+  return holders_.image.refreshPreview(stored.value_or(edit.state().params));
 }
 
 QFuture<int> EditorSync::enhanceShared(const QStringList& folder) {
-  return andThen(holders_.image.processor().runAutoEnhance(), this, [this, folder](const EditParams& params) {
+  return andThen(holders_.engine.runAutoEnhance(), this, [this, folder](const EditParams& params) {
     const EditParams result = withAutoLiftCurve(params);
     holders_.edit.batchAutoAdjust(folder, result);
     holders_.edit.apply(result);
@@ -100,5 +102,10 @@ QString EditorSync::startedText(int selectedCount) {
 QString EditorSync::appliedText(int count) { return QStringLiteral("Auto applied to %1 photos").arg(count); }
 
 QString EditorSync::failedText(const QString& error) { return QStringLiteral("Auto failed: ") + error; }
+
+const Provider<EditorSync> editorSyncProvider{[](ProviderContainer& c) {
+  return std::make_unique<EditorSync>(EditorHolders{c.read(processorProvider), c.read(imageProvider),
+                                                    c.read(editProvider), c.read(fileBrowserProvider)});
+}};
 
 }  // namespace brumelin::app

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "models/edit_params.h"
+#include "providers/provider_container.h"
 #include "services/editor_holders.h"
 
 namespace brumelin::app {
@@ -50,5 +51,7 @@ class EditorSync : public QObject {
   EditParams lastParams_;
   int switching_ = 0;
 };
+
+extern const Provider<EditorSync> editorSyncProvider;
 
 }  // namespace brumelin::app

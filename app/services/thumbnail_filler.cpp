@@ -2,16 +2,16 @@
 
 #include <chrono>
 
-#include "ffi/isolate_processor.h"
 #include "providers/file_browser_provider.h"
+#include "providers/processor_provider.h"
 #include "utils/when_finished.h"
 
 namespace brumelin::app {
 
 using namespace std::chrono_literals;
 
-ThumbnailFiller::ThumbnailFiller(FileBrowserNotifier& browser, IsolateProcessor& processor, QObject* parent)
-    : QObject(parent), browser_(browser), processor_(processor) {
+ThumbnailFiller::ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine, QObject* parent)
+    : QObject(parent), browser_(browser), engine_(engine) {
   pause_.setSingleShot(true);
   pause_.setInterval(10ms);
   connect(&pause_, &QTimer::timeout, this, &ThumbnailFiller::fillNext);
@@ -20,9 +20,17 @@ ThumbnailFiller::ThumbnailFiller(FileBrowserNotifier& browser, IsolateProcessor&
 void ThumbnailFiller::start() {
   if (running_) return;
   running_ = true;
-  // A worker that fails to start fails each request too, so the files still
-  // get their (empty) entries.
-  whenFinished(processor_.initialize(), this, [this](const QFuture<void>&) { fillNext(); });
+  // Without a worker every request would fail, and marking each file as
+  // having no thumbnail would keep them from being asked for again later.
+  whenFinished(engine_.initialize(), this, [this](QFuture<void> started) {
+    try {
+      started.waitForFinished();
+    } catch (...) {
+      stop();
+      return;
+    }
+    fillNext();
+  });
 }
 
 std::optional<QString> ThumbnailFiller::firstFileWithoutThumbnail() const {
@@ -34,16 +42,17 @@ std::optional<QString> ThumbnailFiller::firstFileWithoutThumbnail() const {
 
 void ThumbnailFiller::fillNext() {
   const std::optional<QString> path = firstFileWithoutThumbnail();
-  if (!path) {
-    running_ = false;
-    emit finished();
-    return;
-  }
-  whenFinished(processor_.extractThumbnail(*path), this,
+  if (!path) return stop();
+  whenFinished(engine_.extractThumbnail(*path), this,
                [this, path = *path](const QFuture<std::optional<QByteArray>>& reply) {
                  // A failed request has no result.
                  onThumbnail(path, reply.resultCount() > 0 ? reply.result() : std::nullopt);
                });
+}
+
+void ThumbnailFiller::stop() {
+  running_ = false;
+  emit finished();
 }
 
 void ThumbnailFiller::onThumbnail(const QString& path, const std::optional<QByteArray>& bytes) {

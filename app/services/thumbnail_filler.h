@@ -10,17 +10,18 @@
 namespace brumelin::app {
 
 class FileBrowserNotifier;
-class IsolateProcessor;
+class ProcessorService;
 
 class ThumbnailFiller : public QObject {
   Q_OBJECT
 
  public:
-  ThumbnailFiller(FileBrowserNotifier& browser, IsolateProcessor& processor, QObject* parent = nullptr);
+  ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine, QObject* parent = nullptr);
 
   // Starts the worker if needed, then fills until every file of the list has
   // an entry (an empty one when the engine had none or the request failed).
-  // Stops for good when the filler goes.
+  // Stops when the worker cannot be started, and for good when the filler
+  // goes.
   void start();
   bool isRunning() const { return running_; }
 
@@ -29,11 +30,12 @@ class ThumbnailFiller : public QObject {
 
  private:
   void fillNext();
+  void stop();
   void onThumbnail(const QString& path, const std::optional<QByteArray>& bytes);
   std::optional<QString> firstFileWithoutThumbnail() const;
 
   FileBrowserNotifier& browser_;
-  IsolateProcessor& processor_;
+  ProcessorService& engine_;
   QTimer pause_;
   bool running_ = false;
 };

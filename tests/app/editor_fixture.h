@@ -10,6 +10,7 @@
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
+#include "providers/processor_provider.h"
 #include "qt_test_support.h"
 #include "services/editor_holders.h"
 
@@ -43,7 +44,7 @@ class EditorFixture : public ::testing::Test {
     ASSERT_TRUE(waitFor(image.loadImage(path)));
     ASSERT_EQ(image.state().status, ImageLoadingStatus::idle);
   }
-  EditorHolders holders() { return {image, edit, browser}; }
+  EditorHolders holders() { return {engine, image, edit, browser}; }
 
   static double meanGrey(const QImage& picture) {
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
@@ -54,7 +55,8 @@ class EditorFixture : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  ImageNotifier image{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
+  ProcessorService engine{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
+  ImageNotifier image{engine};
   EditNotifier edit;
   FileBrowserNotifier browser{settingsAt(dir.filePath("settings.json")),
                               [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }};

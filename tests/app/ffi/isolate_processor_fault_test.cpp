@@ -1,5 +1,6 @@
 // The worker's life and death, driven through the stand-in engine: start-up
 // failures, commands that fail, never return or end the worker, and dispose.
+#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -129,7 +130,8 @@ TEST_F(ProcessorOnStandIn, CommandsAreExecutedAndAnsweredInSendingOrder) {
   EXPECT_EQ(histogram.result().g[3], 6u);
   EXPECT_THAT(controls_.takeCalls(),
               ElementsAre("brumelin_load_arw photo 4", "brumelin_get_preview 64", "brumelin_get_histogram"));
-  QCoreApplication::processEvents();
+  // The watchers hear of their futures on later turns of the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() == 3; }));
   EXPECT_THAT(answered, ElementsAre("load", "preview", "histogram"));
 }
 

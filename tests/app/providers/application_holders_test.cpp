@@ -26,8 +26,8 @@ TEST(ApplicationHolders, WorkTogetherThroughTheContainer) {
   const QString statistics = dir.filePath("resources.json");
 
   ProviderContainer c;
-  c.overrideWith(imageProvider, std::make_unique<ImageNotifier>(
-                                    std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+  c.overrideWith(processorProvider, std::make_unique<ProcessorService>(
+                                        std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
   c.overrideWith(fileBrowserProvider, std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json"))));
   c.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(statistics));
 

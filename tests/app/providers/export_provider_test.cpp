@@ -15,7 +15,7 @@ class ExportNotifierTest : public testing::EditorFixture {
   static QSize sizeOf(const QString& path) { return QImageReader(path).size(); }
   static double meanGrey(const QString& path) { return EditorFixture::meanGrey(QImage(path)); }
 
-  ExportNotifier exporter{image, edit, browser};
+  ExportNotifier exporter{engine, image, edit, browser};
 };
 
 TEST_F(ExportNotifierTest, SingleExportWithNothingSelectedOrOpenDoesNothing) {

@@ -15,15 +15,16 @@ const QString kKitchen = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_kitc
 const QString kLivingRoom = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_livingroom_sony_synthetic.arw");
 const QString kMissing = QStringLiteral(BRUMELIN_PHOTOS "/raw/bad/does_not_exist.arw");
 
-std::unique_ptr<ImageNotifier> openEngine() {
-  return std::make_unique<ImageNotifier>(std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY)));
+std::unique_ptr<IsolateProcessor> realEngine() {
+  return std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY));
 }
 
 class ImageNotifierTest : public ::testing::Test {
  protected:
   void load(const QString& path) { ASSERT_TRUE(waitFor(image->loadImage(path))); }
 
-  std::unique_ptr<ImageNotifier> image = openEngine();
+  ProcessorService engine{realEngine()};
+  std::unique_ptr<ImageNotifier> image = std::make_unique<ImageNotifier>(engine);
 };
 
 TEST_F(ImageNotifierTest, NothingHappensBeforeAPhotoIsOpen) {
@@ -32,7 +33,7 @@ TEST_F(ImageNotifierTest, NothingHappensBeforeAPhotoIsOpen) {
   image->toggleBeforeAfter();
   EXPECT_EQ(changes.count(), 0);
   EXPECT_EQ(image->state(), ImageState{});
-  EXPECT_FALSE(image->processor().isInitialized()) << "the worker starts with the first photo";
+  EXPECT_FALSE(engine.isStarted()) << "the worker starts with the first photo";
 }
 
 TEST_F(ImageNotifierTest, LoadPublishesPreviewMetadataAndResetsTheView) {
@@ -72,6 +73,16 @@ TEST_F(ImageNotifierTest, BeforeAfterShowsTheLoadTimePreviewAfterEdits) {
   EXPECT_TRUE(image->state().showingOriginal);
   EXPECT_EQ(display.state(), original);
 
+  // A crop changes the edited preview's size, never the load-time one's.
+  const QSize loaded(image->state().imageWidth, image->state().imageHeight);
+  ASSERT_TRUE(waitFor(image->refreshPreview(EditParams{}.copyWith({.crop = CropRect::fromXYWH(0, 0, 0.5, 0.5)}))));
+  EXPECT_LT(image->state().imageWidth, loaded.width());
+  EXPECT_EQ(QSize(image->state().displayWidth(), image->state().displayHeight()), loaded) << "showing the original";
+  image->toggleBeforeAfter();
+  EXPECT_EQ(image->state().displayWidth(), image->state().imageWidth);
+  EXPECT_EQ(qsizetype(image->state().displayWidth()) * image->state().displayHeight() * 4,
+            image->state().displayBuffer()->size());
+
   // A new photo switches back to the edited view.
   load(kLivingRoom);
   EXPECT_FALSE(image->state().showingOriginal);
@@ -96,7 +107,8 @@ TEST_F(ImageNotifierTest, AFailedLoadKeepsThePhotoThatWasOpen) {
 }
 
 TEST(ImageNotifier, AnEngineThatCannotStartEndsInTheErrorStatus) {
-  ImageNotifier image(std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so")));
+  ProcessorService engine(std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so")));
+  ImageNotifier image(engine);
   ASSERT_TRUE(waitFor(image.loadImage(kKitchen)));
   EXPECT_EQ(image.state().status, ImageLoadingStatus::error);
   ASSERT_TRUE(image.state().errorMessage);
@@ -107,7 +119,8 @@ TEST(ImageNotifier, AnEngineThatCannotStartEndsInTheErrorStatus) {
 }
 
 TEST(ImageNotifier, ZoomIsClampedAndResetWithPan) {
-  ImageNotifier image(std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY)));
+  ProcessorService engine(realEngine());
+  ImageNotifier image(engine);
   for (const auto& [asked, stored] : {std::pair{100.0, 32.0}, {0.01, 0.1}, {2.5, 2.5}, {32.0, 32.0}}) {
     image.setZoom(asked);
     EXPECT_EQ(image.state().zoomLevel, stored) << asked;
@@ -135,7 +148,7 @@ TEST(VisibleRegion, NearlyTheWholePhotoCountsAsWhole) {
 
 TEST_F(ImageNotifierTest, HistogramCountsTheCurrentPreview) {
   HistogramNotifier histogram([this] { return image->state().hasOpenPhoto(); },
-                              [this] { return image->processor().getHistogram(); });
+                              [this] { return engine.histogram(); });
   histogram.refresh();
   EXPECT_EQ(histogram.state(), HistogramState::empty) << "no photo yet";
   EXPECT_TRUE(histogram.toggleVisibility() == false);

@@ -27,7 +27,10 @@ TEST(DecodeRgbaToThumbnail, LongerSideAtMost240) {
   EXPECT_TRUE(decodeRgbaToThumbnail({}, 0, 0).isNull());
 }
 
-class RendererTest : public testing::EditorFixture {};
+class RendererTest : public testing::EditorFixture {
+ protected:
+  EditedThumbnailRenderer renderer{holders()};
+};
 
 TEST_F(RendererTest, RendersEachFileWithItsSettingsAndPutsTheOpenPhotoBack) {
   const QString open = copy(kKitchen, "a.dng");
@@ -42,11 +45,11 @@ TEST_F(RendererTest, RendersEachFileWithItsSettingsAndPutsTheOpenPhotoBack) {
   const QByteArray openPreview = *image.state().previewBuffer;
   edit.setParamsForFile(dark, EditParams{}.copyWith({.exposure = -2.0}));
 
-  QFuture<void> run = renderEditedThumbnails(holders(), {open, dark, broken, plain});
-  EXPECT_TRUE(isRenderingEditedThumbnails());
-  EXPECT_TRUE(renderEditedThumbnails(holders(), {plain}).isFinished()) << "one run at a time";
+  QFuture<void> run = renderer.renderEditedThumbnails({open, dark, broken, plain});
+  EXPECT_TRUE(renderer.isRenderingEditedThumbnails());
+  EXPECT_TRUE(renderer.renderEditedThumbnails({plain}).isFinished()) << "one run at a time";
   ASSERT_TRUE(waitFor(run));
-  EXPECT_FALSE(isRenderingEditedThumbnails());
+  EXPECT_FALSE(renderer.isRenderingEditedThumbnails());
 
   const auto& cache = browser.state().editedThumbnailCache;
   EXPECT_EQ(QStringList(cache.keyBegin(), cache.keyEnd()).size(), 3);
@@ -64,12 +67,12 @@ TEST_F(RendererTest, RendersEachFileWithItsSettingsAndPutsTheOpenPhotoBack) {
 
 TEST_F(RendererTest, CurrentPreviewBecomesTheThumbnailOfTheOpenPhotoOnly) {
   const QString open = copy(kKitchen, "a.dng");
-  updateThumbFromCurrentPreview(holders(), open);
+  renderer.updateThumbFromCurrentPreview(open);
   EXPECT_TRUE(browser.state().editedThumbnailCache.isEmpty()) << "nothing open yet";
   openInEditor(open);
-  updateThumbFromCurrentPreview(holders(), dir.filePath("shots/other.dng"));
+  renderer.updateThumbFromCurrentPreview(dir.filePath("shots/other.dng"));
   EXPECT_TRUE(browser.state().editedThumbnailCache.isEmpty());
-  updateThumbFromCurrentPreview(holders(), open);
+  renderer.updateThumbFromCurrentPreview(open);
   EXPECT_EQ(browser.state().editedThumbnailCache.value(open).size(), QSize(240, 180));
 }
 

@@ -55,6 +55,16 @@ TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
   EXPECT_EQ(edit.state().params.saturation, -40);
 }
 
+TEST_F(EditorSyncTest, EditsWithNothingOpenStayWithTheEditor) {
+  browser.selectFile(0);
+  browser.toggleMultiSelect(2);
+  ASSERT_EQ(browser.state().multiSelected.size(), 2);
+  edit.resetAll();
+  edit.updateContrast(30);
+  EXPECT_FALSE(edit.cachedParamsFor(files[0]));
+  EXPECT_FALSE(edit.cachedParamsFor(files[2]));
+}
+
 TEST_F(EditorSyncTest, PerPhotoAutoEnhanceStoresEachResultAndRestoresTheOpenPhoto) {
   switchTo(0);
   const QByteArray before = *image.state().previewBuffer;

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "ffi/isolate_processor.h"
 #include "providers/file_browser_provider.h"
+#include "providers/processor_provider.h"
 #include "qt_test_support.h"
 
 namespace brumelin::app {
@@ -34,7 +34,7 @@ class ThumbnailFillerTest : public ::testing::Test {
     ASSERT_EQ(files_.size(), 4);
   }
   void TearDown() override {
-    waitFor(processor_.dispose());
+    waitFor(engine_.dispose());
     // The browser remembers the folder in the background.
     EXPECT_TRUE(resultOf(resultOf(safePrefs(settingsFolder_.filePath("settings.json")))->setString("flush", "1")));
   }
@@ -42,18 +42,18 @@ class ThumbnailFillerTest : public ::testing::Test {
   QTemporaryDir settingsFolder_;
   QTemporaryDir folder_;
   FileBrowserNotifier browser_{settingsAt(settingsFolder_.filePath("settings.json"))};
-  IsolateProcessor processor_{QStringLiteral(BRUMELIN_LIBRARY)};
+  ProcessorService engine_{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
   QStringList files_;
 };
 
 TEST_F(ThumbnailFillerTest, EveryFileGetsAnEntryEmptyWhenTheEngineHasNone) {
-  ThumbnailFiller filler(browser_, processor_);
+  ThumbnailFiller filler(browser_, engine_);
   QSignalSpy finished(&filler, &ThumbnailFiller::finished);
   filler.start();
   EXPECT_TRUE(filler.isRunning());
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_FALSE(filler.isRunning());
-  EXPECT_TRUE(processor_.isInitialized());
+  EXPECT_TRUE(engine_.isStarted());
 
   const QHash<QString, QByteArray>& cache = browser_.state().thumbnailCache;
   ASSERT_EQ(cache.size(), 4);
@@ -66,7 +66,7 @@ TEST_F(ThumbnailFillerTest, EveryFileGetsAnEntryEmptyWhenTheEngineHasNone) {
 TEST_F(ThumbnailFillerTest, FilesAlreadyCachedAreNotAskedForAgain) {
   browser_.cacheThumbnail(files_[0], "kept");
   browser_.cacheThumbnail(files_[1], {});
-  ThumbnailFiller filler(browser_, processor_);
+  ThumbnailFiller filler(browser_, engine_);
   QSignalSpy finished(&filler, &ThumbnailFiller::finished);
   filler.start();
   ASSERT_TRUE(finished.wait(120000));
@@ -76,12 +76,24 @@ TEST_F(ThumbnailFillerTest, FilesAlreadyCachedAreNotAskedForAgain) {
 }
 
 TEST_F(ThumbnailFillerTest, AFillerThatGoesStopsFilling) {
-  auto filler = std::make_unique<ThumbnailFiller>(browser_, processor_);
+  auto filler = std::make_unique<ThumbnailFiller>(browser_, engine_);
   filler->start();
   filler.reset();  // while the worker starts
-  ASSERT_TRUE(waitFor(processor_.initialize()));
+  ASSERT_TRUE(waitFor(engine_.initialize()));
   // A request the filler sent once the worker was up would be answered first.
-  EXPECT_TRUE(resultOf(processor_.extractThumbnail(files_[0])).has_value());
+  EXPECT_TRUE(resultOf(engine_.extractThumbnail(files_[0])).has_value());
+  EXPECT_TRUE(browser_.state().thumbnailCache.isEmpty());
+}
+
+TEST_F(ThumbnailFillerTest, AWorkerThatCannotStartLeavesTheFilesUnmarked) {
+  // Marking them as having no thumbnail would keep them from being asked for
+  // once an engine works again.
+  ProcessorService broken{std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so"))};
+  ThumbnailFiller filler(browser_, broken);
+  QSignalSpy finished(&filler, &ThumbnailFiller::finished);
+  filler.start();
+  ASSERT_TRUE(finished.wait(120000));
+  EXPECT_FALSE(filler.isRunning());
   EXPECT_TRUE(browser_.state().thumbnailCache.isEmpty());
 }
 

@@ -17,6 +17,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
+#include "providers/processor_provider.h"
 #include "providers/provider_container.h"
 
 namespace brumelin::app::testing {
@@ -29,8 +30,8 @@ class WidgetFixture : public ::testing::Test {
   static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
 
   WidgetFixture() {
-    container.overrideWith(imageProvider, std::make_unique<ImageNotifier>(
-                                              std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+    container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
+                                                  std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
     container.overrideWith(fileBrowserProvider,
                            std::make_unique<FileBrowserNotifier>(
                                settingsAt(dir.filePath("settings.json")),

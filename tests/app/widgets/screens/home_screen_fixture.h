@@ -29,7 +29,7 @@ class HomeScreenFixture : public WidgetFixture {
     // Work the window started (loads, thumbnails) ends before the holders go.
     eventually([&] { return !screen->isOpeningPhoto() && image().state().status != ImageLoadingStatus::processing &&
              !screen->previewRefreshPending() &&
-             !isRenderingEditedThumbnails();
+             !container.read(editedThumbnailRendererProvider).isRenderingEditedThumbnails();
     });
     screen.reset();
   }

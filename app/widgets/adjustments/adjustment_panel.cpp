@@ -1,0 +1,255 @@
+#include "widgets/adjustments/adjustment_panel.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "models/develop_settings_table.h"
+#include "providers/edit_provider.h"
+#include "providers/histogram_provider.h"
+#include "providers/image_provider.h"
+#include "utils/future_chain.h"
+#include "widgets/adjustments/adjustment_slider.h"
+#include "widgets/adjustments/flip_row.h"
+#include "widgets/adjustments/header_button.h"
+#include "widgets/adjustments/panel_header.h"
+#include "widgets/adjustments/section_header.h"
+#include "widgets/adjustments/setting_updates.h"
+#include "widgets/adjustments/sub_label.h"
+
+namespace brumelin::app {
+
+namespace {
+
+struct SectionTitle {
+  EditSection key;
+  const char* title;
+};
+
+// Panel order, which is not the order of the settings table.
+constexpr SectionTitle kSectionTitles[] = {
+    {EditSection::light, "LIGHT"},       {EditSection::color, "COLOR"},
+    {EditSection::presence, "PRESENCE"}, {EditSection::toneCurve, "TONE CURVE"},
+    {EditSection::hsl, "HSL / COLOR"},   {EditSection::splitToning, "SPLIT TONING"},
+    {EditSection::detail, "DETAIL"},     {EditSection::lensCorrections, "LENS CORRECTIONS"},
+    {EditSection::geometry, "GEOMETRY"}, {EditSection::effects, "EFFECTS"},
+};
+
+// Sections whose controls are editors of their own rather than table sliders.
+bool hasOwnEditor(EditSection key) {
+  return key == EditSection::toneCurve || key == EditSection::hsl ||
+         key == EditSection::splitToning;
+}
+
+void resetSection(EditNotifier& edit, EditSection key) {
+  switch (key) {
+    case EditSection::light:
+      return edit.resetLight();
+    case EditSection::color:
+      return edit.resetColor();
+    case EditSection::presence:
+      return edit.resetPresence();
+    case EditSection::detail:
+      return edit.resetDetail();
+    case EditSection::lensCorrections:
+      return edit.resetLensCorrections();
+    case EditSection::geometry:
+      return edit.resetGeometry();
+    case EditSection::effects:
+      return edit.resetEffects();
+    case EditSection::toneCurve:
+      return edit.resetToneCurve();
+    case EditSection::hsl:
+      return edit.resetHsl();
+    case EditSection::splitToning:
+      return edit.resetSplitToning();
+  }
+}
+
+QWidget* emptySlot(const QString& name) {
+  auto* slot = new QWidget;
+  slot->setObjectName(name);
+  auto* layout = new QVBoxLayout(slot);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return slot;
+}
+
+const char* const kRemoveRetroStyle = R"(
+QPushButton { color: #DDDDDD; background: #2A2A2A; border: 1px solid #555555; border-radius: 4px; padding: 5px; }
+QPushButton:hover { background: #343434; }
+QPushButton:pressed { background: #3C3C3C; }
+QPushButton:disabled { color: #555555; border-color: #3A3A3A; }
+)";
+
+const char* const kScrollStyle = R"(
+QScrollArea { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar::handle:vertical { background: #4A4A4A; border-radius: 3px; min-height: 24px; margin: 0 2px; }
+QScrollBar::handle:vertical:hover { background: #5A5A5A; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+)";
+
+}  // namespace
+
+AdjustmentPanel::AdjustmentPanel(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      image_(container.read(imageProvider)),
+      edit_(container.read(editProvider)),
+      histogram_(container.read(histogramProvider)),
+      header_(new PanelHeader(container)),
+      histogramSlot_(emptySlot(QStringLiteral("compactHistogramSlot"))),
+      scroll_(new QScrollArea),
+      body_(new QWidget),
+      opacity_(new QGraphicsOpacityEffect(body_)),
+      subjectSlot_(emptySlot(QStringLiteral("subjectSectionSlot"))) {
+  auto* list = new QVBoxLayout(body_);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(0);
+  for (const SectionTitle& section : kSectionTitles)
+    addSection(*list, section.key, QString::fromLatin1(section.title));
+  list->addWidget(subjectSlot_);
+  list->addSpacing(kBottomGap);
+  list->addStretch(1);
+
+  opacity_->setOpacity(kDimmedOpacity);
+  body_->setGraphicsEffect(opacity_);
+  scroll_->setWidget(body_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setStyleSheet(kScrollStyle);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header_);
+  column->addWidget(histogramSlot_);
+  column->addWidget(scroll_, 1);
+
+  connect(&edit_, &StateHolder::changed, this, &AdjustmentPanel::showEdit);
+  connect(&image_, &StateHolder::changed, this, &AdjustmentPanel::showPhoto);
+  connect(&histogram_, &StateHolder::changed, this, &AdjustmentPanel::showHistogram);
+  showEdit();
+  showPhoto();
+  showHistogram();
+}
+
+void AdjustmentPanel::addSection(QVBoxLayout& list, EditSection key, const QString& title) {
+  auto* header = new SectionHeader(title, sections_.isExpanded(key), key == EditSection::color);
+  header->setObjectName(QString::fromLatin1(sectionKey(key)));
+  connect(header, &SectionHeader::toggled, this, [this, key] { toggle(key); });
+  connect(header, &SectionHeader::resetClicked, this, [this, key] { resetSection(edit_, key); });
+  if (key == EditSection::color)
+    connect(header, &SectionHeader::autoClicked, this, &AdjustmentPanel::runAutoWhiteBalance);
+
+  QWidget* body =
+      hasOwnEditor(key) ? emptySlot(QString::fromLatin1(sectionKey(key)) + "Slot") : new QWidget;
+  if (!hasOwnEditor(key)) {
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(12, 6, 10, 10);
+    rows->setSpacing(2);
+    fillSection(key, *rows);
+  }
+  body->setVisible(sections_.isExpanded(key));
+  list.addWidget(header);
+  list.addWidget(body);
+  sectionViews_.push_back({key, header, body});
+}
+
+void AdjustmentPanel::fillSection(EditSection key, QVBoxLayout& body) {
+  if (key == EditSection::color) {
+    removeRetro_ = new QPushButton(QStringLiteral("Remove Retro"));
+    removeRetro_->setStyleSheet(kRemoveRetroStyle);
+    removeRetro_->setCursor(Qt::PointingHandCursor);
+    connect(removeRetro_, &QPushButton::clicked, &edit_, &EditNotifier::removeRetroStyle);
+    body.addWidget(removeRetro_);
+    body.addSpacing(6);
+  }
+  addSliders(key, body);
+  if (key == EditSection::geometry) {
+    flipRow_ = new FlipRow;
+    connect(flipRow_, &FlipRow::flipHRequested, &edit_, &EditNotifier::updateFlipH);
+    connect(flipRow_, &FlipRow::flipVRequested, &edit_, &EditNotifier::updateFlipV);
+    body.addWidget(flipRow_);
+  }
+}
+
+void AdjustmentPanel::addSliders(EditSection key, QVBoxLayout& body) {
+  std::string_view group;
+  for (const DevelopSetting& setting : developSettings()) {
+    if (setting.section != key) continue;
+    if (setting.group != group && !setting.group.empty())
+      body.addWidget(new SubLabel(
+          QString::fromUtf8(setting.group.data(), static_cast<qsizetype>(setting.group.size()))));
+    group = setting.group;
+    auto* slider = new AdjustmentSlider(SliderDescription::of(setting));
+    slider->setObjectName(
+        QString::fromUtf8(setting.name.data(), static_cast<qsizetype>(setting.name.size())));
+    connect(slider, &AdjustmentSlider::valueChanged, this,
+            [this, setting = &setting](double value) { updateSetting(edit_, *setting, value); });
+    body.addWidget(slider);
+    sliders_.push_back({&setting, slider});
+  }
+}
+
+SectionHeader* AdjustmentPanel::sectionHeader(EditSection section) const {
+  const auto found = std::ranges::find(sectionViews_, section, &Section::key);
+  return found == sectionViews_.end() ? nullptr : found->header;
+}
+
+QWidget* AdjustmentPanel::sectionBody(EditSection section) const {
+  const auto found = std::ranges::find(sectionViews_, section, &Section::key);
+  return found == sectionViews_.end() ? nullptr : found->body;
+}
+
+AdjustmentSlider* AdjustmentPanel::slider(std::string_view settingName) const {
+  const auto found = std::ranges::find_if(
+      sliders_, [&](const SliderView& view) { return view.setting->name == settingName; });
+  return found == sliders_.end() ? nullptr : found->slider;
+}
+
+void AdjustmentPanel::toggle(EditSection key) {
+  sections_ = sections_.toggled(key);
+  const bool expanded = sections_.isExpanded(key);
+  sectionHeader(key)->setExpanded(expanded);
+  sectionBody(key)->setVisible(expanded);
+}
+
+void AdjustmentPanel::runAutoWhiteBalance() {
+  // A failed suggestion leaves the white balance as it is, without a message.
+  settle(
+      image_.runAutoWhiteBalance(), this,
+      [this](const WhiteBalance& balance) {
+        edit_.updateTemperature(balance.kelvin);
+        edit_.updateTint(balance.tint);
+      },
+      [](const std::exception_ptr&) {});
+}
+
+void AdjustmentPanel::showEdit() {
+  const EditParams& params = edit_.state().params;
+  for (const SliderView& view : sliders_) {
+    const QSignalBlocker quiet(view.slider);
+    view.slider->setValue(view.setting->get(params));
+  }
+  flipRow_->setFlips(params.flipH, params.flipV);
+  for (const Section& section : sectionViews_)
+    section.header->setChanged(sectionChanged(params, section.key));
+}
+
+void AdjustmentPanel::showPhoto() {
+  const bool photoOpen = image_.state().hasOpenPhoto();
+  body_->setEnabled(photoOpen);
+  opacity_->setEnabled(!photoOpen);
+  removeRetro_->setEnabled(photoOpen);
+  sectionHeader(EditSection::color)->autoButton()->setVisible(photoOpen);
+}
+
+void AdjustmentPanel::showHistogram() { histogramSlot_->setVisible(histogram_.state().isVisible); }
+
+}  // namespace brumelin::app
