@@ -114,11 +114,13 @@ DisplayBufferNotifier::DisplayBufferNotifier(ImageNotifier& image, QObject* pare
 const Provider<DisplayBufferNotifier> displayBufferProvider{
     [](ProviderContainer& c) { return std::make_unique<DisplayBufferNotifier>(c.read(imageProvider)); }};
 
-void VisibleRegionNotifier::setVisibleRegion(const std::optional<QRectF>& region) {
+bool coversWholePhoto(const QRectF& region) {
   constexpr double edge = 0.001;
-  const bool whole = !region || (region->left() <= edge && region->top() <= edge &&
-                                 region->right() >= 1 - edge && region->bottom() >= 1 - edge);
-  const std::optional<QRectF> next = whole ? std::nullopt : region;
+  return region.left() <= edge && region.top() <= edge && region.right() >= 1 - edge && region.bottom() >= 1 - edge;
+}
+
+void VisibleRegionNotifier::setVisibleRegion(const std::optional<QRectF>& region) {
+  const std::optional<QRectF> next = !region || coversWholePhoto(*region) ? std::nullopt : region;
   if (next != state()) publish(next);
 }
 

@@ -115,6 +115,10 @@ class DisplayBufferNotifier : public StateNotifier<std::optional<QByteArray>> {
 
 extern const Provider<DisplayBufferNotifier> displayBufferProvider;
 
+// A visible region that covers 0.001 … 0.999 on both axes counts as the
+// whole photo.
+bool coversWholePhoto(const QRectF& region);
+
 // The part of the photo visible in the canvas, in 0 … 1 image coordinates;
 // absent when the whole photo is visible.
 class VisibleRegionNotifier : public StateNotifier<std::optional<QRectF>> {
@@ -122,7 +126,7 @@ class VisibleRegionNotifier : public StateNotifier<std::optional<QRectF>> {
 
  public:
   using StateNotifier::StateNotifier;
-  // A region that covers 0.001 … 0.999 on both axes counts as the whole photo.
+  // Stores nothing for a region that covers the whole photo.
   void setVisibleRegion(const std::optional<QRectF>& region);
 };
 

@@ -114,8 +114,8 @@ QWidget* HomeScreen::buildCentreColumn() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   canvas_ = makeCanvas(container_, viewTransform_, column);
-  connect(canvas_, &Canvas::doubleClicked, this, &HomeScreen::onCanvasDoubleClicked);
-  connect(canvas_, &Canvas::contextMenuRequested, this, &HomeScreen::onCanvasContextMenu);
+  connect(canvas_, &ImageCanvas::doubleClicked, this, &HomeScreen::onCanvasDoubleClicked);
+  connect(canvas_, &ImageCanvas::contextMenuRequested, this, &HomeScreen::onCanvasContextMenu);
   layout->addWidget(canvas_, 1);
   layout->addWidget(makeSelectionStrip(container_, column));
   toolbar_ = new Toolbar(*this, column);

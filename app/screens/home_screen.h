@@ -87,7 +87,7 @@ class HomeScreen : public QWidget {
   StatusMessage& statusMessage() { return *status_; }
   HomeMenuBar& menuBar() { return *menuBar_; }
   Toolbar& toolbar() { return *toolbar_; }
-  Canvas& canvas() { return *canvas_; }
+  ImageCanvas& canvas() { return *canvas_; }
   ProviderContainer& container() { return container_; }
   QMenu* contextMenu() const { return contextMenu_; }
 
@@ -138,7 +138,7 @@ class HomeScreen : public QWidget {
   HomeMenuBar* menuBar_ = nullptr;
   QWidget* workspace_ = nullptr;  // the panels, the canvas and its bars
   Toolbar* toolbar_ = nullptr;
-  Canvas* canvas_ = nullptr;
+  ImageCanvas* canvas_ = nullptr;
   QWidget* leftPanel_ = nullptr;
   QWidget* rightPanel_ = nullptr;
   QWidget* bottomBars_ = nullptr;  // the toolbar, or the crop toolbar in crop mode

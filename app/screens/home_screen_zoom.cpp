@@ -9,21 +9,17 @@
 
 namespace brumelin::app {
 
-void HomeScreen::zoomIn() { zoomBy(1.25); }
+void HomeScreen::zoomIn() { zoomBy(kZoomInFactor); }
 
-void HomeScreen::zoomOut() { zoomBy(0.8); }
+void HomeScreen::zoomOut() { zoomBy(kZoomOutFactor); }
 
 void HomeScreen::zoomBy(double factor) { image_.setZoom(app::zoomBy(*viewTransform_, factor)); }
 
 void HomeScreen::zoom100() {
   if (!photoOpen()) return;
-  const QSizeF viewport = canvas_->size();
   const ImageState& open = image_.state();
-  const std::optional<double> scale = zoom100Scale(viewport, open.imageWidth, open.imageHeight);
-  if (!scale) return;
-  // About the viewport's centre, from the unpanned view.
-  viewTransform_->setTransform(*scale, viewport.width() / 2 * (1 - *scale), viewport.height() / 2 * (1 - *scale));
-  image_.setZoom(*scale);
+  if (const auto scale = zoomTo100(*viewTransform_, canvas_->viewportSize(), open.imageWidth, open.imageHeight))
+    image_.setZoom(*scale);
 }
 
 void HomeScreen::resetZoom() {
@@ -36,7 +32,7 @@ void HomeScreen::resetViewTransform() { viewTransform_->setIdentity(); }
 void HomeScreen::updateVisibleRegion() {
   const ImageState& open = image_.state();
   std::optional<QRectF> region;
-  if (photoOpen()) region = app::visibleRegion(canvas_->size(), open.imageWidth, open.imageHeight, *viewTransform_);
+  if (photoOpen()) region = app::visibleRegion(canvas_->viewportSize(), open.imageWidth, open.imageHeight, *viewTransform_);
   container_.read(visibleRegionProvider).setVisibleRegion(region);
 }
 

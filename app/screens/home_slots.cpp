@@ -1,8 +1,5 @@
 #include "screens/home_slots.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/file_browser/folder_file_list.h"
 
@@ -17,17 +14,9 @@ QWidget* emptySlot(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-CanvasPlaceholder::CanvasPlaceholder(QWidget* parent) : QWidget(parent) { setObjectName("canvasSlot"); }
-
-void CanvasPlaceholder::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(0x0D, 0x0D, 0x0D)); }
-
-void CanvasPlaceholder::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
-
-void CanvasPlaceholder::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
+ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent) {
+  return new ImageCanvas(container, transform, parent);
 }
-
-Canvas* makeCanvas(ProviderContainer&, ViewTransform*, QWidget* parent) { return new CanvasPlaceholder(parent); }
 
 QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
   return new FolderFileList(container, parent);

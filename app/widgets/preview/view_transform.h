@@ -1,10 +1,12 @@
 #pragma once
-// Stands in for the image canvas's view transform until the canvas lands;
-// the canvas's own file replaces this one. Uniform scale and translation: a
-// point p of the fitted image is drawn at s·p + (tx, ty).
+// Where the fitted photo sits on screen: a point p of the photo as fitted to
+// the viewport is drawn at scale · p + translation. The identity is the photo
+// fitted to the window and centred. Shared by the canvas, the window's zoom
+// operations and the crop overlay, which all redraw on `changed`.
 
 #include <QObject>
 #include <QPointF>
+#include <QTransform>
 
 namespace brumelin::app {
 
@@ -16,18 +18,20 @@ class ViewTransform : public QObject {
 
   double scale() const { return scale_; }
   QPointF translation() const { return translation_; }
-  void setTransform(double scale, double tx, double ty) {
-    scale_ = scale;
-    translation_ = {tx, ty};
-    emit changed();
+  QTransform toQTransform() const;
+
+  // Notifies only when the transform really changes.
+  void setTransform(double scale, double tx, double ty);
+  void setIdentity() { setTransform(1.0, 0.0, 0.0); }
+  bool isIdentity() const {
+    return scale_ == 1.0 && translation_.x() == 0.0 && translation_.y() == 0.0;
   }
-  void setIdentity() { setTransform(1, 0, 0); }
 
  signals:
   void changed();
 
  private:
-  double scale_ = 1;
+  double scale_ = 1.0;
   QPointF translation_;
 };
 

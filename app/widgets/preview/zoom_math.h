@@ -1,46 +1,48 @@
 #pragma once
-// Stands in for the image canvas's zoom arithmetic until the canvas lands;
-// the canvas's own file replaces this one.
+// The canvas's zoom arithmetic, apart from any widget: the Ctrl + wheel zoom,
+// the window's zoom in / out / 100 %, the photo fitted to a viewport and the
+// part of the photo in view. Every zoom keeps the scale within 0.1 … 8.0.
 
 #include <QRectF>
 #include <QSizeF>
-#include <algorithm>
 #include <optional>
 
 #include "widgets/preview/view_transform.h"
 
 namespace brumelin::app {
 
-// Scales by the factor within 0.1 … 8, keeping the translation.
-inline double zoomBy(ViewTransform& transform, double factor) {
-  const double scale = std::clamp(transform.scale() * factor, 0.1, 8.0);
-  transform.setTransform(scale, transform.translation().x(), transform.translation().y());
-  return scale;
-}
+inline constexpr double kMinViewScale = 0.1;
+inline constexpr double kMaxViewScale = 8.0;
+inline constexpr double kZoomInFactor = 1.25;
+inline constexpr double kZoomOutFactor = 0.8;
+inline constexpr double kWheelZoomStep = 1.05;
 
-// The scale at which one preview pixel covers one screen pixel.
-inline std::optional<double> zoom100Scale(QSizeF viewport, int width, int height) {
-  if (viewport.width() <= 0 || viewport.height() <= 0 || width <= 0 || height <= 0) return std::nullopt;
-  const double aspect = double(width) / height;
-  const double fitted = aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
-  return std::clamp(width / fitted, 0.1, 8.0);
-}
+// Multiplies the scale by the factor about the viewport's centre, dropping
+// any pan (the photo's centre comes to the viewport's centre). Returns the
+// new scale, or nothing when the viewport has no size or the limit was
+// already reached; then the transform is left alone.
+std::optional<double> zoomAroundViewportCenter(ViewTransform& transform, QSizeF viewport,
+                                               double factor);
 
-// The part of the photo in view, in 0 … 1 image coordinates.
-inline std::optional<QRectF> visibleRegion(QSizeF viewport, int width, int height, const ViewTransform& transform) {
-  const double vw = viewport.width(), vh = viewport.height();
-  if (vw <= 0 || vh <= 0 || width <= 0 || height <= 0) return std::nullopt;
-  const double aspect = double(width) / height;
-  const double fw = aspect > vw / vh ? vw : vh * aspect;
-  const double fh = aspect > vw / vh ? vw / aspect : vh;
-  const double ex = (vw - fw) / 2, ey = (vh - fh) / 2;
-  const double s = transform.scale(), tx = transform.translation().x(), ty = transform.translation().y();
-  const auto edge = [](double value) { return std::clamp(value, 0.0, 1.0); };
-  const QRectF region(QPointF(edge(((0 - tx) / s - ex) / fw), edge(((0 - ty) / s - ey) / fh)),
-                      QPointF(edge(((vw - tx) / s - ex) / fw), edge(((vh - ty) / s - ey) / fh)));
-  const bool whole = region.left() <= 0.001 && region.top() <= 0.001 && region.right() >= 0.999 &&
-                     region.bottom() >= 0.999;
-  return whole ? std::nullopt : std::optional<QRectF>(region);
-}
+// Multiplies the scale by the factor keeping the translation; returns the
+// clamped scale, also when it did not change.
+double zoomBy(ViewTransform& transform, double factor);
+
+// The scale that shows one preview pixel per screen pixel; nothing when the
+// viewport or the photo has no size.
+std::optional<double> zoom100Scale(QSizeF viewport, int imageWidth, int imageHeight);
+// Applies that scale about the viewport's centre from the unpanned view.
+std::optional<double> zoomTo100(ViewTransform& transform, QSizeF viewport, int imageWidth,
+                                int imageHeight);
+
+// The photo fitted into the viewport with its aspect kept and centred (an
+// empty rectangle when either has no size).
+QRectF fittedImageRect(QSizeF viewport, int imageWidth, int imageHeight);
+
+// The part of the photo in view, in 0 … 1 photo coordinates (left, top,
+// right, bottom); nothing when the whole photo is in view (0.001 … 0.999 on
+// both axes) or nothing has a size.
+std::optional<QRectF> visibleRegion(QSizeF viewport, int imageWidth, int imageHeight,
+                                    const ViewTransform& transform);
 
 }  // namespace brumelin::app
