@@ -114,6 +114,7 @@ class EditNotifier : public StateNotifier<EditState> {
   // with nothing copied does nothing; pasting to files returns how many
   // paths were given (0 with nothing copied) and takes one step at most.
   void copySettings();
+  bool hasCopiedSettings() const { return clipboard_.has_value(); }
   void pasteSettings();
   int pasteSettingsToFiles(const QStringList& paths);
 

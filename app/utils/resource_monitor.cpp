@@ -68,6 +68,8 @@ void ResourceMonitor::record(const QString& name, qint64 ms) {
   stats.maxMs = std::max(stats.maxMs, ms);
 }
 
+std::optional<qint64> ResourceMonitor::currentMemory() { return residentBytesNow(); }
+
 void ResourceMonitor::sampleCurrentMemory() {
   for (const auto& sample : {residentBytesNow(), residentBytesPeak()})
     if (sample) peakMemory_ = std::max(peakMemory_, *sample);

@@ -50,6 +50,8 @@ class ResourceMonitor : public QObject {
   // Raises the peak to the resident size now, or to the process's own peak
   // when that is larger.
   void sampleCurrentMemory();
+  // The process's resident size now, in bytes, when it can be read.
+  static std::optional<qint64> currentMemory();
 
   qint64 peakMemory() const { return peakMemory_; }
   // In the order the names were first recorded.

@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <vector>
 
 #include "providers/resource_monitor_provider.h"
 #include "qt_test_support.h"
@@ -25,6 +26,20 @@ class ResourceMonitorTest : public ::testing::Test {
 
 TEST_F(ResourceMonitorTest, StatisticsFileLivesInTheTemporaryFolder) {
   EXPECT_EQ(ResourceMonitor::defaultFilePath(), QDir::tempPath() + "/brumelin_resources.json");
+}
+
+TEST_F(ResourceMonitorTest, CurrentMemoryFollowsTheResidentSizeAndStaysUnderThePeak) {
+  const std::optional<qint64> before = ResourceMonitor::currentMemory();
+  ASSERT_TRUE(before.has_value());
+  constexpr qint64 block = 64 << 20;
+  std::vector<char> touched(block, 1);  // resident only once written
+  const std::optional<qint64> after = ResourceMonitor::currentMemory();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_GT(*after - *before, block * 3 / 4);
+  ResourceMonitor monitor(path());
+  monitor.sampleCurrentMemory();
+  EXPECT_GE(monitor.peakMemory(), *after);
+  EXPECT_EQ(touched.back(), 1);
 }
 
 TEST_F(ResourceMonitorTest, RecordsCountTotalAndMaximum) {

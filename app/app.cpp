@@ -1,0 +1,92 @@
+#include "app.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+#include "providers/file_browser_provider.h"
+#include "screens/home_screen.h"
+#include "widgets/common/icons.h"
+#include "widgets/common/theme.h"
+#include "widgets/common/update_dialog.h"
+#include "widgets/common/welcome_dialog.h"
+
+namespace brumelin::app {
+namespace {
+
+constexpr QSize kStartSize{1440, 900};
+
+// Started with the program, for the start-up time report.
+QElapsedTimer& sinceStart() {
+  static QElapsedTimer clock;
+  return clock;
+}
+
+}  // namespace
+
+void BrumelinApp::setIdentity() {
+  sinceStart().start();
+  QCoreApplication::setOrganizationName(QStringLiteral("Brumelin"));
+  QCoreApplication::setApplicationName(QStringLiteral("Brumelin"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(BRUMELIN_APP_VERSION));
+}
+
+bool BrumelinApp::displayAvailable(const QProcessEnvironment& environment) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (!environment.value(QString::fromLatin1(name)).isEmpty()) return true;
+  return false;
+}
+
+QString BrumelinApp::noDisplayMessage() {
+  return QStringLiteral(
+      "brumelin_app: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); "
+      "start it on a desktop, or headless with: xvfb-run -s \"-screen 0 1600x1000x24\" build/bin/brumelin_app");
+}
+
+BrumelinApp::BrumelinApp(QApplication& application, ProviderContainer& container)
+    : container_(container), welcome_(new WelcomeDialog(this)) {
+  theme::apply(application);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  loadIconFont();
+  window_ = std::make_unique<HomeScreen>(container_);
+  window_->installEventFilter(this);
+}
+
+BrumelinApp::~BrumelinApp() = default;
+
+void BrumelinApp::start(const QStringList& arguments) {
+  window_->resize(kStartSize);
+  window_->show();
+  if (arguments.isEmpty()) return;
+  const QFileInfo given(arguments.first());
+  if (given.isDir())
+    container_.read(fileBrowserProvider).openDirectory(given.absoluteFilePath());
+  else if (given.isFile())
+    window_->openPhoto(given.absoluteFilePath());
+}
+
+bool BrumelinApp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_.get()) return QObject::eventFilter(watched, event);
+  // The welcome window must not keep the program alive once the main window
+  // has closed.
+  if (event->type() == QEvent::Close) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  if (!firstFrameSeen_ && event->type() == QEvent::Paint) {
+    firstFrameSeen_ = true;
+    // Once this frame is on screen, not while it is being drawn.
+    QTimer::singleShot(0, this, &BrumelinApp::afterFirstFrame);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void BrumelinApp::afterFirstFrame() {
+  if (qEnvironmentVariableIsSet("BRUMELIN_REPORT_STARTUP"))
+    qInfo().noquote() << QStringLiteral("first frame after %1 ms").arg(sinceStart().elapsed());
+  checkForUpdates(window_.get());
+  welcome_->showOnStartup();
+}
+
+}  // namespace brumelin::app

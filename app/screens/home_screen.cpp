@@ -1,0 +1,392 @@
+#include "screens/home_screen.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "ffi/brumelin_exception.h"
+#include "providers/edit_provider.h"
+#include "providers/export_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/fullscreen_provider.h"
+#include "providers/histogram_provider.h"
+#include "providers/image_provider.h"
+#include "providers/rating_provider.h"
+#include "providers/resource_monitor_provider.h"
+#include "screens/home_menu_bar.h"
+#include "screens/panel_widths.h"
+#include "screens/toolbar.h"
+#include "services/editor_sync.h"
+#include "utils/future_chain.h"
+#include "utils/update_checker.h"
+#include "widgets/common/keyboard_shortcuts.h"
+#include "widgets/common/resize_handle.h"
+#include "widgets/common/resource_usage_dialog.h"
+#include "widgets/common/selection_targets.h"
+#include "widgets/common/theme.h"
+#include "widgets/preview/view_transform.h"
+
+namespace brumelin::app {
+namespace {
+
+const QString kOpenFileTitle = QStringLiteral("Open image file");
+const QString kOpenFileFilter =
+    QStringLiteral("Images (*.arw *.ARW *.jpg *.jpeg *.png *.tif *.tiff *.bmp *.webp *.cr2 *.cr3 *.nef *.raf *.dng)");
+const QString kOpenFolderTitle = QStringLiteral("Open folder containing ARW files");
+
+}  // namespace
+
+HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      image_(container.read(imageProvider)),
+      edit_(container.read(editProvider)),
+      browser_(container.read(fileBrowserProvider)),
+      monitor_(container.read(resourceMonitorProvider)),
+      leftPanelWidth_(kLeftPanelWidth.initial),
+      rightPanelWidth_(kRightPanelWidth.initial),
+      versionText_(runningVersion()),
+      lastParams_(edit_.state().params) {
+  setWindowTitle(QStringLiteral("Brumelin"));
+  startCoordinators();
+  viewTransform_ = new ViewTransform(this);
+  connect(viewTransform_, &ViewTransform::changed, this, &HomeScreen::updateVisibleRegion);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new HomeMenuBar(*this);
+  layout->addWidget(menuBar_);
+  workspace_ = buildWorkspaceRow();
+  layout->addWidget(workspace_, 1);
+  status_ = new StatusMessage(this);
+
+  previewTimer_.setSingleShot(true);
+  connect(&previewTimer_, &QTimer::timeout, this, &HomeScreen::refreshPreviewNow);
+  connect(&edit_, &StateHolder::changed, this, &HomeScreen::onEditChanged);
+  connect(&browser_, &StateHolder::changed, this, &HomeScreen::onSelectedPhotoChanged);
+  lastSelectedPath_ = browser_.state().selectedFilePath();
+  installKeyboard();
+}
+
+HomeScreen::~HomeScreen() {
+  previewTimer_.stop();
+  qApp->removeEventFilter(this);
+  // The canvas and the crop overlay use the view transform until they go.
+  delete workspace_;
+}
+
+QWidget* HomeScreen::buildWorkspaceRow() {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  leftPanel_ = makeFileBrowserPanel(container_, row);
+  leftPanel_->setFixedWidth(qRound(leftPanelWidth_));
+  rightPanel_ = makeAdjustmentPanel(container_, row);
+  rightPanel_->setFixedWidth(qRound(rightPanelWidth_));
+  auto* leftHandle = new ResizeHandle(row);
+  leftHandle->setObjectName(QStringLiteral("leftResizeHandle"));
+  auto* rightHandle = new ResizeHandle(row);
+  rightHandle->setObjectName(QStringLiteral("rightResizeHandle"));
+  connect(leftHandle, &ResizeHandle::dragged, this, [this](double dx) {
+    leftPanelWidth_ = dragLeftPanel(leftPanelWidth_, dx);
+    leftPanel_->setFixedWidth(qRound(leftPanelWidth_));
+  });
+  connect(rightHandle, &ResizeHandle::dragged, this, [this](double dx) {
+    rightPanelWidth_ = dragRightPanel(rightPanelWidth_, dx);
+    rightPanel_->setFixedWidth(qRound(rightPanelWidth_));
+  });
+  layout->addWidget(leftPanel_);
+  layout->addWidget(leftHandle);
+  layout->addWidget(buildCentreColumn(), 1);
+  layout->addWidget(rightHandle);
+  layout->addWidget(rightPanel_);
+  return row;
+}
+
+QWidget* HomeScreen::buildCentreColumn() {
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  canvas_ = makeCanvas(container_, viewTransform_, column);
+  connect(canvas_, &ImageCanvas::doubleClicked, this, &HomeScreen::onCanvasDoubleClicked);
+  connect(canvas_, &ImageCanvas::contextMenuRequested, this, &HomeScreen::onCanvasContextMenu);
+  layout->addWidget(canvas_, 1);
+  layout->addWidget(makeSelectionStrip(container_, column));
+  toolbar_ = new Toolbar(*this, column);
+  cropToolbar_ = makeCropToolbar(container_, column);
+  cropToolbar_->hide();
+  layout->addWidget(toolbar_);
+  layout->addWidget(cropToolbar_);
+  return column;
+}
+
+void HomeScreen::installKeyboard() {
+  qApp->installEventFilter(this);
+  shortcuts_ = new KeyboardShortcuts(
+      this, container_,
+      {.openFile = [this] { openFile(); },
+       .exportCurrent = [this] { if (photoOpen()) showExportDialog(ExportScope::current); },
+       .autoEnhance = [this] { autoEnhance(); },
+       .zoomIn = [this] { zoomIn(); },
+       .zoomOut = [this] { zoomOut(); },
+       .zoom100 = [this] { zoom100(); },
+       .resetZoom = [this] { resetZoom(); },
+       .setRatingForSelection = [this](int rating) { setRatingForSelection(rating); },
+       .reportDeleted = [this](const QString& text) {
+         postMessage(text, StatusStyle::failure, StatusMessage::shortTime);
+       }});
+}
+
+bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
+
+void HomeScreen::postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration) {
+  status_->post(text, style, duration);
+}
+
+// --- Reactions to the holders -------------------------------------------
+
+void HomeScreen::onEditChanged() {
+  const EditParams& now = edit_.state().params;
+  if (now == lastParams_) return;
+  lastParams_ = now;
+  if (photoOpen()) previewTimer_.start(previewDelay);
+}
+
+void HomeScreen::refreshPreviewNow() {
+  if (isRenderingThumbnails() || image_.state().status == ImageLoadingStatus::loading) return;
+  const EditParams params = edit_.state().params;
+  QFuture<void> refreshed =
+      monitor_.time(QStringLiteral("Preview refresh"), [this, params] { return image_.refreshPreview(params); });
+  afterwards(refreshed, this, [this] {
+    container_.read(histogramProvider).refresh();
+    if (photoOpen()) updateOpenPhotoThumbnail(*image_.state().filePath);
+    if (browser_.state().hasMultiSelection() && !isRenderingThumbnails())
+      renderEditedThumbnailsOf(multiSelectedOtherThanOpen());
+  });
+}
+
+void HomeScreen::onSelectedPhotoChanged() {
+  const std::optional<QString> selected = browser_.state().selectedFilePath();
+  if (selected == lastSelectedPath_) return;
+  lastSelectedPath_ = selected;
+  if (selected) openPhoto(*selected);
+}
+
+void HomeScreen::openPhoto(const QString& path) {
+  QFuture<void> loaded =
+      monitor_.time(QStringLiteral("Load image"), [this, path] { return switchEditorTo(path); });
+  ++openingPhotos_;
+  afterwards(loaded, this, [this] {
+    --openingPhotos_;
+    container_.read(histogramProvider).refresh();
+  });
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  if (!receiver || receiver->window() != window()) return false;
+  return globalKeyHandler(static_cast<QKeyEvent*>(event));
+}
+
+bool HomeScreen::globalKeyHandler(QKeyEvent* event) {
+  if (isTextField(QApplication::focusWidget())) return false;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      browser_.previousFile();
+      return true;
+    case Qt::Key_Right:
+      browser_.nextFile();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Canvas gestures --------------------------------------------------
+
+void HomeScreen::onCanvasDoubleClicked() {
+  if (!cropMode_ && photoOpen()) enterFullscreen();
+}
+
+void HomeScreen::onCanvasContextMenu(QPoint globalPos) {
+  if (!cropMode_ && photoOpen()) showImageContextMenu(globalPos);
+}
+
+void HomeScreen::showImageContextMenu(QPoint globalPos) {
+  if (contextMenu_) contextMenu_->deleteLater();
+  contextMenu_ = new QMenu(this);
+  contextMenu_->setAttribute(Qt::WA_DeleteOnClose);
+  contextMenu_->setStyleSheet(theme::menuStyleSheet());
+  const auto entry = [this](const QString& text, const QString& value, auto action) {
+    QAction* added = contextMenu_->addAction(text, this, action);
+    added->setData(value);
+  };
+  entry(QStringLiteral("Export..."), QStringLiteral("export"), [this] { showExportDialog(); });
+  entry(QStringLiteral("Quick Export (JPEG)"), QStringLiteral("export_quick"), [this] { runQuickExport(); });
+  contextMenu_->addSeparator();
+  entry(QStringLiteral("Copy Settings"), QStringLiteral("copy"), [this] { copySettings(); });
+  entry(QStringLiteral("Paste Settings"), QStringLiteral("paste"), [this] { edit_.pasteSettings(); });
+  contextMenu_->addSeparator();
+  entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhanceOpenPhoto(false); });
+  entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"), [this] { edit_.removeRetroStyle(); });
+  contextMenu_->addSeparator();
+  entry(QStringLiteral("Crop"), QStringLiteral("crop"), [this] { toggleCropMode(); });
+  entry(QStringLiteral("Reset All"), QStringLiteral("reset"), [this] { edit_.resetAll(); });
+  contextMenu_->popup(globalPos);
+}
+
+// --- Commands ---------------------------------------------------------------
+
+void HomeScreen::openFile() {
+  const QString path = QFileDialog::getOpenFileName(this, kOpenFileTitle, QString(), kOpenFileFilter);
+  if (!path.isEmpty()) openPhoto(path);
+}
+
+void HomeScreen::openFolder() {
+  const QString path = QFileDialog::getExistingDirectory(this, kOpenFolderTitle);
+  if (!path.isEmpty()) browser_.openDirectory(path);
+}
+
+void HomeScreen::showExportDialog(std::optional<ExportScope> scope) { emit exportDialogRequested(scope); }
+
+void HomeScreen::runQuickExport() {
+  ExportNotifier& exporter = container_.read(exportProvider);
+  afterwards(exporter.exportSingle(), this, [this, &exporter] {
+    const ExportState& outcome = exporter.state();
+    if (outcome.errorMessage)
+      postMessage(QStringLiteral("Export failed: ") + *outcome.errorMessage, StatusStyle::failure,
+                  StatusMessage::failureTime);
+    else if (outcome.lastExportedPath)
+      postMessage(QStringLiteral("Exported: ") + *outcome.lastExportedPath, StatusStyle::success,
+                  StatusMessage::shortTime);
+  });
+}
+
+void HomeScreen::showAboutDialog() {
+  const QString version = versionText_.isEmpty() ? QString() : versionText_ + QStringLiteral(" (Beta)");
+  auto* about = new QMessageBox(this);
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about->setWindowTitle(QStringLiteral("About ") + windowTitle());
+  about->setIconPixmap(windowIcon().pixmap(64, 64));
+  about->setText(QStringLiteral("<h3>%1</h3><p>%2</p>").arg(windowTitle(), version));
+  about->setInformativeText(
+      QStringLiteral("<p>A fast desktop photo editor with automatic and manual enhancement for RAW and JPEG "
+                     "photos.</p><p>This is a Beta release — the product is in active testing and behaviour may "
+                     "change between versions.</p>"));
+  about->open();
+}
+
+void HomeScreen::showResourceUsage() {
+  auto* dialog = new ResourceUsageDialog(monitor_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+void HomeScreen::toggleCropMode() {
+  cropMode_ = !cropMode_;
+  if (cropMode_) {
+    resetViewTransform();
+    image_.resetZoom();
+  }
+  toolbar_->setVisible(!cropMode_);
+  cropToolbar_->setVisible(cropMode_);
+  emit cropModeChanged(cropMode_);
+}
+
+void HomeScreen::enterFullscreen() { container_.read(fullscreenProvider).enterFullscreen(); }
+
+void HomeScreen::autoEnhance() {
+  if (photoOpen()) autoEnhanceOpenPhoto(true);
+}
+
+void HomeScreen::autoEnhanceOpenPhoto(bool refreshThumbnails) {
+  // A failed suggestion leaves the settings as they were, without a word.
+  settle(
+      image_.runAutoEnhance(), this,
+      [this, refreshThumbnails](const EditParams& suggested) {
+        edit_.applyAutoEnhance(suggested);
+        if (refreshThumbnails) refreshMultiThumbnails();
+      },
+      [](std::exception_ptr) {});
+}
+
+void HomeScreen::toggleBlackAndWhite() {
+  edit_.updateSaturation(edit_.state().params.saturation > -100 ? -100 : 0);
+  refreshMultiThumbnails();
+}
+
+void HomeScreen::copySettings() {
+  edit_.copySettings();
+  emit clipboardChanged();
+}
+
+void HomeScreen::pasteSettings() {
+  const FileBrowserState& browser = browser_.state();
+  if (!browser.hasMultiSelection()) return edit_.pasteSettings();
+  const QStringList targets = browser.multiSelected;
+  edit_.pasteSettingsToFiles(targets);
+  browser_.invalidateEditedThumbnails(targets);
+  renderEditedThumbnailsOf(targets);
+  postMessage(QStringLiteral("Applied to %1 photos — updating thumbnails…").arg(targets.size()),
+              StatusStyle::success, StatusMessage::shortTime);
+}
+
+void HomeScreen::batchAutoEnhance() {
+  const FileBrowserState& browser = browser_.state();
+  const int count = int(browser.hasMultiSelection() ? browser.multiSelected.size() : browser.files.size());
+  postMessage(EditorSync::startedText(browser.hasMultiSelection() ? count : 0), StatusStyle::plain,
+              StatusMessage::longTime);
+  settle(
+      runBatchAutoEnhance(), this,
+      [this](int treated) {
+        status_->dismiss();
+        postMessage(EditorSync::appliedText(treated), StatusStyle::success, StatusMessage::shortTime);
+      },
+      [this](std::exception_ptr error) {
+        status_->dismiss();
+        postMessage(EditorSync::failedText(errorMessageOf(error)), StatusStyle::failure,
+                    StatusMessage::failureTime);
+      });
+}
+
+void HomeScreen::findDuplicates() {
+  QFuture<void> search =
+      monitor_.time(QStringLiteral("Find duplicates"), [this] { return browser_.findDuplicates(); });
+  settle(
+      search, this,
+      [this] {
+        const qsizetype groups = browser_.state().duplicateGroups.size();
+        postMessage(groups == 0 ? QStringLiteral("No duplicates found")
+                                : QStringLiteral("Found %1 duplicate groups").arg(groups),
+                    StatusStyle::plain, StatusMessage::shortTime);
+      },
+      [](std::exception_ptr) {});
+}
+
+QStringList HomeScreen::multiSelectedOtherThanOpen() const {
+  QStringList others = browser_.state().multiSelected;
+  if (const auto& open = image_.state().filePath) others.removeAll(*open);
+  return others;
+}
+
+void HomeScreen::refreshMultiThumbnails() {
+  if (!browser_.state().hasMultiSelection()) return;
+  const QStringList others = multiSelectedOtherThanOpen();
+  if (others.isEmpty()) return;
+  browser_.invalidateEditedThumbnails(others);
+  renderEditedThumbnailsOf(others);
+}
+
+void HomeScreen::setRatingForSelection(int rating) {
+  const QStringList targets = selectionTargets(browser_.state());
+  if (!targets.isEmpty()) container_.read(ratingProvider).setRatingForPaths(targets, rating);
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,160 @@
+#pragma once
+// The application's main window: the menu bar with its action buttons, the
+// file browser at the left, the canvas with the selection strip and the
+// toolbar in the middle, the adjustment panel at the right. It keeps the
+// preview in step with the settings (one refresh 200 ms after the last
+// change), carries each photo's settings along when another photo is
+// selected, and posts the workspace's transient messages.
+
+#include <QFuture>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <optional>
+
+#include "models/edit_params.h"
+#include "models/export_config.h"
+#include "screens/home_slots.h"
+#include "widgets/common/status_message.h"
+
+class QKeyEvent;
+
+namespace brumelin::app {
+
+class EditorSync;
+class EditedThumbnailRenderer;
+class HomeMenuBar;
+class KeyboardShortcuts;
+class Toolbar;
+class ImageNotifier;
+class EditNotifier;
+class FileBrowserNotifier;
+class ResourceMonitor;
+
+class HomeScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds previewDelay{200};
+
+  explicit HomeScreen(ProviderContainer& container, QWidget* parent = nullptr);
+  ~HomeScreen() override;
+
+  // The window's commands, for its menus, buttons and keys.
+  void openFile();
+  void openFolder();
+  // No scope: the dialog chooses.
+  void showExportDialog(std::optional<ExportScope> scope = std::nullopt);
+  void runQuickExport();
+  void showImageContextMenu(QPoint globalPos);
+  void showAboutDialog();
+  void showResourceUsage();
+  void toggleCropMode();
+  void enterFullscreen();
+  void autoEnhance();
+  void batchAutoEnhance();
+  void copySettings();
+  void pasteSettings();
+  void toggleBlackAndWhite();
+  void findDuplicates();
+  void refreshMultiThumbnails();
+  void setRatingForSelection(int rating);
+  void zoomIn();
+  void zoomOut();
+  void zoomBy(double factor);
+  void zoom100();
+  void resetZoom();
+  // Recomputes the part of the photo in view after every change of the view.
+  void updateVisibleRegion();
+
+  // Opens the photo in the editor with its own settings, as selecting it in
+  // the browser does.
+  void openPhoto(const QString& path);
+
+  void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
+
+  bool cropMode() const { return cropMode_; }
+  bool previewRefreshPending() const { return previewTimer_.isActive(); }
+  // A photo selected or opened is still being loaded and rendered.
+  bool isOpeningPhoto() const { return openingPhotos_ > 0; }
+  bool photoOpen() const;
+  const QString& versionText() const { return versionText_; }
+  double leftPanelWidth() const { return leftPanelWidth_; }
+  double rightPanelWidth() const { return rightPanelWidth_; }
+  StatusMessage& statusMessage() { return *status_; }
+  HomeMenuBar& menuBar() { return *menuBar_; }
+  Toolbar& toolbar() { return *toolbar_; }
+  ImageCanvas& canvas() { return *canvas_; }
+  ProviderContainer& container() { return container_; }
+  QMenu* contextMenu() const { return contextMenu_; }
+
+ signals:
+  void cropModeChanged(bool on);
+  // Where the export dialog opens once it exists.
+  void exportDialogRequested(std::optional<ExportScope> scope);
+  // Copying settings changes no published state, yet enables pasting.
+  void clipboardChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* buildCentreColumn();
+  QWidget* buildWorkspaceRow();
+  void installKeyboard();
+
+  // Reactions to the holders.
+  void onEditChanged();
+  void onSelectedPhotoChanged();
+  void refreshPreviewNow();
+  bool globalKeyHandler(QKeyEvent* event);
+
+  void autoEnhanceOpenPhoto(bool refreshThumbnails);
+  void resetViewTransform();
+  void onCanvasDoubleClicked();
+  void onCanvasContextMenu(QPoint globalPos);
+  QStringList multiSelectedOtherThanOpen() const;
+
+  // The editor's coordinators, used nowhere else in the window.
+  void startCoordinators();
+  QFuture<void> switchEditorTo(const QString& path);
+  QFuture<int> runBatchAutoEnhance();
+  bool isRenderingThumbnails() const;
+  void renderEditedThumbnailsOf(const QStringList& paths);
+  void updateOpenPhotoThumbnail(const QString& path);
+
+  ProviderContainer& container_;
+  ImageNotifier& image_;
+  EditNotifier& edit_;
+  FileBrowserNotifier& browser_;
+  ResourceMonitor& monitor_;
+  EditorSync* sync_ = nullptr;
+  EditedThumbnailRenderer* renderer_ = nullptr;
+  ViewTransform* viewTransform_ = nullptr;  // shared by the canvas and the crop overlay
+
+  HomeMenuBar* menuBar_ = nullptr;
+  QWidget* workspace_ = nullptr;  // the panels, the canvas and its bars
+  Toolbar* toolbar_ = nullptr;
+  ImageCanvas* canvas_ = nullptr;
+  QWidget* leftPanel_ = nullptr;
+  QWidget* rightPanel_ = nullptr;
+  QWidget* bottomBars_ = nullptr;  // the toolbar, or the crop toolbar in crop mode
+  QWidget* cropToolbar_ = nullptr;
+  StatusMessage* status_ = nullptr;
+  KeyboardShortcuts* shortcuts_ = nullptr;
+  QPointer<QMenu> contextMenu_;
+
+  double leftPanelWidth_;
+  double rightPanelWidth_;
+  QTimer previewTimer_;
+  bool cropMode_ = false;
+  int openingPhotos_ = 0;
+  QString versionText_;
+  EditParams lastParams_;
+  std::optional<QString> lastSelectedPath_;
+};
+
+}  // namespace brumelin::app

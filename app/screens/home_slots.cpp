@@ -1,0 +1,51 @@
+#include "screens/home_slots.h"
+
+#include "widgets/adjustments/adjustment_panel.h"
+#include "widgets/file_browser/folder_file_list.h"
+
+namespace brumelin::app {
+namespace {
+
+QWidget* emptySlot(const QString& name, QWidget* parent) {
+  auto* slot = new QWidget(parent);
+  slot->setObjectName(name);
+  return slot;
+}
+
+}  // namespace
+
+ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent) {
+  return new ImageCanvas(container, transform, parent);
+}
+
+QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
+  return new FolderFileList(container, parent);
+}
+
+QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
+  return new AdjustmentPanel(container, parent);
+}
+
+QWidget* makeSelectionStrip(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("selectionStripSlot"), parent);
+}
+
+QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {
+  QWidget* slot = emptySlot(QStringLiteral("cropToolbarSlot"), parent);
+  slot->setFixedHeight(40);
+  return slot;
+}
+
+QWidget* makeSortSelector(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("sortSelectorSlot"), parent);
+}
+
+QWidget* makeRatingStrip(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("ratingStripSlot"), parent);
+}
+
+QWidget* makeExportButton(ProviderContainer&, QWidget* parent) {
+  return emptySlot(QStringLiteral("exportButtonSlot"), parent);
+}
+
+}  // namespace brumelin::app

@@ -1,0 +1,23 @@
+#pragma once
+// The places of the main window that other views fill. Each is made by one
+// function here, so a finished view takes its place by changing that one
+// function; until then a place holds a plain, named, empty widget.
+
+#include <QWidget>
+
+#include "widgets/preview/image_canvas.h"
+
+namespace brumelin::app {
+
+class ProviderContainer;
+
+ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
+QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
+QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
+QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
+QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
+QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
+QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);
+QWidget* makeExportButton(ProviderContainer& container, QWidget* parent);
+
+}  // namespace brumelin::app

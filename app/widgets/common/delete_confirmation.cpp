@@ -1,0 +1,48 @@
+#include "widgets/common/delete_confirmation.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace brumelin::app {
+
+QString deleteTitle(int count) {
+  return count == 1 ? QStringLiteral("Delete file?") : QStringLiteral("Delete %1 files?").arg(count);
+}
+
+QString deleteQuestion(const QStringList& targets) {
+  if (targets.size() == 1) return QFileInfo(targets.first()).fileName();
+  return QStringLiteral("%1 files will be permanently deleted.").arg(targets.size());
+}
+
+QString deletedText(int deleted) {
+  return deleted == 1 ? QStringLiteral("Deleted 1 file") : QStringLiteral("Deleted %1 files").arg(deleted);
+}
+
+DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QStringList& targets) : QMessageBox(parent) {
+  const int count = int(targets.size());
+  setWindowTitle(deleteTitle(count));
+  setText(deleteTitle(count));
+  setInformativeText(deleteQuestion(targets));
+  cancelButton_ = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  deleteButton_ = addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+  deleteButton_->setStyleSheet(
+      QStringLiteral("QPushButton { background: #C62828; color: white; border-radius: 4px; padding: 6px 16px; }"
+                     "QPushButton:focus { border: 2px solid #FFB4AB; }"));
+  setDefaultButton(deleteButton_);
+  setEscapeButton(cancelButton_);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::WindowModal);
+}
+
+DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QStringList& targets,
+                                            std::function<void()> confirmed) {
+  auto* dialog = new DeleteConfirmation(parent, targets);
+  connect(dialog, &QMessageBox::buttonClicked, dialog, [dialog, confirmed = std::move(confirmed)](QAbstractButton* button) {
+    if (button == dialog->deleteButton_) confirmed();
+  });
+  dialog->show();
+  dialog->deleteButton_->setFocus();
+  return dialog;
+}
+
+}  // namespace brumelin::app

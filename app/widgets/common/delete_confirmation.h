@@ -1,0 +1,35 @@
+#pragma once
+// Deleting photos is permanent, so it is always asked first: one file by its
+// name, several by their count, with "Cancel" and a red "Delete" that has the
+// focus. The question does not block: the answer arrives as a call.
+
+#include <QMessageBox>
+#include <QStringList>
+#include <functional>
+
+namespace brumelin::app {
+
+QString deleteTitle(int count);
+QString deleteQuestion(const QStringList& targets);
+// The outcome line: "Deleted 1 file", "Deleted 3 files".
+QString deletedText(int deleted);
+
+class DeleteConfirmation : public QMessageBox {
+  Q_OBJECT
+
+ public:
+  // Opens window-modal over `parent` and deletes itself when answered;
+  // `confirmed` runs only for "Delete".
+  static DeleteConfirmation* ask(QWidget* parent, const QStringList& targets, std::function<void()> confirmed);
+
+  QPushButton* deleteButton() const { return deleteButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+
+ private:
+  DeleteConfirmation(QWidget* parent, const QStringList& targets);
+
+  QPushButton* deleteButton_;
+  QPushButton* cancelButton_;
+};
+
+}  // namespace brumelin::app

@@ -1,0 +1,127 @@
+#include "widgets/common/keyboard_shortcuts.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <array>
+
+#include "providers/edit_provider.h"
+#include "providers/file_browser_provider.h"
+#include "providers/fullscreen_provider.h"
+#include "providers/image_provider.h"
+#include "utils/future_chain.h"
+#include "widgets/common/delete_confirmation.h"
+#include "widgets/common/selection_targets.h"
+
+namespace brumelin::app {
+namespace {
+
+constexpr Qt::KeyboardModifiers kCounted = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+struct KeyBinding {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  ShortcutMatch match;
+};
+
+// Shift+1 arrives as "!" on most layouts and as 1 with Shift on others; "+"
+// needs Shift on most layouts, so Ctrl++ is accepted with or without it.
+const std::array kBindings{
+    KeyBinding{Qt::Key_O, kCtrl, {ShortcutIntent::openFile}},
+    KeyBinding{Qt::Key_S, kCtrl, {ShortcutIntent::exportCurrent}},
+    KeyBinding{Qt::Key_Z, kCtrl, {ShortcutIntent::undo}},
+    KeyBinding{Qt::Key_Z, kCtrlShift, {ShortcutIntent::redo}},
+    KeyBinding{Qt::Key_Y, kCtrl, {ShortcutIntent::redo}},
+    KeyBinding{Qt::Key_E, kCtrl, {ShortcutIntent::autoEnhance}},
+    KeyBinding{Qt::Key_R, kCtrl, {ShortcutIntent::resetAll}},
+    KeyBinding{Qt::Key_F11, kNone, {ShortcutIntent::toggleFullscreen}},
+    KeyBinding{Qt::Key_Backslash, kNone, {ShortcutIntent::toggleBeforeAfter}},
+    KeyBinding{Qt::Key_Z, kNone, {ShortcutIntent::zoom100}},
+    KeyBinding{Qt::Key_F, kNone, {ShortcutIntent::fitToWindow}},
+    KeyBinding{Qt::Key_Equal, kCtrl, {ShortcutIntent::zoomIn}},
+    KeyBinding{Qt::Key_Plus, kCtrl, {ShortcutIntent::zoomIn}},
+    KeyBinding{Qt::Key_Plus, kCtrlShift, {ShortcutIntent::zoomIn}},
+    KeyBinding{Qt::Key_Minus, kCtrl, {ShortcutIntent::zoomOut}},
+    KeyBinding{Qt::Key_1, kShift, {ShortcutIntent::setRating, 10}},
+    KeyBinding{Qt::Key_Exclam, kShift, {ShortcutIntent::setRating, 10}},
+    KeyBinding{Qt::Key_Delete, kNone, {ShortcutIntent::deleteSelected}},
+};
+
+}  // namespace
+
+std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers held = modifiers & kCounted;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9 && held == kNone)
+    return ShortcutMatch{ShortcutIntent::setRating, key - Qt::Key_0};
+  for (const KeyBinding& binding : kBindings)
+    if (binding.key == key && binding.modifiers == held) return binding.match;
+  return std::nullopt;
+}
+
+bool isTextField(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+KeyboardShortcuts::KeyboardShortcuts(QWidget* content, ProviderContainer& container, WindowOperations operations)
+    : QObject(content), content_(content), container_(container), operations_(std::move(operations)) {
+  qApp->installEventFilter(this);
+  content->setFocusPolicy(Qt::StrongFocus);
+  content->setFocus();
+}
+
+KeyboardShortcuts::~KeyboardShortcuts() { qApp->removeEventFilter(this); }
+
+bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !content_) return false;
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  if (!receiver || receiver->window() != content_->window()) return false;
+  if (isTextField(QApplication::focusWidget()) || isTextField(receiver)) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const std::optional<ShortcutMatch> match = shortcutFor(key->key(), key->modifiers());
+  if (!match) return false;
+  run(*match);
+  return true;
+}
+
+void KeyboardShortcuts::run(const ShortcutMatch& match) {
+  EditNotifier& edit = container_.read(editProvider);
+  FileBrowserNotifier& browser = container_.read(fileBrowserProvider);
+  switch (match.intent) {
+    case ShortcutIntent::openFile: return operations_.openFile();
+    case ShortcutIntent::exportCurrent: return operations_.exportCurrent();
+    case ShortcutIntent::undo: return edit.undo();
+    case ShortcutIntent::redo: return edit.redo();
+    case ShortcutIntent::autoEnhance: return operations_.autoEnhance();
+    case ShortcutIntent::resetAll: return edit.resetAll();
+    case ShortcutIntent::toggleFullscreen: return container_.read(fullscreenProvider).toggleFullscreen();
+    case ShortcutIntent::toggleBeforeAfter: return container_.read(imageProvider).toggleBeforeAfter();
+    case ShortcutIntent::zoom100: return operations_.zoom100();
+    case ShortcutIntent::fitToWindow: return operations_.resetZoom();
+    case ShortcutIntent::zoomIn: return operations_.zoomIn();
+    case ShortcutIntent::zoomOut: return operations_.zoomOut();
+    case ShortcutIntent::setRating: return operations_.setRatingForSelection(match.rating);
+    case ShortcutIntent::previousPhoto: return browser.previousFile();
+    case ShortcutIntent::nextPhoto: return browser.nextFile();
+    case ShortcutIntent::deleteSelected: return confirmAndDelete();
+  }
+}
+
+void KeyboardShortcuts::confirmAndDelete() {
+  FileBrowserNotifier& browser = container_.read(fileBrowserProvider);
+  const QStringList targets = selectionTargets(browser.state());
+  if (targets.isEmpty() || !content_) return;
+  DeleteConfirmation::ask(content_, targets, [this, &browser, targets] {
+    settle(browser.deleteFiles(targets), this, [this](int deleted) { operations_.reportDeleted(deletedText(deleted)); },
+           [](std::exception_ptr) {});
+  });
+}
+
+}  // namespace brumelin::app

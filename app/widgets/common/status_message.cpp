@@ -1,0 +1,80 @@
+#include "widgets/common/status_message.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "widgets/common/theme.h"
+
+namespace brumelin::app {
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kMaxWidth = 720;
+const QColor kPlainBackground{0xE6, 0xE1, 0xE9};
+const QColor kPlainText{0x31, 0x30, 0x33};
+
+}  // namespace
+
+StatusMessage::StatusMessage(QWidget* window) : QLabel(window) {
+  setWordWrap(true);
+  setContentsMargins(16, 12, 16, 12);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hideTimer_.setSingleShot(true);
+  connect(&hideTimer_, &QTimer::timeout, this, &StatusMessage::dismiss);
+  window->installEventFilter(this);
+  hide();
+}
+
+QColor StatusMessage::background() const {
+  switch (style_) {
+    case StatusStyle::success:
+      return theme::success;
+    case StatusStyle::failure:
+      return theme::failure;
+    case StatusStyle::plain:
+      break;
+  }
+  return kPlainBackground;
+}
+
+void StatusMessage::post(const QString& text, StatusStyle style, std::chrono::milliseconds duration) {
+  style_ = style;
+  setText(text);
+  QPalette colors = palette();
+  colors.setColor(QPalette::WindowText, style == StatusStyle::plain ? kPlainText : QColor(Qt::white));
+  setPalette(colors);
+  place();
+  show();
+  raise();
+  hideTimer_.start(duration);
+}
+
+void StatusMessage::dismiss() {
+  hideTimer_.stop();
+  hide();
+  clear();
+}
+
+bool StatusMessage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+  return QLabel::eventFilter(watched, event);
+}
+
+void StatusMessage::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(background());
+  painter.drawRoundedRect(QRectF(rect()), 4, 4);
+  painter.end();
+  QLabel::paintEvent(event);
+}
+
+void StatusMessage::place() {
+  const QWidget* window = parentWidget();
+  const int width = std::min(kMaxWidth, window->width() - 2 * kMargin);
+  const int height = heightForWidth(width);
+  setGeometry((window->width() - width) / 2, window->height() - height - kMargin, width, height);
+}
+
+}  // namespace brumelin::app

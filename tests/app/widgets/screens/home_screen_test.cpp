@@ -1,0 +1,454 @@
+#include "screens/home_screen.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QMenu>
+
+#include "providers/fullscreen_provider.h"
+#include "providers/rating_provider.h"
+#include "screens/home_menu_bar.h"
+#include "qt_test_support.h"
+#include "widgets/screens/home_screen_fixture.h"
+#include "screens/panel_widths.h"
+#include "screens/toolbar.h"
+#include <QLabel>
+#include "widgets/common/bar_button.h"
+#include "widgets/common/delete_confirmation.h"
+#include "widgets/common/toolbar_button.h"
+
+namespace brumelin::app {
+namespace {
+
+using testing::HomeScreenFixture;
+
+struct PanelDrag {
+  const char* name;
+  double width;
+  double dx;
+  double left;   // dragLeftPanel(width, dx)
+  double right;  // dragRightPanel(width, dx)
+};
+
+TEST(PanelWidthsTest, DragsStayWithinEachPanelsRange) {
+  const PanelDrag drags[] = {
+      {"no movement below the right range", 110, 0, 110, 250},
+      {"a little to the right", 300, 20, 320, 280},
+      {"far to the right", 300, 900, 350, 250},
+      {"far to the left", 300, -900, 80, 450},
+      {"onto the lower bounds", 330, -250, 80, 450},
+  };
+  for (const PanelDrag& drag : drags) {
+    SCOPED_TRACE(drag.name);
+    EXPECT_EQ(dragLeftPanel(drag.width, drag.dx), drag.left);
+    EXPECT_EQ(dragRightPanel(drag.width, drag.dx), drag.right);
+  }
+  EXPECT_EQ(kLeftPanelWidth.initial, 110);
+  EXPECT_EQ(kRightPanelWidth.initial, 300);
+}
+
+class HomeScreenTest : public HomeScreenFixture {
+ protected:
+  HomeMenuBar& bar() { return screen->menuBar(); }
+  QString entryText(const char* key) { return bar().entry(QString::fromLatin1(key))->text(); }
+  bool entryEnabled(const char* key) { return bar().entry(QString::fromLatin1(key))->isEnabled(); }
+  BarButton& button(const char* role) { return *bar().button(QString::fromLatin1(role)); }
+  // Counts from now on how many times the open photo goes into `processing`.
+  void countProcessing() {
+    auto count = std::make_shared<int>(0);
+    auto previous = std::make_shared<ImageLoadingStatus>(image().state().status);
+    QObject::connect(&image(), &StateHolder::changed, screen.get(), [this, count, previous] {
+      const ImageLoadingStatus now = image().state().status;
+      if (now == ImageLoadingStatus::processing && *previous != now) ++*count;
+      *previous = now;
+    });
+    processing_ = count;
+  }
+  std::shared_ptr<int> processing_;
+};
+
+struct FileMenuCase {
+  const char* name;
+  QStringList samples;
+  int multiSelected;  // photos toggled into the selection, from the first
+  const char* exportSelected;
+  bool selectedEnabled;
+  const char* exportAll;
+  bool duplicatesEnabled;
+  const char* batchLabel;
+  const char* batchToolTip;
+};
+
+TEST_F(HomeScreenTest, FileMenuAndFolderButtonsFollowTheFolderAndTheSelection) {
+  const QString nikon = kNikon, sony = kSony;
+  const FileMenuCase cases[] = {
+      {"no folder", {}, 0, "Export Selected…", false, "Export All in Folder…", false, "All",
+       "Auto on all 0 photos (shared)"},
+      {"one photo", {nikon}, 1, "Export Selected…", false, "Export All in Folder (1)…", false, "All",
+       "Auto on all 1 photos (shared)"},
+      {"two photos, one selected", {nikon, sony}, 1, "Export Selected…", false, "Export All in Folder (2)…", true,
+       "All", "Auto on all 2 photos (shared)"},
+      {"two photos, both selected", {nikon, sony}, 2, "Export Selected (2)…", true, "Export All in Folder (2)…",
+       true, "Sel", "Auto on 2 selected (per photo)"},
+  };
+  for (const FileMenuCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.samples.isEmpty()) {
+      QDir(shots()).removeRecursively();
+      openFolderOf(c.samples);
+      browser().selectFile(0);
+      for (int i = 1; i < c.multiSelected; ++i) browser().toggleMultiSelect(i);
+      waitForOpen(browser().state().selectedFilePath().value());
+    }
+    EXPECT_EQ(entryText("Export Selected"), c.exportSelected);
+    EXPECT_EQ(entryEnabled("Export Selected"), c.selectedEnabled);
+    EXPECT_EQ(entryText("Export All in Folder"), c.exportAll);
+    EXPECT_EQ(entryEnabled("Export All in Folder"), !c.samples.isEmpty());
+    EXPECT_EQ(entryEnabled("Export Current"), !c.samples.isEmpty());
+    EXPECT_EQ(button("duplicates").isEnabled(), c.duplicatesEnabled);
+    EXPECT_EQ(button("batchAuto").isEnabled(), !c.samples.isEmpty());
+    EXPECT_EQ(button("batchAuto").label(), c.batchLabel);
+    EXPECT_EQ(button("batchAuto").toolTip(), c.batchToolTip);
+    EXPECT_TRUE(entryEnabled("Open File"));
+    EXPECT_TRUE(entryEnabled("Exit"));
+  }
+}
+
+TEST_F(HomeScreenTest, MenusHoldTheirEntriesWithShortcutLabels) {
+  const auto texts = [&](const char* title) {
+    QStringList entries;
+    for (QAction* action : bar().menu(QString::fromLatin1(title))->actions())
+      entries << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + QStringLiteral("|") +
+                                              action->shortcut().toString(QKeySequence::PortableText));
+    return entries;
+  };
+  EXPECT_EQ(texts("File"), (QStringList{"Open File|Ctrl+O", "Open Folder|", "-", "Export Current…|Ctrl+S",
+                                        "Export Selected…|", "Export All in Folder…|", "-", "Exit|"}));
+  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-", "Reset All|Ctrl+R"}));
+  EXPECT_EQ(texts("View"), (QStringList{"Fullscreen|F11"}));
+  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|"}));
+  EXPECT_EQ(bar().height(), HomeMenuBar::barHeight);
+}
+
+TEST_F(HomeScreenTest, QuickEditsRefreshThePreviewOnceWithTheLastValue) {
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  countProcessing();
+  const auto timedRefreshes = [&] {
+    for (const auto& entry : monitor().operations())
+      if (entry.name == "Preview refresh") return entry.stats.count;
+    return qint64(0);
+  };
+  const qint64 refreshesBefore = timedRefreshes();
+  for (double exposure : {0.5, 1.0, 1.5}) edit().updateExposure(exposure);
+  EXPECT_TRUE(screen->previewRefreshPending());
+  EXPECT_EQ(*processing_, 0);
+  ASSERT_TRUE(eventually([&] { return timedRefreshes() > refreshesBefore; }));
+  const QByteArray shown = *image().state().previewBuffer;
+  EXPECT_EQ(*processing_, 1);
+  EXPECT_EQ(timedRefreshes() - refreshesBefore, 1);
+
+  // The preview shown is the one of the last value, not of an earlier one.
+  const auto renderedWith = [&](double exposure) {
+    EXPECT_TRUE(testing::waitFor(image().refreshPreview(edit().state().params.copyWith({.exposure = exposure}))));
+    return *image().state().previewBuffer;
+  };
+  EXPECT_NE(shown, renderedWith(0.5));
+  EXPECT_EQ(shown, renderedWith(1.5));
+}
+
+TEST_F(HomeScreenTest, UndoAndRedoThroughMenuButtonsAndKeys) {
+  edit().updateExposure(1);
+  edit().updateExposure(2);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    double exposure;
+  };
+  const Step steps[] = {
+      {"Ctrl+Z undoes", [&] { press(Qt::Key_Z, Qt::ControlModifier); }, 1},
+      {"Ctrl+Shift+Z redoes", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 2},
+      {"Ctrl+Shift+Z with nothing to redo does not undo",
+       [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 2},
+      {"Ctrl+Alt+Z does nothing", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier); }, 2},
+      {"menu Undo", [&] { bar().entry("Undo")->trigger(); }, 1},
+      {"Ctrl+Y redoes", [&] { press(Qt::Key_Y, Qt::ControlModifier); }, 2},
+      {"undo button", [&] { QTest::mouseClick(&button("undo"), Qt::LeftButton); }, 1},
+      {"redo button", [&] { QTest::mouseClick(&button("redo"), Qt::LeftButton); }, 2},
+      {"menu Undo twice", [&] { bar().entry("Undo")->trigger(); bar().entry("Undo")->trigger(); }, 0},
+      {"menu Redo", [&] { bar().entry("Redo")->trigger(); }, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(edit().state().params.exposure, step.exposure);
+    EXPECT_EQ(entryEnabled("Undo"), edit().state().canUndo());
+    EXPECT_EQ(button("redo").isEnabled(), edit().state().canRedo());
+  }
+}
+
+TEST_F(HomeScreenTest, KeysOfTheWindowsOwnCommands) {
+  QSignalSpy exports(screen.get(), &HomeScreen::exportDialogRequested);
+  FullscreenNotifier& fullscreen = container.read(fullscreenProvider);
+  press(Qt::Key_F11);
+  EXPECT_TRUE(fullscreen.state().isFullscreen);
+  press(Qt::Key_F11);
+  EXPECT_FALSE(fullscreen.state().isFullscreen);
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(exports.count(), 0);  // nothing to export yet
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(exports.count(), 1);
+  EXPECT_EQ(exports[0][0].value<std::optional<ExportScope>>(), ExportScope::current);
+  bar().entry("Export All in Folder")->trigger();
+  EXPECT_EQ(exports.count(), 2);
+  EXPECT_EQ(exports[1][0].value<std::optional<ExportScope>>(), ExportScope::all);
+}
+
+TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
+  const auto rightClick = [&] {
+    QTest::mouseClick(&screen->canvas(), Qt::RightButton, {}, QPoint(20, 20));
+    return screen->contextMenu() != nullptr && screen->contextMenu()->isVisible();
+  };
+  const auto doubleClick = [&] {
+    QTest::mouseDClick(&screen->canvas(), Qt::LeftButton, {}, QPoint(20, 20));
+    const bool entered = container.read(fullscreenProvider).state().isFullscreen;
+    container.read(fullscreenProvider).exitFullscreen();
+    return entered;
+  };
+  screen->show();
+  EXPECT_FALSE(rightClick());
+  EXPECT_FALSE(doubleClick());
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  ASSERT_TRUE(rightClick());
+  QStringList entries;
+  for (QAction* action : screen->contextMenu()->actions())
+    entries << (action->isSeparator() ? QStringLiteral("-") : action->text() + "=" + action->data().toString());
+  EXPECT_EQ(entries, (QStringList{"Export...=export", "Quick Export (JPEG)=export_quick", "-", "Copy Settings=copy",
+                                  "Paste Settings=paste", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
+                                  "Crop=crop", "Reset All=reset"}));
+  screen->contextMenu()->close();
+  EXPECT_TRUE(doubleClick());
+
+  screen->toggleCropMode();
+  EXPECT_FALSE(rightClick());
+  EXPECT_FALSE(doubleClick());
+  EXPECT_EQ(button("crop").toolTip(), "Exit Crop");
+  screen->toggleCropMode();
+  EXPECT_EQ(button("crop").toolTip(), "Crop Tool");
+}
+
+TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
+  openFolderOf({kNikon, kNikonHalf, kSony});
+  selectAndOpen(0);
+  StatusMessage& status = screen->statusMessage();
+
+  screen->findDuplicates();
+  ASSERT_TRUE(eventually([&] { return !status.isHidden(); }));
+  EXPECT_EQ(status.text(), "Found 1 duplicate groups");
+  EXPECT_EQ(status.statusStyle(), StatusStyle::plain);
+
+  screen->runQuickExport();
+  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Export"); }));
+  const QString written = QFileInfo(browser().state().files[0]).path() + "/0_nikon_coolpix_p6000_gps_edited.jpeg";
+  EXPECT_EQ(status.text(), "Exported: " + written);
+  EXPECT_EQ(status.statusStyle(), StatusStyle::success);
+  EXPECT_EQ(status.background(), QColor("#2A6B2A"));
+  EXPECT_TRUE(QFileInfo::exists(written));
+
+  screen->showExportDialog(ExportScope::current);  // the dialog's place: no message, no export
+  EXPECT_EQ(status.text(), "Exported: " + written);
+
+  // Deleting asks first; the answer "Delete" removes the file and says so on red.
+  screen->show();
+  press(Qt::Key_Delete);
+  auto* question = screen->findChild<DeleteConfirmation*>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->text(), "Delete file?");
+  EXPECT_EQ(question->informativeText(), "0_nikon_coolpix_p6000_gps.jpg");
+  const QString doomed = browser().state().files[0];
+  QTest::mouseClick(question->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Deleted"); }));
+  EXPECT_EQ(status.text(), "Deleted 1 file");
+  EXPECT_EQ(status.background(), QColor("#8B2A2A"));
+  EXPECT_FALSE(QFileInfo::exists(doomed));
+}
+
+TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
+  openFolderOf({kNikon, kSony, kOlympus});
+  auto* field = new QLineEdit(QStringLiteral("some text"), screen.get());
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  selectAndOpen(0);
+
+  field->setFocus();
+  ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+  field->setCursorPosition(0);
+  press(Qt::Key_Right, Qt::NoModifier, field);
+  EXPECT_EQ(field->cursorPosition(), 1);
+  EXPECT_EQ(browser().state().selectedIndex, 0);
+
+  screen->setFocus();
+  ASSERT_TRUE(eventually([&] { return screen->hasFocus(); }));
+  press(Qt::Key_Right);
+  EXPECT_EQ(browser().state().selectedIndex, 1);
+  waitForOpen(browser().state().files[1]);
+  press(Qt::Key_Left);
+  press(Qt::Key_Left);
+  EXPECT_EQ(browser().state().selectedIndex, 2);
+  waitForOpen(browser().state().files[2]);
+}
+
+TEST_F(HomeScreenTest, RatingKeysRateTheSelection) {
+  openFolderOf({kNikon, kSony, kOlympus, kNikonHalf});
+  browser().rangeSelect(3);  // all four, the last one focused
+  waitForOpen(browser().state().files[3]);
+  const auto ratings = [&] {
+    QList<int> found;
+    for (const QString& path : browser().state().files)
+      found << container.read(ratingProvider).state().ratings.value(path, 0);
+    return found;
+  };
+  struct Press {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QList<int> expected;
+  };
+  const Press presses[] = {
+      {"3 rates all four", Qt::Key_3, Qt::NoModifier, {3, 3, 3, 3}},
+      {"9", Qt::Key_9, Qt::NoModifier, {9, 9, 9, 9}},
+      {"Shift+1 as ! gives 10", Qt::Key_Exclam, Qt::ShiftModifier, {10, 10, 10, 10}},
+      {"Ctrl+3 is not a rating", Qt::Key_3, Qt::ControlModifier, {10, 10, 10, 10}},
+      {"0 clears", Qt::Key_0, Qt::NoModifier, {0, 0, 0, 0}},
+      {"Shift+1 as 1 with Shift gives 10", Qt::Key_1, Qt::ShiftModifier, {10, 10, 10, 10}},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    press(p.key, p.modifiers);
+    EXPECT_EQ(ratings(), p.expected);
+  }
+  browser().focusFile(1);
+  browser().clearMultiSelect();  // the focused photo alone
+  waitForOpen(browser().state().files[1]);
+  press(Qt::Key_5);
+  EXPECT_EQ(ratings(), (QList<int>{10, 5, 10, 10}));
+}
+
+TEST_F(HomeScreenTest, SelectingAnotherPhotoKeepsEachPhotosOwnSettings) {
+  openFolderOf({kNikon, kSony});
+  selectAndOpen(0);
+  const QString first = browser().state().files[0], second = browser().state().files[1];
+  edit().updateExposure(1);
+  browser().toggleMultiSelect(1);  // both selected, the second one focused and opened
+  waitForOpen(second);
+  EXPECT_EQ(edit().state().params.exposure, 0);  // the second photo's own settings
+  EXPECT_FALSE(edit().state().canUndo());
+  EXPECT_EQ(edit().cachedParamsFor(first)->exposure, 1);  // not overwritten by the switch
+
+  edit().updateContrast(20);  // an edit with both selected goes to both
+  EXPECT_EQ(edit().cachedParamsFor(first)->contrast, 20);
+  browser().focusFile(0);
+  waitForOpen(first);
+  EXPECT_EQ(edit().state().params.contrast, 20);
+}
+
+TEST_F(HomeScreenTest, DraggedHandlesKeepThePanelsWithinTheirRanges) {
+  screen->resize(1400, 800);
+  screen->show();
+  const auto drag = [&](const char* handle, int dx) {
+    auto* widget = screen->findChild<QWidget*>(QString::fromLatin1(handle));
+    const QPoint start(2, 10);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(dx, 0), Qt::NoButton);
+  };
+  drag("leftResizeHandle", 40);
+  EXPECT_EQ(screen->leftPanelWidth(), 150);
+  drag("leftResizeHandle", 900);
+  EXPECT_EQ(screen->leftPanelWidth(), 350);
+  drag("rightResizeHandle", -40);
+  EXPECT_EQ(screen->rightPanelWidth(), 340);
+  drag("rightResizeHandle", 900);
+  EXPECT_EQ(screen->rightPanelWidth(), 250);
+}
+
+TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
+  screen->resize(1400, 900);
+  screen->show();
+  press(Qt::Key_Z);  // 100 % needs an open photo
+  EXPECT_EQ(image().state().zoomLevel, 1.0);
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  QLabel& level = *screen->toolbar().zoomLabel();
+  press(Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.25);
+  EXPECT_EQ(level.text(), "125%");
+  press(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.0);
+  for (int held = 0; held < 12; ++held) {  // a held key repeats up to the limit
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="), true);
+    QApplication::sendEvent(screen.get(), &repeat);
+  }
+  EXPECT_DOUBLE_EQ(image().state().zoomLevel, 8.0);
+  EXPECT_EQ(level.text(), "800%");
+  EXPECT_TRUE(container.read(visibleRegionProvider).state().has_value());
+  press(Qt::Key_F);
+  EXPECT_EQ(level.text(), "100%");
+  EXPECT_FALSE(container.read(visibleRegionProvider).state().has_value());
+
+  press(Qt::Key_Z);
+  const QSizeF viewport = screen->canvas().size();
+  const ImageState& open = image().state();
+  const double aspect = double(open.imageWidth) / open.imageHeight;
+  const double fitted = aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
+  EXPECT_NEAR(open.zoomLevel, std::clamp(open.imageWidth / fitted, 0.1, 8.0), 1e-9);
+}
+
+TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
+  Toolbar& toolbar = screen->toolbar();
+  ToolbarButton& compare = *toolbar.compareButton();
+  screen->show();
+  EXPECT_FALSE(toolbar.zoomGroup()->isVisible());
+  EXPECT_EQ(compare.currentColor(), QColor("#444444"));
+  EXPECT_EQ(button("bw").currentColor(), QColor("#666666"));
+  EXPECT_EQ(button("paste").isEnabled(), false);
+
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  EXPECT_TRUE(toolbar.zoomGroup()->isVisible());
+  EXPECT_EQ(toolbar.zoomLabel()->text(), "100%");
+  EXPECT_EQ(compare.toolTip(), "Compare with original (\\)");
+  EXPECT_EQ(compare.currentColor(), QColor("#AAAAAA"));
+  press(Qt::Key_Backslash);
+  EXPECT_EQ(compare.toolTip(), "Show edited (\\)");
+  EXPECT_EQ(compare.currentColor(), QColor("#4A9EFF"));
+
+  EXPECT_EQ(button("bw").toolTip(), "Convert to Black & White");
+  EXPECT_EQ(button("bw").currentColor(), QColor("#CCCCCC"));
+  QTest::mouseClick(&button("bw"), Qt::LeftButton);
+  EXPECT_EQ(edit().state().params.saturation, -100);
+  EXPECT_EQ(button("bw").toolTip(), "Restore colour");
+  EXPECT_EQ(button("bw").currentColor(), QColor("#4A9EFF"));
+  QTest::mouseClick(&button("bw"), Qt::LeftButton);
+  EXPECT_EQ(edit().state().params.saturation, 0);
+
+  EXPECT_FALSE(button("paste").isEnabled());
+  QTest::mouseClick(&button("copy"), Qt::LeftButton);
+  EXPECT_TRUE(button("paste").isEnabled());
+  EXPECT_EQ(button("paste").toolTip(), "Paste Settings");
+  EXPECT_EQ(zoomLabelText(1.456), "146%");
+}
+
+}  // namespace
+}  // namespace brumelin::app
