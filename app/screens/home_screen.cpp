@@ -179,8 +179,7 @@ void HomeScreen::onSelectedPhotoChanged() {
 }
 
 void HomeScreen::openPhoto(const QString& path) {
-  QFuture<void> loaded =
-      monitor_.time(QStringLiteral("Load image"), [this, path] { return switchEditorTo(path); });
+  QFuture<void> loaded = switchEditorTo(path);
   ++openingPhotos_;
   afterwards(loaded, this, [this] {
     --openingPhotos_;

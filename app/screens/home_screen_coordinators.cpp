@@ -5,6 +5,8 @@
 #include "screens/home_screen.h"
 #include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
+#include "utils/future_chain.h"
+#include "utils/resource_monitor.h"
 
 namespace brumelin::app {
 
@@ -13,7 +15,11 @@ void HomeScreen::startCoordinators() {
   renderer_ = &container_.read(editedThumbnailRendererProvider);
 }
 
-QFuture<void> HomeScreen::switchEditorTo(const QString& path) { return sync_->switchToFile(path); }
+QFuture<void> HomeScreen::switchEditorTo(const QString& path) {
+  // "Load image" times the load alone; the render after it is a preview.
+  QFuture<void> loaded = monitor_.time(QStringLiteral("Load image"), [this, path] { return sync_->loadFile(path); });
+  return andThen(loaded, this, [this, path] { return sync_->renderLoadedFile(path); });
+}
 
 QFuture<int> HomeScreen::runBatchAutoEnhance() { return sync_->batchAutoEnhance(); }
 

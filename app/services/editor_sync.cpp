@@ -32,15 +32,21 @@ void EditorSync::asSwitch(const std::function<void()>& change) {
 }
 
 QFuture<void> EditorSync::switchToFile(const QString& path) {
+  return andThen(loadFile(path), this, [this, path] { return renderLoadedFile(path); });
+}
+
+QFuture<void> EditorSync::loadFile(const QString& path) {
   // Loading the new file's settings first files the open one's away.
   asSwitch([&] { holders_.edit.loadSettingsForFile(path); });
+  return holders_.image.loadImage(path);
+}
+
+QFuture<void> EditorSync::renderLoadedFile(const QString& path) {
   ImageNotifier& image = holders_.image;
-  return andThen(image.loadImage(path), this, [this, path, &image] {
-    // A photo that failed to load leaves the previous one on screen; its
-    // preview must not be rendered with the new file's settings.
-    if (image.state().filePath != path) return QtFuture::makeReadyFuture();
-    return image.refreshPreview(holders_.edit.paramsForFile(path));
-  });
+  // A photo that failed to load leaves the previous one on screen; its
+  // preview must not be rendered with the new file's settings.
+  if (image.state().filePath != path) return QtFuture::makeReadyFuture();
+  return image.refreshPreview(holders_.edit.paramsForFile(path));
 }
 
 QFuture<int> EditorSync::batchAutoEnhance() {

@@ -25,6 +25,10 @@ class EditorSync : public QObject {
   // settings (without history), loads it and renders it with them. Completes
   // when the preview is there; the image holder reports any failure.
   QFuture<void> switchToFile(const QString& path);
+  // The two halves of a switch, for callers that time the load alone: the
+  // settings swap and the load, then the render with the file's settings.
+  QFuture<void> loadFile(const QString& path);
+  QFuture<void> renderLoadedFile(const QString& path);
   bool isSwitching() const { return switching_ > 0; }
 
   // Auto-enhances either every selected photo on its own (more than one

@@ -1,5 +1,5 @@
-// A main window on the real holders, with its resource statistics kept in the
-// test's own folder, and helpers to give it a folder of sample photos.
+// A main window on the real holders (statistics and settings in the test's own
+// folder), and helpers to give it a folder of sample photos.
 #pragma once
 
 #include <QKeyEvent>
@@ -20,11 +20,7 @@ class HomeScreenFixture : public WidgetFixture {
   static inline const QString kSony = kPhotos + "/jpeg/sony_dsc-hx5v_gps.jpg";
   static inline const QString kOlympus = kPhotos + "/jpeg/olympus_e-p3_lens.jpg";
 
-  HomeScreenFixture() {
-    container.overrideWith(resourceMonitorProvider,
-                           std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
-    screen = std::make_unique<HomeScreen>(container);
-  }
+  HomeScreenFixture() { screen = std::make_unique<HomeScreen>(container); }
   ~HomeScreenFixture() override {
     // Work the window started (loads, thumbnails) ends before the holders go.
     eventually([&] { return !screen->isOpeningPhoto() && image().state().status != ImageLoadingStatus::processing &&
