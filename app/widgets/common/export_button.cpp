@@ -39,7 +39,6 @@ ExportButton::ExportButton(ProviderContainer& container, QWidget* parent)
   setFont(font);
   // As wide as its longer label, so the toolbar does not shift when it turns.
   setFixedSize(sizeHint());
-  spinner_->move(kPadding, (buttonHeight - kIconPixels) / 2);
   connect(&container.read(imageProvider), &StateHolder::changed, this, &ExportButton::refresh);
   connect(&container.read(exportProvider), &StateHolder::changed, this, &ExportButton::refresh);
   refresh();
@@ -55,7 +54,14 @@ void ExportButton::refresh() {
   setEnabled(container_.read(imageProvider).state().hasOpenPhoto() && !exporting);
   setText(exporting ? kBusyLabel : kIdleLabel);
   spinner_->setVisible(exporting);
+  spinner_->move(int(iconBox().left()), int(iconBox().top()));
   update();
+}
+
+QRectF ExportButton::iconBox() const {
+  // Icon and label sit centred together, whichever label is shown.
+  const int content = kIconPixels + kGap + fontMetrics().horizontalAdvance(text());
+  return {(width() - content) / 2.0, (height() - kIconPixels) / 2.0, double(kIconPixels), double(kIconPixels)};
 }
 
 void ExportButton::paintEvent(QPaintEvent*) {
@@ -65,10 +71,10 @@ void ExportButton::paintEvent(QPaintEvent*) {
   painter.setBrush(!isEnabled() ? kIdleFill : underMouse() ? kAccentHover : kAccent);
   painter.drawRoundedRect(QRectF(rect()), 6, 6);
   const QColor ink = isEnabled() ? kOnAccent : kIdleText;
-  const QRectF iconBox(kPadding, (height() - kIconPixels) / 2.0, kIconPixels, kIconPixels);
-  if (spinner_->isHidden()) paintIcon(painter, iconBox, QStringLiteral("upload"), kIconPixels + 2, ink);
+  const QRectF icon = iconBox();
+  if (spinner_->isHidden()) paintIcon(painter, icon, QStringLiteral("upload"), kIconPixels + 2, ink);
   painter.setPen(ink);
-  const QRectF textBox = QRectF(rect()).adjusted(iconBox.right() + kGap, 0, -kPadding, 0);
+  const QRectF textBox = QRectF(rect()).adjusted(icon.right() + kGap, 0, 0, 0);
   painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 

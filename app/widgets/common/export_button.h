@@ -26,6 +26,7 @@ class ExportButton : public QAbstractButton {
 
  private:
   void refresh();
+  QRectF iconBox() const;
 
   ProviderContainer& container_;
   BusySpinner* spinner_;
