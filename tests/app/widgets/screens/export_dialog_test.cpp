@@ -1,6 +1,7 @@
 #include "screens/export_dialog.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,22 @@ TEST_F(ExportDialogTest, FormEditsItsOwnCopyUntilExport) {
   click(*dialog, "cancelButton");
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_EQ(exporter().state().config, ExportConfig{});
+}
+
+TEST_F(ExportDialogTest, OverAWindowAClickOnTheDimmedPartClosesIt) {
+  QWidget window;
+  window.resize(900, 700);
+  window.show();
+  ExportDialog dialog(container, std::nullopt, &window);
+  dialog.show();
+  EXPECT_EQ(dialog.size(), window.size());
+  auto* card = part<QFrame>(dialog, "exportCard");
+  EXPECT_EQ(card->width(), ExportDialog::cardWidth);
+  QTest::mouseClick(&dialog, Qt::LeftButton, {}, card->geometry().center());
+  EXPECT_TRUE(dialog.isVisible());
+  QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(ExportDialogTest, ExportsTheCurrentPhotoUnderTheTemplateIntoTheChosenFolder) {
