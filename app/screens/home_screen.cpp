@@ -1,5 +1,7 @@
 #include "screens/home_screen.h"
 
+#include "screens/export_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -253,7 +255,14 @@ void HomeScreen::openFolder() {
   if (!path.isEmpty()) browser_.openDirectory(path);
 }
 
-void HomeScreen::showExportDialog(std::optional<ExportScope> scope) { emit exportDialogRequested(scope); }
+void HomeScreen::showExportDialog(std::optional<ExportScope> scope) {
+  emit exportDialogRequested(scope);
+  // Modal, but without a nested event loop: the window keeps painting and
+  // the export's progress reaches the dialog.
+  auto* dialog = new ExportDialog(container_, scope, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
 
 void HomeScreen::runQuickExport() {
   ExportNotifier& exporter = container_.read(exportProvider);

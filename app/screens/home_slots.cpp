@@ -1,6 +1,7 @@
 #include "screens/home_slots.h"
 
 #include "widgets/adjustments/adjustment_panel.h"
+#include "widgets/common/export_button.h"
 #include "widgets/file_browser/folder_file_list.h"
 
 namespace brumelin::app {
@@ -44,8 +45,8 @@ QWidget* makeRatingStrip(ProviderContainer&, QWidget* parent) {
   return emptySlot(QStringLiteral("ratingStripSlot"), parent);
 }
 
-QWidget* makeExportButton(ProviderContainer&, QWidget* parent) {
-  return emptySlot(QStringLiteral("exportButtonSlot"), parent);
+QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent) {
+  return new ExportButton(container, parent);
 }
 
 }  // namespace brumelin::app

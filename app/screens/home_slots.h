@@ -3,6 +3,7 @@
 // function here, so a finished view takes its place by changing that one
 // function; until then a place holds a plain, named, empty widget.
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include "widgets/preview/image_canvas.h"
@@ -18,6 +19,6 @@ QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);
-QWidget* makeExportButton(ProviderContainer& container, QWidget* parent);
+QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent);
 
 }  // namespace brumelin::app

@@ -29,7 +29,9 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   zoomGroup_ = buildZoomGroup();
   row->addWidget(zoomGroup_);
   row->addStretch(1);
-  row->addWidget(makeExportButton(container, this));
+  QAbstractButton* exportButton = makeExportButton(container, this);
+  connect(exportButton, &QAbstractButton::clicked, this, [this] { window_.showExportDialog(); });
+  row->addWidget(exportButton);
   connect(&container.read(imageProvider), &StateHolder::changed, this, &Toolbar::refresh);
   refresh();
 }

@@ -7,6 +7,7 @@
 
 #include "providers/fullscreen_provider.h"
 #include "providers/rating_provider.h"
+#include "screens/export_dialog.h"
 #include "screens/home_menu_bar.h"
 #include "qt_test_support.h"
 #include "widgets/screens/home_screen_fixture.h"
@@ -203,6 +204,11 @@ TEST_F(HomeScreenTest, KeysOfTheWindowsOwnCommands) {
   press(Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(exports.count(), 1);
   EXPECT_EQ(exports[0][0].value<std::optional<ExportScope>>(), ExportScope::current);
+  auto* dialog = screen->findChild<ExportDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->scope(), ExportScope::current);
+  dialog->reject();
   bar().entry("Export All in Folder")->trigger();
   EXPECT_EQ(exports.count(), 2);
   EXPECT_EQ(exports[1][0].value<std::optional<ExportScope>>(), ExportScope::all);
