@@ -83,42 +83,12 @@ void brumelin_reset_adjustments(EngineContext* ctx) {
   ctx->processed = false;
 }
 
-#define BRUMELIN_FLOAT_SETTER(name, field)           \
+// The plain settings of develop_settings.def store their value as it comes.
+#define BRUMELIN_FLOAT_SETTER(name, ...)                      \
   void brumelin_set_##name(EngineContext* ctx, float value) { \
-    if (ctx) ctx->params.field = value;              \
+    if (ctx) ctx->params.name = value;                        \
   }
-
-BRUMELIN_FLOAT_SETTER(exposure, exposure)
-BRUMELIN_FLOAT_SETTER(brightness, brightness)
-BRUMELIN_FLOAT_SETTER(contrast, contrast)
-BRUMELIN_FLOAT_SETTER(highlights, highlights)
-BRUMELIN_FLOAT_SETTER(shadows, shadows)
-BRUMELIN_FLOAT_SETTER(whites, whites)
-BRUMELIN_FLOAT_SETTER(blacks, blacks)
-BRUMELIN_FLOAT_SETTER(temperature, temperature)
-BRUMELIN_FLOAT_SETTER(tint, tint)
-BRUMELIN_FLOAT_SETTER(saturation, saturation)
-BRUMELIN_FLOAT_SETTER(vibrance, vibrance)
-BRUMELIN_FLOAT_SETTER(sharpening_amount, sharpening_amount)
-BRUMELIN_FLOAT_SETTER(sharpening_radius, sharpening_radius)
-BRUMELIN_FLOAT_SETTER(sharpening_threshold, sharpening_threshold)
-BRUMELIN_FLOAT_SETTER(nr_luminance, nr_luminance)
-BRUMELIN_FLOAT_SETTER(nr_color, nr_color)
-BRUMELIN_FLOAT_SETTER(clarity, clarity)
-BRUMELIN_FLOAT_SETTER(texture, texture)
-BRUMELIN_FLOAT_SETTER(dehaze, dehaze)
-BRUMELIN_FLOAT_SETTER(distortion, distortion)
-BRUMELIN_FLOAT_SETTER(ca_correction, ca_correction)
-BRUMELIN_FLOAT_SETTER(lens_vignette, lens_vignette)
-BRUMELIN_FLOAT_SETTER(defringe, defringe)
-BRUMELIN_FLOAT_SETTER(rotation, rotation)
-BRUMELIN_FLOAT_SETTER(perspective_h, perspective_h)
-BRUMELIN_FLOAT_SETTER(perspective_v, perspective_v)
-BRUMELIN_FLOAT_SETTER(vignette_amount, vignette_amount)
-BRUMELIN_FLOAT_SETTER(vignette_midpoint, vignette_midpoint)
-BRUMELIN_FLOAT_SETTER(vignette_roundness, vignette_roundness)
-BRUMELIN_FLOAT_SETTER(grain_amount, grain_amount)
-BRUMELIN_FLOAT_SETTER(grain_size, grain_size)
+BRUMELIN_DEVELOP_SETTINGS(BRUMELIN_FLOAT_SETTER)
 #undef BRUMELIN_FLOAT_SETTER
 
 void brumelin_set_crop(EngineContext* ctx, float x, float y, float width, float height) {

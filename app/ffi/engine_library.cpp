@@ -63,7 +63,9 @@ void EngineLibrary::bindAll() {
     field = reinterpret_cast<std::remove_reference_t<decltype(field)>>(address);
   };
 #define BRUMELIN_BIND_EXPORT(field, symbol) bind(exports_.field, #symbol);
-  BRUMELIN_ENGINE_EXPORTS(BRUMELIN_BIND_EXPORT)
+#define BRUMELIN_BIND_SETTER(name, ...) bind(exports_.set.name, "brumelin_set_" #name);
+  BRUMELIN_ENGINE_EXPORTS(BRUMELIN_BIND_EXPORT, BRUMELIN_BIND_SETTER)
+#undef BRUMELIN_BIND_SETTER
 #undef BRUMELIN_BIND_EXPORT
 }
 

@@ -86,32 +86,22 @@ PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
 // EditParams; shadows are always sent with a zero balance.
 void NativeBridge::applyParams(EngineContext* ctx, const EditParams& p) {
   const auto f = [](double value) { return static_cast<float>(value); };
-  for (auto [setter, value] : {std::pair{fn_.setExposure, p.exposure}, {fn_.setBrightness, p.brightness},
-                               {fn_.setContrast, p.contrast}, {fn_.setHighlights, p.highlights},
-                               {fn_.setShadows, p.shadows}, {fn_.setWhites, p.whites},
-                               {fn_.setBlacks, p.blacks}, {fn_.setTemperature, p.temperature},
-                               {fn_.setTint, p.tint}, {fn_.setSaturation, p.saturation},
-                               {fn_.setVibrance, p.vibrance}, {fn_.setSharpeningAmount, p.sharpeningAmount},
-                               {fn_.setSharpeningRadius, p.sharpeningRadius},
-                               {fn_.setSharpeningThreshold, p.sharpeningThreshold},
-                               {fn_.setNrLuminance, p.luminanceNR}, {fn_.setNrColor, p.colorNR},
-                               {fn_.setClarity, p.clarity}, {fn_.setTexture, p.texture},
-                               {fn_.setDehaze, p.dehaze}, {fn_.setDistortion, p.distortion},
-                               {fn_.setCaCorrection, p.caCorrection}, {fn_.setLensVignette, p.lensVignette},
-                               {fn_.setDefringe, p.defringe}, {fn_.setRotation, p.rotation},
-                               {fn_.setPerspectiveH, p.perspectiveH}, {fn_.setPerspectiveV, p.perspectiveV}})
-    setter(ctx, f(value));
+#define BRUMELIN_SEND_SETTING(name, engine_default, field, ...) fn_.set.name(ctx, f(p.field));
+  BRUMELIN_LIGHT_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_COLOR_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_DETAIL_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_PRESENCE_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_LENS_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_ROTATION_SETTINGS(BRUMELIN_SEND_SETTING)
+  BRUMELIN_PERSPECTIVE_SETTINGS(BRUMELIN_SEND_SETTING)
   fn_.setFlipH(ctx, p.flipH ? 1 : 0);
   fn_.setFlipV(ctx, p.flipV ? 1 : 0);
   if (p.crop)
     fn_.setCrop(ctx, f(p.crop->left), f(p.crop->top), f(p.crop->width()), f(p.crop->height()));
   else
     fn_.setCrop(ctx, 0, 0, 0, 0);
-  for (auto [setter, value] : {std::pair{fn_.setVignetteAmount, p.vignette.amount},
-                               {fn_.setVignetteMidpoint, p.vignette.midpoint},
-                               {fn_.setVignetteRoundness, p.vignette.roundness},
-                               {fn_.setGrainAmount, p.grain.amount}, {fn_.setGrainSize, p.grain.size}})
-    setter(ctx, f(value));
+  BRUMELIN_EFFECT_SETTINGS(BRUMELIN_SEND_SETTING)
+#undef BRUMELIN_SEND_SETTING
   applyToneCurves(ctx, p.toneCurve);
   for (int band = 0; band < static_cast<int>(kHslColors.size()); ++band) {
     const HslAdjustment& a = p.hsl.adjustment(kHslColors[band]);

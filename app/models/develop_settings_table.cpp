@@ -59,23 +59,29 @@ void addToneZone(std::vector<DevelopSetting>& table, std::string_view hue,
       saturation, {"Saturation", group, S::splitToning, 0, 100}));
 }
 
+// A row of develop_settings.def; its field may be a path into a record.
+#define BRUMELIN_TABLE_ROW(name, engine_default, field, app_default, section, label, group, min, \
+                           max, decimals, divisions)                                             \
+  DevelopSetting{#field,                                                                         \
+                 label,                                                                          \
+                 group,                                                                          \
+                 EditSection::section,                                                           \
+                 min,                                                                            \
+                 max,                                                                            \
+                 decimals,                                                                       \
+                 divisions,                                                                      \
+                 [](const EditParams& p) -> double { return p.field; },                          \
+                 [](EditParams& p, double v) { p.field = v; }},
+
+// Panel order: sections as the panel lists them, sliders top to bottom.
 std::vector<DevelopSetting> buildTable() {
+  // clang-format off
   std::vector<DevelopSetting> t = {
-      setting<&P::exposure>("exposure", {"Exposure", "", S::light, -5, 5, 2, 1000}),
-      setting<&P::brightness>("brightness", {"Brightness", "", S::light, -100, 100}),
-      setting<&P::contrast>("contrast", {"Contrast", "", S::light, -100, 100}),
-      setting<&P::highlights>("highlights", {"Highlights", "", S::light, -100, 100}),
-      setting<&P::shadows>("shadows", {"Shadows", "", S::light, -100, 100}),
-      setting<&P::whites>("whites", {"Whites", "", S::light, -100, 100}),
-      setting<&P::blacks>("blacks", {"Blacks", "", S::light, -100, 100}),
-      setting<&P::temperature>("temperature", {"Temperature", "", S::color, 2000, 12000, 0, 1000}),
-      setting<&P::tint>("tint", {"Tint", "", S::color, -150, 150}),
-      setting<&P::saturation>("saturation", {"Saturation", "", S::color, -100, 100}),
-      setting<&P::vibrance>("vibrance", {"Vibrance", "", S::color, -100, 100}),
-      setting<&P::clarity>("clarity", {"Clarity", "", S::presence, -100, 100}),
-      setting<&P::texture>("texture", {"Texture", "", S::presence, -100, 100}),
-      setting<&P::dehaze>("dehaze", {"Dehaze", "", S::presence, 0, 100}),
+      BRUMELIN_LIGHT_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_COLOR_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_PRESENCE_SETTINGS(BRUMELIN_TABLE_ROW)
   };
+  // clang-format on
   addHslBand<&HslParams::red>(t, "hsl.red.hue", "hsl.red.saturation", "hsl.red.luminance");
   addHslBand<&HslParams::orange>(t, "hsl.orange.hue", "hsl.orange.saturation",
                                  "hsl.orange.luminance");
@@ -92,37 +98,21 @@ std::vector<DevelopSetting> buildTable() {
                                         "splitToning.highlights.saturation", "Highlights");
   addToneZone<&SplitToning::shadows>(t, "splitToning.shadows.hue", "splitToning.shadows.saturation",
                                      "Shadows");
+  // clang-format off
   const std::vector<DevelopSetting> rest = {
       setting<&P::splitToning, &SplitToning::balance>("splitToning.balance",
                                                       {"Balance", "", S::splitToning, -100, 100}),
-      setting<&P::sharpeningAmount>("sharpeningAmount",
-                                    {"Amount", "Sharpening", S::detail, 0, 150}),
-      setting<&P::sharpeningRadius>("sharpeningRadius",
-                                    {"Radius", "Sharpening", S::detail, 0.5, 3, 1}),
-      setting<&P::sharpeningThreshold>("sharpeningThreshold",
-                                       {"Threshold", "Sharpening", S::detail, 0, 20}),
-      setting<&P::luminanceNR>("luminanceNR", {"Luminance", "Noise Reduction", S::detail, 0, 100}),
-      setting<&P::colorNR>("colorNR", {"Color", "Noise Reduction", S::detail, 0, 100}),
-      setting<&P::distortion>("distortion", {"Distortion", "", S::lensCorrections, -100, 100}),
-      setting<&P::caCorrection>("caCorrection", {"CA Correction", "", S::lensCorrections, 0, 100}),
-      setting<&P::lensVignette>("lensVignette", {"Lens Vignette", "", S::lensCorrections, 0, 100}),
-      setting<&P::defringe>("defringe", {"Defringe", "", S::lensCorrections, 0, 100}),
-      setting<&P::perspectiveH>("perspectiveH", {"Perspective H", "", S::geometry, -100, 100}),
-      setting<&P::perspectiveV>("perspectiveV", {"Perspective V", "", S::geometry, -100, 100}),
-      setting<&P::rotation>("rotation", {"Rotation", "", S::geometry, -45, 45, 1}),
-      setting<&P::vignette, &VignetteParams::amount>("vignette.amount",
-                                                     {"Amount", "Vignette", S::effects, -100, 100}),
-      setting<&P::vignette, &VignetteParams::midpoint>(
-          "vignette.midpoint", {"Midpoint", "Vignette", S::effects, 0, 100}),
-      setting<&P::vignette, &VignetteParams::roundness>(
-          "vignette.roundness", {"Roundness", "Vignette", S::effects, -100, 100}),
-      setting<&P::grain, &GrainParams::amount>("grain.amount",
-                                               {"Amount", "Grain", S::effects, 0, 100}),
-      setting<&P::grain, &GrainParams::size>("grain.size", {"Size", "Grain", S::effects, 0, 100}),
+      BRUMELIN_DETAIL_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_LENS_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_PERSPECTIVE_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_ROTATION_SETTINGS(BRUMELIN_TABLE_ROW)
+      BRUMELIN_EFFECT_SETTINGS(BRUMELIN_TABLE_ROW)
   };
+  // clang-format on
   t.insert(t.end(), rest.begin(), rest.end());
   return t;
 }
+#undef BRUMELIN_TABLE_ROW
 
 const std::vector<DevelopSetting>& table() {
   static const std::vector<DevelopSetting> kTable = buildTable();

@@ -1,8 +1,10 @@
 #pragma once
 // The one table of numeric develop settings: name, label, range, decimals,
-// section and sub-label of every slider. The adjustment panel, the
-// command-line --set parser and the tests read it; defaults come from
-// EditParams itself, so no range or default is written twice.
+// section and sub-label of every slider. The plain numbers come from the
+// settings list (develop_settings.def), HSL and split toning are added here.
+// The adjustment panel, the command-line --set parser and the tests read it;
+// defaults come from EditParams itself, so no range or default is written
+// twice.
 
 #include <span>
 #include <string_view>

@@ -18,33 +18,11 @@ struct Field {
 using C = EditParams::Changes;
 using P = EditParams;
 
+// clang-format off
 constexpr std::tuple kFields{
-    Field{"exposure", &P::exposure, &C::exposure},
-    Field{"brightness", &P::brightness, &C::brightness},
-    Field{"contrast", &P::contrast, &C::contrast},
-    Field{"highlights", &P::highlights, &C::highlights},
-    Field{"shadows", &P::shadows, &C::shadows},
-    Field{"whites", &P::whites, &C::whites},
-    Field{"blacks", &P::blacks, &C::blacks},
-    Field{"temperature", &P::temperature, &C::temperature},
-    Field{"tint", &P::tint, &C::tint},
-    Field{"saturation", &P::saturation, &C::saturation},
-    Field{"vibrance", &P::vibrance, &C::vibrance},
-    Field{"sharpeningAmount", &P::sharpeningAmount, &C::sharpeningAmount},
-    Field{"sharpeningRadius", &P::sharpeningRadius, &C::sharpeningRadius},
-    Field{"sharpeningThreshold", &P::sharpeningThreshold, &C::sharpeningThreshold},
-    Field{"luminanceNR", &P::luminanceNR, &C::luminanceNR},
-    Field{"colorNR", &P::colorNR, &C::colorNR},
-    Field{"clarity", &P::clarity, &C::clarity},
-    Field{"texture", &P::texture, &C::texture},
-    Field{"dehaze", &P::dehaze, &C::dehaze},
-    Field{"distortion", &P::distortion, &C::distortion},
-    Field{"caCorrection", &P::caCorrection, &C::caCorrection},
-    Field{"lensVignette", &P::lensVignette, &C::lensVignette},
-    Field{"defringe", &P::defringe, &C::defringe},
-    Field{"perspectiveH", &P::perspectiveH, &C::perspectiveH},
-    Field{"perspectiveV", &P::perspectiveV, &C::perspectiveV},
-    Field{"rotation", &P::rotation, &C::rotation},
+#define BRUMELIN_EDIT_ROW(name, engine_default, field, ...) Field{#field, &P::field, &C::field},
+    BRUMELIN_EDIT_PARAMS_NUMBERS(BRUMELIN_EDIT_ROW)
+#undef BRUMELIN_EDIT_ROW
     Field{"flipH", &P::flipH, &C::flipH},
     Field{"flipV", &P::flipV, &C::flipV},
     Field{"vignette", &P::vignette, &C::vignette},
@@ -54,6 +32,7 @@ constexpr std::tuple kFields{
     Field{"toneCurve", &P::toneCurve, &C::toneCurve},
     Field{"crop", &P::crop, &C::crop},
 };
+// clang-format on
 
 template <class Visit>
 void forEachField(Visit&& visit) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "develop_settings.def"
 #include "models/crop_rect.h"
 #include "models/curve_points.h"
 #include "models/hsl_params.h"
@@ -69,35 +70,30 @@ inline constexpr std::array<EditSection, 10> kEditSections = {
 // The 32 floats filled by the engine's auto enhance; indices 0 … 22 are read.
 using AutoEnhanceResult = std::span<const float, 32>;
 
+// The plain numbers of the settings list that are EditParams' own fields, in
+// its field order (the vignette and grain rows live in their records).
+// clang-format off
+#define BRUMELIN_EDIT_PARAMS_NUMBERS(X) \
+  BRUMELIN_LIGHT_SETTINGS(X)            \
+  BRUMELIN_COLOR_SETTINGS(X)            \
+  BRUMELIN_DETAIL_SETTINGS(X)           \
+  BRUMELIN_PRESENCE_SETTINGS(X)         \
+  BRUMELIN_LENS_SETTINGS(X)             \
+  BRUMELIN_PERSPECTIVE_SETTINGS(X)      \
+  BRUMELIN_ROTATION_SETTINGS(X)
+// clang-format on
+
 // Field order is the order of toString, equality and hashing. Numbers are in
 // the units the panels show; the model does not clamp.
 struct EditParams {
-  double exposure = 0.0;
-  double brightness = 0.0;
-  double contrast = 0.0;
-  double highlights = 0.0;
-  double shadows = 0.0;
-  double whites = 0.0;
-  double blacks = 0.0;
-  double temperature = 6500.0;  // kelvin
-  double tint = 0.0;
-  double saturation = 0.0;
-  double vibrance = 0.0;
-  double sharpeningAmount = 0.0;
-  double sharpeningRadius = 1.0;
-  double sharpeningThreshold = 0.0;
-  double luminanceNR = 0.0;
-  double colorNR = 0.0;
-  double clarity = 0.0;
-  double texture = 0.0;
-  double dehaze = 0.0;
-  double distortion = 0.0;
-  double caCorrection = 0.0;
-  double lensVignette = 0.0;
-  double defringe = 0.0;
-  double perspectiveH = 0.0;
-  double perspectiveV = 0.0;
-  double rotation = 0.0;  // degrees
+  // One double per row of those blocks of develop_settings.def: exposure …
+  // blacks, temperature (kelvin) … vibrance, sharpeningAmount … colorNR,
+  // clarity … dehaze, distortion … defringe, perspectiveH, perspectiveV,
+  // rotation (degrees).
+#define BRUMELIN_EDIT_FIELD(name, engine_default, field, app_default, ...) \
+  double field = app_default;
+  BRUMELIN_EDIT_PARAMS_NUMBERS(BRUMELIN_EDIT_FIELD)
+#undef BRUMELIN_EDIT_FIELD
   bool flipH = false;
   bool flipV = false;
   VignetteParams vignette{};
@@ -111,32 +107,9 @@ struct EditParams {
   // omitted crop cannot be told from "no crop", so removing a crop takes
   // clearCrop, which wins over any crop given.
   struct Changes {
-    std::optional<double> exposure{};
-    std::optional<double> brightness{};
-    std::optional<double> contrast{};
-    std::optional<double> highlights{};
-    std::optional<double> shadows{};
-    std::optional<double> whites{};
-    std::optional<double> blacks{};
-    std::optional<double> temperature{};
-    std::optional<double> tint{};
-    std::optional<double> saturation{};
-    std::optional<double> vibrance{};
-    std::optional<double> sharpeningAmount{};
-    std::optional<double> sharpeningRadius{};
-    std::optional<double> sharpeningThreshold{};
-    std::optional<double> luminanceNR{};
-    std::optional<double> colorNR{};
-    std::optional<double> clarity{};
-    std::optional<double> texture{};
-    std::optional<double> dehaze{};
-    std::optional<double> distortion{};
-    std::optional<double> caCorrection{};
-    std::optional<double> lensVignette{};
-    std::optional<double> defringe{};
-    std::optional<double> perspectiveH{};
-    std::optional<double> perspectiveV{};
-    std::optional<double> rotation{};
+#define BRUMELIN_EDIT_CHANGE(name, engine_default, field, ...) std::optional<double> field{};
+    BRUMELIN_EDIT_PARAMS_NUMBERS(BRUMELIN_EDIT_CHANGE)
+#undef BRUMELIN_EDIT_CHANGE
     std::optional<bool> flipH{};
     std::optional<bool> flipV{};
     std::optional<VignetteParams> vignette{};

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace brumelin::app {
 namespace {
@@ -82,6 +83,30 @@ TEST(DevelopSettings, RowsTheSlidersDependOn) {
     EXPECT_EQ(s.decimals, c.decimals);
     EXPECT_EQ(s.divisions, c.divisions);
   }
+}
+
+TEST(DevelopSettings, RowsComeInPanelOrder) {
+  std::vector<EditSection> sections;
+  std::vector<std::string_view> geometry;
+  for (const DevelopSetting& s : developSettings()) {
+    if (sections.empty() || sections.back() != s.section) sections.push_back(s.section);
+    if (s.section == EditSection::geometry) geometry.push_back(s.name);
+  }
+  using S = EditSection;
+  EXPECT_EQ(sections, (std::vector{S::light, S::color, S::presence, S::hsl, S::splitToning,
+                                   S::detail, S::lensCorrections, S::geometry, S::effects}));
+  // The engine is sent rotation first; the panel shows it last.
+  EXPECT_EQ(geometry, (std::vector<std::string_view>{"perspectiveH", "perspectiveV", "rotation"}));
+}
+
+// The list's application defaults are what EditParams starts from, including
+// the rows whose fields the vignette and grain records declare themselves.
+TEST(DevelopSettings, ListDefaultsAreTheModelsDefaults) {
+  const EditParams& defaults = EditParams::defaults();
+#define EXPECT_LIST_DEFAULT(name, engine_default, field, app_default, ...) \
+  EXPECT_EQ(defaults.field, app_default) << #field;
+  BRUMELIN_DEVELOP_SETTINGS(EXPECT_LIST_DEFAULT)
+#undef EXPECT_LIST_DEFAULT
 }
 
 TEST(DevelopSettings, RowsWriteTheFieldTheirNameSays) {
