@@ -25,5 +25,7 @@ inline constexpr int kHeaderHeight = 40;
 inline constexpr int kFooterHeight = 32;
 inline constexpr int kRowHeight = 72;
 inline constexpr int kDeletedMessageMs = 2000;
+inline constexpr int kRowToolTipMs = 400;
+inline constexpr int kDotToolTipMs = 600;
 
 }  // namespace brumelin::app::browser_style

@@ -5,6 +5,7 @@
 
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/browser_texts.h"
+#include "widgets/file_browser/delayed_tool_tip.h"
 #include "widgets/file_browser/thumbnail_tile.h"
 
 namespace brumelin::app {
@@ -14,6 +15,7 @@ using namespace browser_style;
 DuplicateGroupRow::DuplicateGroupRow(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kRowHeight);
   setCursor(Qt::PointingHandCursor);
+  new DelayedToolTip(this, kRowToolTipMs);
 }
 
 void DuplicateGroupRow::setGroup(const QStringList& group, const QString& shownPath, const QString& badge,

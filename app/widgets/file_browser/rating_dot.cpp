@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "widgets/file_browser/browser_style.h"
+#include "widgets/file_browser/delayed_tool_tip.h"
 
 namespace brumelin::app {
 namespace {
@@ -22,6 +23,7 @@ RatingDot::RatingDot(int value, QWidget* parent) : QAbstractButton(parent), valu
   setFocusPolicy(Qt::NoFocus);
   setText(QString::number(value));
   setToolTip(value == 0 ? QStringLiteral("Clear rating") : QStringLiteral("Rate %1").arg(value));
+  new DelayedToolTip(this, kDotToolTipMs);
 }
 
 void RatingDot::setLit(bool lit) {

@@ -5,6 +5,7 @@
 
 #include "widgets/common/icons.h"
 #include "widgets/file_browser/browser_style.h"
+#include "widgets/file_browser/delayed_tool_tip.h"
 
 namespace brumelin::app {
 
@@ -15,6 +16,7 @@ QRect pictureArea(const QRect& row) { return row.adjusted(4, 3, -4, -3); }
 ThumbnailTile::ThumbnailTile(const QString& path, QWidget* parent) : QWidget(parent), path_(path) {
   setFixedHeight(kRowHeight);
   setCursor(Qt::PointingHandCursor);
+  new DelayedToolTip(this, kRowToolTipMs);
 }
 
 void ThumbnailTile::setMarks(bool selected, bool multiSelected) {
