@@ -200,11 +200,13 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
 }
 
 // Root ignores a folder's write permission; a non-empty folder standing at
-// the photo's path refuses removal to root as well.
-void makeFolderReadOnly(const QString& folder, const QString& photo) {
+// a photo's path refuses removal to root as well.
+void makeFolderReadOnly(const QString& folder, const QStringList& photos) {
   if (geteuid() == 0) {
-    QFile::remove(photo);
-    QDir().mkpath(photo + "/inside");
+    for (const QString& photo : photos) {
+      QFile::remove(photo);
+      QDir().mkpath(photo + "/inside");
+    }
   }
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 }
@@ -219,7 +221,9 @@ TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
     QStringList listedAfter;
   };
   const Case cases[] = {
-      {"read-only folder", true, false, {1}, "Deleted 0 files — could not delete b.dng",
+      {"read-only folder, one photo", true, false, {1}, "Deleted 0 files — could not delete b.dng",
+       {"a.dng", "b.dng", "c.dng", "d.dng"}},
+      {"read-only folder, two photos", true, false, {2, 1}, "Deleted 0 files — could not delete 2 files",
        {"a.dng", "b.dng", "c.dng", "d.dng"}},
       {"already removed", false, true, {1, 2}, "Deleted 1 file — 1 file already gone", {"a.dng", "d.dng"}},
   };
@@ -228,7 +232,9 @@ TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
     QDir(shots()).removeRecursively();
     const QStringList files = openShots({"a.dng", "b.dng", "c.dng", "d.dng"});
     for (int i : c.selected) click(tileOf(files[i]), i == c.selected.front() ? Qt::NoModifier : Qt::ControlModifier);
-    if (c.readOnlyFolder) makeFolderReadOnly(shots(), files[1]);
+    QStringList selected;
+    for (int i : c.selected) selected << files[i];
+    if (c.readOnlyFolder) makeFolderReadOnly(shots(), selected);
     if (c.removeCBehindTheBack) {
       ASSERT_TRUE(QFile::remove(files[2]));
     }
@@ -242,7 +248,9 @@ TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
     EXPECT_EQ(listed, c.listedAfter);
     EXPECT_EQ(tilePaths(), browser().state().files);
     if (c.readOnlyFolder) {
-      EXPECT_EQ(browser().state().selectedFilePath(), files[1]);  // the focus is back on it
+      // Back in place, still selected, the focus on the photo focused before.
+      EXPECT_EQ(browser().state().selectedFilePath(), files[c.selected.back()]);
+      EXPECT_EQ(browser().state().multiSelected.size(), selected.size());
     }
     QFile::setPermissions(shots(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
