@@ -62,7 +62,8 @@ int deleteFromDisk(const QStringList& paths) {
 
 // `current` with each of `putBack` in its former place: before the first
 // file that followed it in `former` and is still listed.
-QStringList withPutBack(const QStringList& current, const QStringList& former, const QStringList& putBack) {
+QStringList withPutBack(const QStringList& current, const QStringList& former,
+                        const QStringList& putBack) {
   QStringList result = current;
   // Backwards, so that a later file put back is already there as an anchor.
   for (qsizetype i = former.size() - 1; i >= 0; --i) {
@@ -294,12 +295,13 @@ QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
     thumbnails.remove(path);
     exif.remove(path);
   }
-  const int selectedIndex = files.isEmpty() ? -1 : std::min(former.selectedIndex, int(files.size()) - 1);
+  const int selectedIndex =
+      files.isEmpty() ? -1 : std::min(former.selectedIndex, int(files.size()) - 1);
   publish(former.copyWith({.files = std::move(files),
-                        .selectedIndex = selectedIndex,
-                        .multiSelected = std::move(selection),
-                        .thumbnailCache = std::move(thumbnails),
-                        .exifCache = std::move(exif)}));
+                           .selectedIndex = selectedIndex,
+                           .multiSelected = std::move(selection),
+                           .thumbnailCache = std::move(thumbnails),
+                           .exifCache = std::move(exif)}));
   // Settled on this thread once the disk is done: a file that could not be
   // deleted must not vanish from the list while it is still there.
   auto settled = std::make_shared<QPromise<int>>();
@@ -313,7 +315,8 @@ QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
   return settled->future();
 }
 
-void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former, const QStringList& paths) {
+void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former,
+                                                const QStringList& paths) {
   QStringList remaining;
   for (const QString& path : paths)
     if (QFileInfo::exists(path) && former.files.contains(path)) remaining.append(path);
@@ -325,7 +328,8 @@ void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former, 
   QHash<QString, FileExifSummary> exif = now.exifCache;
   for (const QString& path : remaining) {
     if (former.multiSelected.contains(path) && !selection.contains(path)) selection.append(path);
-    if (former.thumbnailCache.contains(path)) thumbnails.insert(path, former.thumbnailCache.value(path));
+    if (former.thumbnailCache.contains(path))
+      thumbnails.insert(path, former.thumbnailCache.value(path));
     if (former.exifCache.contains(path)) exif.insert(path, former.exifCache.value(path));
   }
   // The focus goes back to the photo the user tried to delete, if it stayed.

@@ -38,6 +38,8 @@ void BrowserFooter::showCounts(int fileCount, int multiSelectedCount, bool hasSe
   delete_->setToolTip(deleteButtonToolTip(multiSelectedCount));
 }
 
-void BrowserFooter::paintEvent(QPaintEvent*) { QPainter(this).fillRect(QRect(0, 0, width(), 1), kDivider); }
+void BrowserFooter::paintEvent(QPaintEvent*) {
+  QPainter(this).fillRect(QRect(0, 0, width(), 1), kDivider);
+}
 
 }  // namespace brumelin::app

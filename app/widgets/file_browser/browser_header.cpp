@@ -12,7 +12,8 @@ namespace brumelin::app {
 using namespace browser_style;
 
 BrowserHeader::BrowserHeader(QWidget* parent)
-    : QWidget(parent), openFolder_(new IconButton(QStringLiteral("folder_open"), QStringLiteral("Open Folder"))) {
+    : QWidget(parent),
+      openFolder_(new IconButton(QStringLiteral("folder_open"), QStringLiteral("Open Folder"))) {
   setFixedHeight(kHeaderHeight);
   auto* title = new QLabel(QStringLiteral("FILES"));
   QFont font = title->font();

@@ -32,7 +32,8 @@ QString deleteButtonToolTip(int multiSelectedCount) {
 }
 
 QString deleteDialogTitle(int targetCount) {
-  return targetCount == 1 ? QStringLiteral("Delete file?") : QStringLiteral("Delete %1 files?").arg(targetCount);
+  return targetCount == 1 ? QStringLiteral("Delete file?")
+                          : QStringLiteral("Delete %1 files?").arg(targetCount);
 }
 
 QString deleteDialogText(const QStringList& targets) {
@@ -43,8 +44,10 @@ QString deleteDialogText(const QStringList& targets) {
 QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone) {
   QString report = "Deleted " + plural(deleted, "file");
   if (stillThere.size() == 1) report += " — could not delete " + fileNameOf(stillThere.first());
-  if (stillThere.size() > 1) report += " — could not delete " + plural(int(stillThere.size()), "file");
-  if (alreadyGone > 0) report += QStringLiteral(" — %1 already gone").arg(plural(alreadyGone, "file"));
+  if (stillThere.size() > 1)
+    report += " — could not delete " + plural(int(stillThere.size()), "file");
+  if (alreadyGone > 0)
+    report += QStringLiteral(" — %1 already gone").arg(plural(alreadyGone, "file"));
   return report;
 }
 
@@ -67,7 +70,8 @@ QString duplicateRowToolTip(const QString& shownPath, int groupSize) {
 
 QString ratingStripToolTip(int targetCount) {
   if (targetCount > 1)
-    return QStringLiteral("Click to rate %1 selected photos (or use 1-9, Shift+1, 0)").arg(targetCount);
+    return QStringLiteral("Click to rate %1 selected photos (or use 1-9, Shift+1, 0)")
+        .arg(targetCount);
   return QStringLiteral("Click to rate (or use 1-9, Shift+1, 0)");
 }
 
@@ -77,6 +81,8 @@ QStringList selectionTargets(const FileBrowserState& state) {
   return {};
 }
 
-int ratingForDotClick(int dot, int currentRating) { return dot > 0 && dot == currentRating ? dot - 1 : dot; }
+int ratingForDotClick(int dot, int currentRating) {
+  return dot > 0 && dot == currentRating ? dot - 1 : dot;
+}
 
 }  // namespace brumelin::app

@@ -18,9 +18,10 @@ DuplicateGroupRow::DuplicateGroupRow(QWidget* parent) : QWidget(parent) {
   new DelayedToolTip(this, kRowToolTipMs);
 }
 
-void DuplicateGroupRow::setGroup(const QStringList& group, const QString& shownPath, const QString& badge,
-                                 bool selected) {
-  if (group == group_ && shownPath == shownPath_ && badge == badge_ && selected == selected_) return;
+void DuplicateGroupRow::setGroup(const QStringList& group, const QString& shownPath,
+                                 const QString& badge, bool selected) {
+  if (group == group_ && shownPath == shownPath_ && badge == badge_ && selected == selected_)
+    return;
   group_ = group;
   shownPath_ = shownPath;
   badge_ = badge;
@@ -60,7 +61,8 @@ void DuplicateGroupRow::paintBadge(QPainter& painter) const {
 }
 
 void DuplicateGroupRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit clicked();
 }
 
 }  // namespace brumelin::app

@@ -22,7 +22,8 @@ class DuplicateGroupRow : public QWidget {
   const QString& badgeText() const { return badge_; }
   bool isSelected() const { return selected_; }
 
-  void setGroup(const QStringList& group, const QString& shownPath, const QString& badge, bool selected);
+  void setGroup(const QStringList& group, const QString& shownPath, const QString& badge,
+                bool selected);
   // The embedded thumbnail of the shown member.
   void setPicture(const TilePicture& picture);
 

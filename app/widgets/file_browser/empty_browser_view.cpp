@@ -40,7 +40,8 @@ EmptyBrowserView::EmptyBrowserView(QWidget* parent)
 }
 
 void EmptyBrowserView::showFolderOpen(bool folderOpen) {
-  const QString iconName = folderOpen ? QStringLiteral("hide_image") : QStringLiteral("folder_open");
+  const QString iconName =
+      folderOpen ? QStringLiteral("hide_image") : QStringLiteral("folder_open");
   icon_->setPixmap(iconOf(iconName, 40, kMutedIcon).pixmap(40, 40));
   message_->setText(folderOpen ? QStringLiteral("No ARW files\nfound in this folder")
                                : QStringLiteral("Open a folder\nto browse ARW files"));

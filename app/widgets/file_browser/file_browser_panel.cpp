@@ -100,7 +100,8 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  for (QWidget* part : std::initializer_list<QWidget*>{header_, folderName_, scanning_, body_, footer_})
+  for (QWidget* part :
+       std::initializer_list<QWidget*>{header_, folderName_, scanning_, body_, footer_})
     column->addWidget(part);
   column->setStretchFactor(body_, 1);
 
@@ -124,7 +125,8 @@ void FileBrowserPanel::openFolder() {
     qDebug().noquote() << ">>> picker error: " + QString::fromUtf8(error.what());
     return;
   }
-  qDebug().noquote() << ">>> picker returned: " + (chosen.isEmpty() ? QStringLiteral("null") : chosen);
+  qDebug().noquote() << ">>> picker returned: " +
+                            (chosen.isEmpty() ? QStringLiteral("null") : chosen);
   // The thumbnail pass starts when the folder's list arrives.
   if (!chosen.isEmpty() && alive) browser_.openDirectory(chosen);
 }
@@ -163,7 +165,8 @@ void FileBrowserPanel::showFolderName() {
   if (!folder) return;
   const int room = folderName_->width() - folderName_->contentsMargins().left() -
                    folderName_->contentsMargins().right();
-  folderName_->setText(folderName_->fontMetrics().elidedText(folderNameOf(*folder), Qt::ElideRight, room));
+  folderName_->setText(
+      folderName_->fontMetrics().elidedText(folderNameOf(*folder), Qt::ElideRight, room));
   folderName_->setToolTip(*folder);
 }
 
@@ -243,7 +246,9 @@ void FileBrowserPanel::onTileClicked(const QString& path, TileClick click) {
   }
 }
 
-void FileBrowserPanel::selectPath(const QString& path) { browser_.selectFile(int(browser_.state().files.indexOf(path))); }
+void FileBrowserPanel::selectPath(const QString& path) {
+  browser_.selectFile(int(browser_.state().files.indexOf(path)));
+}
 
 void FileBrowserPanel::keepSelectedRowInView() {
   const std::optional<QString> selected = browser_.state().selectedFilePath();
@@ -261,7 +266,8 @@ void FileBrowserPanel::rememberExifOfOpenPhoto() {
   const ImageState& state = image_.state();
   if (!state.filePath || !state.metadata) return;
   const auto cached = browser_.state().exifCache.constFind(*state.filePath);
-  if (cached != browser_.state().exifCache.cend() && *cached == FileExifSummary::fromMetadata(*state.metadata))
+  if (cached != browser_.state().exifCache.cend() &&
+      *cached == FileExifSummary::fromMetadata(*state.metadata))
     return;
   browser_.cacheExifFromMetadata(*state.filePath, *state.metadata);
 }

@@ -11,10 +11,10 @@ namespace brumelin::app {
 struct FileBrowserState;
 
 struct FileListEntry {
-  QString path;        // the photo shown
-  int index = -1;      // of `path` in the folder list
-  QStringList group;   // a duplicate row's members; empty for a single tile
-  QString badge;       // a duplicate row's "<n>" or "<position>/<n>"
+  QString path;       // the photo shown
+  int index = -1;     // of `path` in the folder list
+  QStringList group;  // a duplicate row's members; empty for a single tile
+  QString badge;      // a duplicate row's "<n>" or "<position>/<n>"
   bool selected = false;
   bool multiSelected = false;
 

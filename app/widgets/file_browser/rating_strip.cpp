@@ -10,7 +10,9 @@
 namespace brumelin::app {
 
 RatingStrip::RatingStrip(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), browser_(container.read(fileBrowserProvider)), ratings_(container.read(ratingProvider)) {
+    : QWidget(parent),
+      browser_(container.read(fileBrowserProvider)),
+      ratings_(container.read(ratingProvider)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(3);
@@ -33,13 +35,15 @@ int RatingStrip::currentRating() const {
 void RatingStrip::showState() {
   setVisible(browser_.state().selectedFilePath().has_value());
   const int rating = currentRating();
-  for (RatingDot* dot : dots_) dot->setLit(dot->value() == 0 ? rating == 0 : rating >= dot->value());
+  for (RatingDot* dot : dots_)
+    dot->setLit(dot->value() == 0 ? rating == 0 : rating >= dot->value());
   setToolTip(ratingStripToolTip(int(selectionTargets(browser_.state()).size())));
 }
 
 void RatingStrip::rate(int dot) {
   const QStringList targets = selectionTargets(browser_.state());
-  if (!targets.isEmpty()) ratings_.setRatingForPaths(targets, ratingForDotClick(dot, currentRating()));
+  if (!targets.isEmpty())
+    ratings_.setRatingForPaths(targets, ratingForDotClick(dot, currentRating()));
 }
 
 }  // namespace brumelin::app

@@ -22,7 +22,9 @@ const SortEntry kEntries[] = {
 }  // namespace
 
 SortDropdown::SortDropdown(ProviderContainer& container, QWidget* parent)
-    : QComboBox(parent), browser_(container.read(fileBrowserProvider)), ratings_(container.read(ratingProvider)) {
+    : QComboBox(parent),
+      browser_(container.read(fileBrowserProvider)),
+      ratings_(container.read(ratingProvider)) {
   setToolTip(QStringLiteral("Sort photos by"));
   setFocusPolicy(Qt::NoFocus);
   const QIcon sortIcon = iconOf(QStringLiteral("sort"), 16, QColor(0xAA, 0xAA, 0xAA));
@@ -39,7 +41,8 @@ void SortDropdown::showState() {
 }
 
 void SortDropdown::choose(int entry) {
-  if (entry >= 0 && entry < count()) browser_.setSortBy(kEntries[entry].sortBy, ratings_.state().ratings);
+  if (entry >= 0 && entry < count())
+    browser_.setSortBy(kEntries[entry].sortBy, ratings_.state().ratings);
 }
 
 }  // namespace brumelin::app

@@ -9,10 +9,11 @@ namespace {
 
 QImage decodeForDisplay(const QByteArray& bytes) {
   QImage picture = QImage::fromData(bytes);
-  if (picture.isNull() || std::max(picture.width(), picture.height()) <= ThumbnailPictures::kMaxSide)
+  if (picture.isNull() ||
+      std::max(picture.width(), picture.height()) <= ThumbnailPictures::kMaxSide)
     return picture;
-  return picture.scaled(ThumbnailPictures::kMaxSide, ThumbnailPictures::kMaxSide, Qt::KeepAspectRatio,
-                        Qt::SmoothTransformation);
+  return picture.scaled(ThumbnailPictures::kMaxSide, ThumbnailPictures::kMaxSide,
+                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ void ThumbnailTile::setPicture(const TilePicture& picture) {
 void ThumbnailTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  painter.fillRect(rect(), selected_ ? kSelectedFill : multiSelected_ ? kMultiSelectedFill : kTileFill);
+  painter.fillRect(rect(), selected_        ? kSelectedFill
+                           : multiSelected_ ? kMultiSelectedFill
+                                            : kTileFill);
   paintTilePicture(painter, pictureArea(rect()), picture_);
   paintMarks(painter);
   paintRating(painter);
@@ -70,7 +72,8 @@ void ThumbnailTile::paintRating(QPainter& painter) const {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 0xB0));
   painter.drawRoundedRect(badge, 3, 3);
-  paintIcon(painter, QRectF(badge.left() + 1, badge.top(), 12, badge.height()), QStringLiteral("star"), 11, kGold);
+  paintIcon(painter, QRectF(badge.left() + 1, badge.top(), 12, badge.height()),
+            QStringLiteral("star"), 11, kGold);
   painter.setFont(font);
   painter.setPen(kGold);
   painter.drawText(badge.adjusted(13, 0, -2, 0), Qt::AlignCenter, number);

@@ -16,8 +16,8 @@ struct TilePicture {
   bool hasCacheEntry = false;  // extraction was tried (it may have given nothing)
 
   bool operator==(const TilePicture& other) const {
-    return edited.cacheKey() == other.edited.cacheKey() && embedded.cacheKey() == other.embedded.cacheKey() &&
-           hasCacheEntry == other.hasCacheEntry;
+    return edited.cacheKey() == other.edited.cacheKey() &&
+           embedded.cacheKey() == other.embedded.cacheKey() && hasCacheEntry == other.hasCacheEntry;
   }
 };
 

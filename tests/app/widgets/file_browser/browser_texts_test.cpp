@@ -55,14 +55,16 @@ TEST(BrowserTexts, DeletionReportSaysWhatBecameOfEachFile) {
       {0, {}, 1, "Deleted 0 files — 1 file already gone"},
       {2, {"/s/a.jpg"}, 2, "Deleted 2 files — could not delete a.jpg — 2 files already gone"},
   };
-  for (const Case& c : cases) EXPECT_EQ(deletionReport(c.deleted, c.stillThere, c.alreadyGone), c.report);
+  for (const Case& c : cases)
+    EXPECT_EQ(deletionReport(c.deleted, c.stillThere, c.alreadyGone), c.report);
 }
 
 TEST(BrowserTexts, TileToolTipCarriesWhatTheExifSummaryHas) {
   EXPECT_EQ(tileToolTip("/s/a.ARW", std::nullopt), "a.ARW");
   EXPECT_EQ(tileToolTip("/s/a.ARW", FileExifSummary{}), "a.ARW");
-  EXPECT_EQ(tileToolTip("/s/a.ARW", FileExifSummary{.iso = 200, .aperture = "f/8", .shutter = "1/15"}),
-            "a.ARW\nISO 200  ·  f/8  ·  1/15");
+  EXPECT_EQ(
+      tileToolTip("/s/a.ARW", FileExifSummary{.iso = 200, .aperture = "f/8", .shutter = "1/15"}),
+      "a.ARW\nISO 200  ·  f/8  ·  1/15");
   EXPECT_EQ(tileToolTip("/s/a.ARW", FileExifSummary{.shutter = "1/250"}), "a.ARW\n1/250");
   EXPECT_EQ(duplicateRowToolTip("/s/b.ARW", 3), "b.ARW  ·  3 duplicates");
 }
@@ -71,9 +73,11 @@ TEST(BrowserTexts, RatingDotClicks) {
   struct Case {
     int dot, current, rating;
   };
-  const Case cases[] = {{7, 7, 6}, {7, 5, 7}, {7, 9, 7}, {1, 1, 0}, {10, 10, 9}, {0, 4, 0}, {0, 0, 0}};
+  const Case cases[] = {{7, 7, 6},   {7, 5, 7}, {7, 9, 7}, {1, 1, 0},
+                        {10, 10, 9}, {0, 4, 0}, {0, 0, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(ratingForDotClick(c.dot, c.current), c.rating) << "dot " << c.dot << " at " << c.current;
+    EXPECT_EQ(ratingForDotClick(c.dot, c.current), c.rating)
+        << "dot " << c.dot << " at " << c.current;
 }
 
 TEST(BrowserTexts, ClickModifiersCtrlWinsOverShift) {
@@ -83,7 +87,8 @@ TEST(BrowserTexts, ClickModifiersCtrlWinsOverShift) {
   EXPECT_EQ(tileClickFor(Qt::ControlModifier | Qt::ShiftModifier), TileClick::toggleMultiSelect);
 }
 
-FileBrowserState browsing(const QStringList& files, int selectedIndex, const QStringList& multiSelected = {},
+FileBrowserState browsing(const QStringList& files, int selectedIndex,
+                          const QStringList& multiSelected = {},
                           const QList<QStringList>& duplicateGroups = {}) {
   FileBrowserState state;
   state.files = files;
@@ -103,7 +108,8 @@ TEST(BrowserTexts, TargetsAreTheMultiSelectionOnlyWhenItHoldsSeveral) {
 QStringList rowsOf(const FileBrowserState& state) {
   QStringList rows;
   for (const FileListEntry& entry : fileListEntries(state))
-    rows << (entry.path + (entry.isDuplicateRow() ? " " + entry.badge : "") + (entry.selected ? "*" : ""));
+    rows << (entry.path + (entry.isDuplicateRow() ? " " + entry.badge : "") +
+             (entry.selected ? "*" : ""));
   return rows;
 }
 

@@ -31,7 +31,8 @@ class FileBrowserPanelTest : public testing::WidgetFixture {
   }
   QStringList openFolder(const QString& folder, qsizetype count) {
     browser().openDirectory(folder);
-    EXPECT_TRUE(eventually([&] { return !browser().state().isScanning && browser().state().files.size() == count; }));
+    EXPECT_TRUE(eventually(
+        [&] { return !browser().state().isScanning && browser().state().files.size() == count; }));
     return browser().state().files;
   }
 
@@ -83,7 +84,8 @@ TEST_F(FileBrowserPanelTest, ClicksSelectAsTheirModifiersSay) {
     int selectedIndex;
     std::vector<int> multiSelected;
   };
-  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
+                              none = Qt::NoModifier;
   const Case cases[] = {
       {"plain click", {{0, none}, {2, none}}, 2, {2}},
       {"ctrl adds", {{0, none}, {2, ctrl}}, 2, {0, 2}},
@@ -121,7 +123,8 @@ TEST_F(FileBrowserPanelTest, TilesFillWithThumbnailsWhileTheListStaysUsable) {
 
   ASSERT_TRUE(eventually([&] { return fillerDone(); }));
   ASSERT_TRUE(eventually([&] {
-    return std::all_of(files.begin(), files.end(), [&](const QString& p) { return !tileOf(p)->picture().embedded.isNull(); });
+    return std::all_of(files.begin(), files.end(),
+                       [&](const QString& p) { return !tileOf(p)->picture().embedded.isNull(); });
   }));
   const TilePicture none = tileOf(all[3])->picture();
   EXPECT_TRUE(none.hasCacheEntry);
@@ -166,8 +169,20 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
   const Case cases[] = {
       {"cancel", {1}, false, "Delete file?", "b.dng", "", 4},
       {"one photo", {1}, true, "Delete file?", "b.dng", "Deleted 1 file", 3},
-      {"several", {0, 2}, true, "Delete 2 files?", "2 files will be permanently deleted.", "Deleted 2 files", 2},
-      {"several, cancelled", {0, 2}, false, "Delete 2 files?", "2 files will be permanently deleted.", "", 4},
+      {"several",
+       {0, 2},
+       true,
+       "Delete 2 files?",
+       "2 files will be permanently deleted.",
+       "Deleted 2 files",
+       2},
+      {"several, cancelled",
+       {0, 2},
+       false,
+       "Delete 2 files?",
+       "2 files will be permanently deleted.",
+       "",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,17 +236,31 @@ TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
     QStringList listedAfter;
   };
   const Case cases[] = {
-      {"read-only folder, one photo", true, false, {1}, "Deleted 0 files — could not delete b.dng",
+      {"read-only folder, one photo",
+       true,
+       false,
+       {1},
+       "Deleted 0 files — could not delete b.dng",
        {"a.dng", "b.dng", "c.dng", "d.dng"}},
-      {"read-only folder, two photos", true, false, {2, 1}, "Deleted 0 files — could not delete 2 files",
+      {"read-only folder, two photos",
+       true,
+       false,
+       {2, 1},
+       "Deleted 0 files — could not delete 2 files",
        {"a.dng", "b.dng", "c.dng", "d.dng"}},
-      {"already removed", false, true, {1, 2}, "Deleted 1 file — 1 file already gone", {"a.dng", "d.dng"}},
+      {"already removed",
+       false,
+       true,
+       {1, 2},
+       "Deleted 1 file — 1 file already gone",
+       {"a.dng", "d.dng"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(shots()).removeRecursively();
     const QStringList files = openShots({"a.dng", "b.dng", "c.dng", "d.dng"});
-    for (int i : c.selected) click(tileOf(files[i]), i == c.selected.front() ? Qt::NoModifier : Qt::ControlModifier);
+    for (int i : c.selected)
+      click(tileOf(files[i]), i == c.selected.front() ? Qt::NoModifier : Qt::ControlModifier);
     QStringList selected;
     for (int i : c.selected) selected << files[i];
     if (c.readOnlyFolder) makeFolderReadOnly(shots(), selected);
@@ -252,7 +281,8 @@ TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
       EXPECT_EQ(browser().state().selectedFilePath(), files[c.selected.back()]);
       EXPECT_EQ(browser().state().multiSelected.size(), selected.size());
     }
-    QFile::setPermissions(shots(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(shots(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 }
 

@@ -46,7 +46,10 @@ TEST_F(ToolbarControlsTest, SortEntriesReorderTheBrowser) {
   for (int i : {0, 2, 1}) {  // b newest, then c, a oldest
     QFile file(files[i]);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.setFileTime(now.addSecs(i == 0 ? -300 : i == 2 ? -200 : -100), QFileDevice::FileModificationTime);
+    file.setFileTime(now.addSecs(i == 0   ? -300
+                                 : i == 2 ? -200
+                                          : -100),
+                     QFileDevice::FileModificationTime);
   }
   ratings().setRatingForPaths({files[2]}, 5);
   ratings().setRatingForPaths({files[0]}, 2);
@@ -94,7 +97,8 @@ TEST_F(ToolbarControlsTest, DotsRateTheSelectedPhoto) {
     EXPECT_EQ(ratingOf(files[1]), c.ratedAfter);
     EXPECT_EQ(ratingOf(files[0]), 0);
     for (RatingDot* dot : strip.dots())
-      EXPECT_EQ(dot->isLit(), dot->value() == 0 ? c.ratedAfter == 0 : dot->value() <= c.ratedAfter) << dot->value();
+      EXPECT_EQ(dot->isLit(), dot->value() == 0 ? c.ratedAfter == 0 : dot->value() <= c.ratedAfter)
+          << dot->value();
   }
   EXPECT_EQ(strip.dots()[0]->toolTip(), "Clear rating");
   EXPECT_EQ(strip.dots()[4]->toolTip(), "Rate 4");
