@@ -111,7 +111,7 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
   connect(&browser_, &StateHolder::changed, this, &FileBrowserPanel::onBrowserChanged);
   connect(&ratings_, &StateHolder::changed, this, &FileBrowserPanel::showState);
   connect(&image_, &StateHolder::changed, this, &FileBrowserPanel::rememberExifOfOpenPhoto);
-  connect(pictures_, &ThumbnailPictures::decoded, this, &FileBrowserPanel::showState);
+  connect(pictures_, &ThumbnailPictures::decoded, this, &FileBrowserPanel::showPictureOf);
   onBrowserChanged();
 }
 
@@ -182,7 +182,14 @@ void FileBrowserPanel::showRows(const QList<FileListEntry>& entries) {
     rowKeys_ = keys;
     rebuildRows(entries);
   }
+  entries_ = entries;
   for (qsizetype i = 0; i < entries.size(); ++i) updateRow(rows_[i], entries[i]);
+}
+
+// One thumbnail decoded: only its row changes.
+void FileBrowserPanel::showPictureOf(const QString& path) {
+  for (qsizetype i = 0; i < entries_.size(); ++i)
+    if (entries_[i].path == path) updateRow(rows_[i], entries_[i]);
 }
 
 void FileBrowserPanel::rebuildRows(const QList<FileListEntry>& entries) {
@@ -222,9 +229,10 @@ void FileBrowserPanel::updateRow(QWidget* row, const FileListEntry& entry) {
   tile->setRating(ratings_.state().ratings.value(entry.path, 0));
   tile->setPicture(pictureOf(entry.path, true));
   const auto exif = browser_.state().exifCache.constFind(entry.path);
-  tile->setToolTip(tileToolTip(entry.path, exif == browser_.state().exifCache.cend()
-                                               ? std::nullopt
-                                               : std::optional<FileExifSummary>(*exif)));
+  const QString toolTip = tileToolTip(entry.path, exif == browser_.state().exifCache.cend()
+                                                      ? std::nullopt
+                                                      : std::optional<FileExifSummary>(*exif));
+  if (toolTip != tile->toolTip()) tile->setToolTip(toolTip);
 }
 
 TilePicture FileBrowserPanel::pictureOf(const QString& path, bool withEdited) const {

@@ -67,6 +67,7 @@ class FileBrowserPanel : public QWidget {
   void showState();
   void showFolderName();
   void showRows(const QList<FileListEntry>& entries);
+  void showPictureOf(const QString& path);
   void rebuildRows(const QList<FileListEntry>& entries);
   QWidget* makeRow(const FileListEntry& entry);
   void updateRow(QWidget* row, const FileListEntry& entry);
@@ -92,6 +93,7 @@ class FileBrowserPanel : public QWidget {
   BrowserFooter* footer_;
   QList<QWidget*> rows_;
   QStringList rowKeys_;
+  QList<FileListEntry> entries_;  // one per row
   QStringList lastFiles_;
   int lastSelectedIndex_ = -1;
 };
