@@ -60,6 +60,22 @@ int deleteFromDisk(const QStringList& paths) {
   return deleted;
 }
 
+// `current` with each of `putBack` in its former place: before the first
+// file that followed it in `former` and is still listed.
+QStringList withPutBack(const QStringList& current, const QStringList& former,
+                        const QStringList& putBack) {
+  QStringList result = current;
+  // Backwards, so that a later file put back is already there as an anchor.
+  for (qsizetype i = former.size() - 1; i >= 0; --i) {
+    if (!putBack.contains(former[i]) || result.contains(former[i])) continue;
+    qsizetype at = result.size();
+    for (qsizetype j = i + 1; j < former.size() && at == result.size(); ++j)
+      if (const qsizetype found = result.indexOf(former[j]); found >= 0) at = found;
+    result.insert(at, former[i]);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<QString> FileBrowserState::selectedFilePath() const {
@@ -268,24 +284,63 @@ void FileBrowserNotifier::invalidateEditedThumbnails(const QStringList& paths) {
 }
 
 QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
-  const FileBrowserState& now = state();
-  QStringList files = now.files;
-  QStringList selection = now.multiSelected;
-  QHash<QString, QByteArray> thumbnails = now.thumbnailCache;
-  QHash<QString, FileExifSummary> exif = now.exifCache;
+  const FileBrowserState former = state();
+  QStringList files = former.files;
+  QStringList selection = former.multiSelected;
+  QHash<QString, QByteArray> thumbnails = former.thumbnailCache;
+  QHash<QString, FileExifSummary> exif = former.exifCache;
   for (const QString& path : paths) {
     files.removeAll(path);
     selection.removeAll(path);
     thumbnails.remove(path);
     exif.remove(path);
   }
-  const int selectedIndex = files.isEmpty() ? -1 : std::min(now.selectedIndex, int(files.size()) - 1);
-  publish(now.copyWith({.files = std::move(files),
-                        .selectedIndex = selectedIndex,
+  const int selectedIndex =
+      files.isEmpty() ? -1 : std::min(former.selectedIndex, int(files.size()) - 1);
+  publish(former.copyWith({.files = std::move(files),
+                           .selectedIndex = selectedIndex,
+                           .multiSelected = std::move(selection),
+                           .thumbnailCache = std::move(thumbnails),
+                           .exifCache = std::move(exif)}));
+  // Settled on this thread once the disk is done: a file that could not be
+  // deleted must not vanish from the list while it is still there.
+  auto settled = std::make_shared<QPromise<int>>();
+  settled->start();
+  whenFinished(QtConcurrent::run(deleteFromDisk, paths), this,
+               [this, settled, former, paths](const QFuture<int>& deleted) {
+                 keepListedWhatRemains(former, paths);
+                 settled->addResult(deleted.result());
+                 settled->finish();
+               });
+  return settled->future();
+}
+
+void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former,
+                                                const QStringList& paths) {
+  QStringList remaining;
+  for (const QString& path : paths)
+    if (QFileInfo::exists(path) && former.files.contains(path)) remaining.append(path);
+  const FileBrowserState& now = state();
+  if (remaining.isEmpty() || now.directoryPath != former.directoryPath) return;
+  const QStringList files = withPutBack(now.files, former.files, remaining);
+  QStringList selection = now.multiSelected;
+  QHash<QString, QByteArray> thumbnails = now.thumbnailCache;
+  QHash<QString, FileExifSummary> exif = now.exifCache;
+  for (const QString& path : remaining) {
+    if (former.multiSelected.contains(path) && !selection.contains(path)) selection.append(path);
+    if (former.thumbnailCache.contains(path))
+      thumbnails.insert(path, former.thumbnailCache.value(path));
+    if (former.exifCache.contains(path)) exif.insert(path, former.exifCache.value(path));
+  }
+  // The focus goes back to the photo the user tried to delete, if it stayed.
+  const std::optional<QString> formerFocus = former.selectedFilePath();
+  const std::optional<QString> focus =
+      formerFocus && remaining.contains(*formerFocus) ? formerFocus : now.selectedFilePath();
+  publish(now.copyWith({.files = files,
+                        .selectedIndex = focus ? int(files.indexOf(*focus)) : now.selectedIndex,
                         .multiSelected = std::move(selection),
                         .thumbnailCache = std::move(thumbnails),
                         .exifCache = std::move(exif)}));
-  return QtConcurrent::run(deleteFromDisk, paths);
 }
 
 QFuture<void> FileBrowserNotifier::findDuplicates() {

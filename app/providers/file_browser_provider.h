@@ -96,7 +96,10 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void invalidateEditedThumbnails(const QStringList& paths);
 
   // Drops the paths from the state at once, then deletes the files for good
-  // in the background; the result is how many were there and went.
+  // in the background; the result is how many were there and went. A file
+  // that is still there afterwards (it could not be deleted) is listed again
+  // in its former place, with its cache entries, unless another folder has
+  // been opened meanwhile.
   QFuture<int> deleteFiles(const QStringList& paths);
 
   // Groups near-identical photos of the current list, publishing each group
@@ -115,6 +118,7 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   bool isIndexInList(int index) const { return index >= 0 && index < state().files.size(); }
   void publishSelection(int selectedIndex, QStringList multiSelected);
   void endDuplicateRun();
+  void keepListedWhatRemains(const FileBrowserState& former, const QStringList& paths);
 
   BridgeOpener openBridge_;
   std::shared_ptr<SettingsStore> store_;  // once open

@@ -1,0 +1,41 @@
+#pragma once
+// What the browser column says and whom its actions reach, apart from any
+// widget: names cut from paths, counts, tooltips and the targets of delete
+// and rate.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "models/image_metadata.h"
+
+namespace brumelin::app {
+
+struct FileBrowserState;
+
+// The last path segment, "\" counting as "/".
+QString fileNameOf(const QString& path);
+// The last non-empty segment, "\" counting as "/"; the whole path when there is none.
+QString folderNameOf(const QString& path);
+
+QString footerText(int fileCount, int multiSelectedCount);
+QString deleteButtonToolTip(int multiSelectedCount);
+QString deleteDialogTitle(int targetCount);
+QString deleteDialogText(const QStringList& targets);
+// After a deletion: how many went, and what became of those that did not.
+QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone);
+
+// "ISO 200  ·  f/5.6  ·  1/250", whatever the summary has.
+QString exifSummaryText(const FileExifSummary& summary);
+QString tileToolTip(const QString& path, const std::optional<FileExifSummary>& summary);
+QString duplicateRowToolTip(const QString& shownPath, int groupSize);
+QString ratingStripToolTip(int targetCount);
+
+// The photos that delete and rate act on: the multi-selection when it holds
+// several, else the focused photo alone, else none.
+QStringList selectionTargets(const FileBrowserState& state);
+
+// A click on the highest lit dot takes one step back; any other sets its value.
+int ratingForDotClick(int dot, int currentRating);
+
+}  // namespace brumelin::app
