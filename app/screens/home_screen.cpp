@@ -1,6 +1,7 @@
 #include "screens/home_screen.h"
 
 #include "screens/export_dialog.h"
+#include "widgets/file_browser/file_browser_panel.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -86,7 +87,13 @@ QWidget* HomeScreen::buildWorkspaceRow() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  leftPanel_ = makeFileBrowserPanel(container_, row);
+  FileBrowserPanel* browserPanel = makeFileBrowserPanel(container_, row);
+  // Its reports (deletions) are failures in the status line's terms.
+  connect(browserPanel, &FileBrowserPanel::messagePosted, this,
+          [this](const QString& text, const QColor&, int durationMs) {
+            status_->post(text, StatusStyle::failure, std::chrono::milliseconds(durationMs));
+          });
+  leftPanel_ = browserPanel;
   leftPanel_->setFixedWidth(qRound(leftPanelWidth_));
   rightPanel_ = makeAdjustmentPanel(container_, row);
   rightPanel_->setFixedWidth(qRound(rightPanelWidth_));

@@ -2,7 +2,9 @@
 
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/common/export_button.h"
-#include "widgets/file_browser/folder_file_list.h"
+#include "widgets/file_browser/file_browser_panel.h"
+#include "widgets/file_browser/rating_strip.h"
+#include "widgets/file_browser/sort_dropdown.h"
 
 namespace brumelin::app {
 namespace {
@@ -19,8 +21,8 @@ ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, 
   return new ImageCanvas(container, transform, parent);
 }
 
-QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
-  return new FolderFileList(container, parent);
+FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent) {
+  return new FileBrowserPanel(container, parent);
 }
 
 QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
@@ -37,13 +39,9 @@ QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {
   return slot;
 }
 
-QWidget* makeSortSelector(ProviderContainer&, QWidget* parent) {
-  return emptySlot(QStringLiteral("sortSelectorSlot"), parent);
-}
+QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) { return new SortDropdown(container, parent); }
 
-QWidget* makeRatingStrip(ProviderContainer&, QWidget* parent) {
-  return emptySlot(QStringLiteral("ratingStripSlot"), parent);
-}
+QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent) { return new RatingStrip(container, parent); }
 
 QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent) {
   return new ExportButton(container, parent);

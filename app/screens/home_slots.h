@@ -11,9 +11,10 @@
 namespace brumelin::app {
 
 class ProviderContainer;
+class FileBrowserPanel;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
-QWidget* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
+FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
