@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ffi/exif_record.h"
+
 namespace brumelin::app {
 namespace {
 
@@ -139,7 +141,7 @@ Histogram NativeBridge::getHistogram(EngineContext* ctx) {
 ImageMetadata NativeBridge::getExif(EngineContext* ctx) {
   BrumelinExif record{};
   check(ctx, fn_.getExif(ctx, &record), "brumelin_get_exif");
-  return ImageMetadata::fromCStruct(record);
+  return metadataFromExif(record);
 }
 
 void NativeBridge::exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "brumelin.h"
 #include "models/value_text.h"
 
 namespace brumelin::app {
@@ -49,10 +48,6 @@ struct ImageMetadata {
   int imageHeight = 0;
   ExifOrientation orientation = ExifOrientation::normal;
   std::optional<GpsCoordinates> gps{};
-
-  // Empty texts, non-positive numbers, an ISO below 1 and a NaN coordinate
-  // all mean "absent".
-  static ImageMetadata fromCStruct(const BrumelinExif& record);
 
   // "1/250" below a second, "2.0s" from a second up.
   std::optional<QString> shutterSpeedFormatted() const;

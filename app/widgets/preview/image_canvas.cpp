@@ -160,7 +160,7 @@ ImageCanvas::ImageCanvas(ProviderContainer& container, ViewTransform* transform,
 void ImageCanvas::showState() {
   const ImageState& state = image_.state();
   const std::optional<QByteArray>& buffer = displayBuffer_.state();
-  if (buffer) viewer_->setBuffer(*buffer, state.imageWidth, state.imageHeight);
+  if (buffer) viewer_->setBuffer(*buffer, state.displayWidth(), state.displayHeight());
   viewer_->setVisible(buffer.has_value());
   emptyView_->setVisible(!buffer && state.status == ImageLoadingStatus::idle &&
                          !state.hasOpenPhoto());

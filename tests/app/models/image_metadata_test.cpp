@@ -1,5 +1,7 @@
 #include "models/image_metadata.h"
 
+#include "ffi/exif_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +32,7 @@ BrumelinExif fullRecord() {
 }
 
 TEST(ImageMetadata, FromCStructReadsEveryField) {
-  const ImageMetadata m = ImageMetadata::fromCStruct(fullRecord());
+  const ImageMetadata m = metadataFromExif(fullRecord());
   EXPECT_EQ(m.cameraMake, QStringLiteral("Maker"));
   EXPECT_EQ(m.cameraModel, QString::fromUtf8("Model \xC3\xA9"));
   EXPECT_EQ(m.lens, QStringLiteral("24-70mm F2.8"));
@@ -75,9 +77,9 @@ TEST(ImageMetadata, FromCStructAbsenceRules) {
     SCOPED_TRACE(c.name);
     BrumelinExif record = fullRecord();
     c.damage(record);
-    const ImageMetadata m = ImageMetadata::fromCStruct(record);
+    const ImageMetadata m = metadataFromExif(record);
     EXPECT_TRUE(c.isAbsent(m));
-    EXPECT_NE(m, ImageMetadata::fromCStruct(fullRecord()));
+    EXPECT_NE(m, metadataFromExif(fullRecord()));
   }
 }
 
@@ -85,7 +87,7 @@ TEST(ImageMetadata, FullWidthTextFieldNeedsNoTerminator) {
   BrumelinExif record{};
   std::memset(record.make, 'A', sizeof record.make);
   std::strcpy(record.model, "next field");
-  EXPECT_EQ(ImageMetadata::fromCStruct(record).cameraMake, QString(64, QLatin1Char('A')));
+  EXPECT_EQ(metadataFromExif(record).cameraMake, QString(64, QLatin1Char('A')));
 }
 
 ImageMetadata withShutter(double seconds) { return {.shutterSpeed = seconds}; }
@@ -130,10 +132,10 @@ TEST(ExifOrientation, FromValueFallsBackToNormal) {
 }
 
 TEST(ImageMetadata, EqualityHashAndText) {
-  const ImageMetadata a = ImageMetadata::fromCStruct(fullRecord());
-  EXPECT_EQ(a, ImageMetadata::fromCStruct(fullRecord()));
+  const ImageMetadata a = metadataFromExif(fullRecord());
+  EXPECT_EQ(a, metadataFromExif(fullRecord()));
   EXPECT_EQ(std::hash<ImageMetadata>{}(a),
-            std::hash<ImageMetadata>{}(ImageMetadata::fromCStruct(fullRecord())));
+            std::hash<ImageMetadata>{}(metadataFromExif(fullRecord())));
   EXPECT_EQ(ImageMetadata{}.toString(),
             "ImageMetadata(cameraMake: null, cameraModel: null, lens: null, focalLength: null, "
             "aperture: null, shutterSpeed: null, iso: null, dateTime: null, imageWidth: 0, "
@@ -143,7 +145,7 @@ TEST(ImageMetadata, EqualityHashAndText) {
 
 TEST(FileExifSummary, TakesIsoAndTheFormattedTexts) {
   const FileExifSummary summary =
-      FileExifSummary::fromMetadata(ImageMetadata::fromCStruct(fullRecord()));
+      FileExifSummary::fromMetadata(metadataFromExif(fullRecord()));
   EXPECT_EQ(summary, (FileExifSummary{400, QStringLiteral("f/2.8"), QStringLiteral("1/250")}));
   EXPECT_EQ(FileExifSummary::fromMetadata(ImageMetadata{}), FileExifSummary{});
 }

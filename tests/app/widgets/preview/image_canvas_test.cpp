@@ -156,5 +156,21 @@ TEST_F(ImageCanvasTest, BeforeAfterKeepsTheOldFrameUntilTheOtherIsDecoded) {
   ASSERT_TRUE(eventually([&] { return viewerShows(edited); }));
 }
 
+TEST_F(ImageCanvasTest, TheOriginalOfACroppedPhotoIsShownAtItsOwnSize) {
+  openPhoto(kKitchen);
+  const QSize loaded(image().state().imageWidth, image().state().imageHeight);
+  image().refreshPreview(EditParams{}.copyWith({.crop = CropRect::fromXYWH(0, 0, 0.5, 0.5)}));
+  ASSERT_TRUE(eventually([&] {
+    return image().state().status == ImageLoadingStatus::idle && image().state().imageWidth < loaded.width();
+  }));
+  const QSize cropped(image().state().imageWidth, image().state().imageHeight);
+  ASSERT_TRUE(eventually([&] { return viewer().image().size() == cropped; }));
+
+  image().toggleBeforeAfter();
+  ASSERT_TRUE(eventually([&] { return viewer().image().size() == loaded; }));
+  image().toggleBeforeAfter();
+  ASSERT_TRUE(eventually([&] { return viewer().image().size() == cropped; }));
+}
+
 }  // namespace
 }  // namespace brumelin::app
