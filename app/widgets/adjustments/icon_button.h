@@ -1,27 +1,18 @@
 #pragma once
-// A 28 × 28 button showing one icon glyph of 16 pixels, grey when disabled.
+// A 28 × 28 button showing one icon glyph of 16 pixels in the panels' label
+// grey, dark grey when disabled: the glyph button at the panels' size.
 
-#include <QAbstractButton>
+#include "widgets/common/glyph_button.h"
 
 namespace brumelin::app {
 
-class IconButton : public QAbstractButton {
+class IconButton : public GlyphButton {
   Q_OBJECT
 
  public:
   static constexpr int kSide = 28;
-  static constexpr int kIconPixels = 16;
 
   IconButton(const QString& iconName, const QString& toolTip, QWidget* parent = nullptr);
-
-  QString iconName() const { return iconName_; }
-  void setIconName(const QString& name);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QString iconName_;
 };
 
 }  // namespace brumelin::app
