@@ -10,7 +10,8 @@ QString deleteTitle(int count) {
 }
 
 QString deleteQuestion(const QStringList& targets) {
-  if (targets.size() == 1) return QFileInfo(targets.first()).fileName();
+  // Paths written with backslashes name their file the same way.
+  if (targets.size() == 1) return QFileInfo(QString(targets.first()).replace('\\', '/')).fileName();
   return QStringLiteral("%1 files will be permanently deleted.").arg(targets.size());
 }
 

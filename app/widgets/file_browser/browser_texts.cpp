@@ -31,16 +31,6 @@ QString deleteButtonToolTip(int multiSelectedCount) {
                                 : QStringLiteral("Delete file");
 }
 
-QString deleteDialogTitle(int targetCount) {
-  return targetCount == 1 ? QStringLiteral("Delete file?")
-                          : QStringLiteral("Delete %1 files?").arg(targetCount);
-}
-
-QString deleteDialogText(const QStringList& targets) {
-  if (targets.size() == 1) return fileNameOf(targets.first());
-  return QStringLiteral("%1 files will be permanently deleted.").arg(targets.size());
-}
-
 QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone) {
   QString report = "Deleted " + plural(deleted, "file");
   if (stillThere.size() == 1) report += " — could not delete " + fileNameOf(stillThere.first());

@@ -20,8 +20,6 @@ QString folderNameOf(const QString& path);
 
 QString footerText(int fileCount, int multiSelectedCount);
 QString deleteButtonToolTip(int multiSelectedCount);
-QString deleteDialogTitle(int targetCount);
-QString deleteDialogText(const QStringList& targets);
 // After a deletion: how many went, and what became of those that did not.
 QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone);
 

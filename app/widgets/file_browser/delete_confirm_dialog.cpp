@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/common/delete_confirmation.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/browser_texts.h"
 
@@ -18,13 +19,13 @@ DeleteConfirmDialog::DeleteConfirmDialog(const QStringList& targets, QWidget* pa
       cancel_(new QPushButton(QStringLiteral("Cancel"))),
       delete_(new QPushButton(QStringLiteral("Delete"))) {
   setModal(true);
-  setWindowTitle(deleteDialogTitle(int(targets.size())));
+  setWindowTitle(deleteTitle(int(targets.size())));
   auto* title = new QLabel(windowTitle());
   QFont titleFont = title->font();
   titleFont.setPixelSize(16);
   titleFont.setBold(true);
   title->setFont(titleFont);
-  auto* text = new QLabel(deleteDialogText(targets));
+  auto* text = new QLabel(deleteQuestion(targets));
   text->setWordWrap(true);
 
   delete_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"

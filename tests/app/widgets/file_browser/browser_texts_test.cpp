@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "providers/file_browser_provider.h"
+#include "widgets/common/delete_confirmation.h"
 #include "widgets/file_browser/file_list_entries.h"
 
 namespace brumelin::app {
@@ -32,10 +33,10 @@ TEST(BrowserTexts, CountsInFooterDialogAndStrip) {
   EXPECT_EQ(footerText(4, 2), "2 selected");
   EXPECT_EQ(deleteButtonToolTip(1), "Delete file");
   EXPECT_EQ(deleteButtonToolTip(3), "Delete 3 files");
-  EXPECT_EQ(deleteDialogTitle(1), "Delete file?");
-  EXPECT_EQ(deleteDialogTitle(2), "Delete 2 files?");
-  EXPECT_EQ(deleteDialogText({"D:\\shots\\a.ARW"}), "a.ARW");
-  EXPECT_EQ(deleteDialogText({"/s/a.ARW", "/s/b.ARW"}), "2 files will be permanently deleted.");
+  EXPECT_EQ(deleteTitle(1), "Delete file?");
+  EXPECT_EQ(deleteTitle(2), "Delete 2 files?");
+  EXPECT_EQ(deleteQuestion({"D:\\shots\\a.ARW"}), "a.ARW");
+  EXPECT_EQ(deleteQuestion({"/s/a.ARW", "/s/b.ARW"}), "2 files will be permanently deleted.");
   EXPECT_EQ(ratingStripToolTip(1), "Click to rate (or use 1-9, Shift+1, 0)");
   EXPECT_EQ(ratingStripToolTip(3), "Click to rate 3 selected photos (or use 1-9, Shift+1, 0)");
 }
