@@ -30,6 +30,7 @@
 #include "widgets/common/resize_handle.h"
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/file_browser/selection_strip.h"
 #include "widgets/common/theme.h"
 #include "widgets/preview/view_transform.h"
 
@@ -126,13 +127,25 @@ QWidget* HomeScreen::buildCentreColumn() {
   connect(canvas_, &ImageCanvas::doubleClicked, this, &HomeScreen::onCanvasDoubleClicked);
   connect(canvas_, &ImageCanvas::contextMenuRequested, this, &HomeScreen::onCanvasContextMenu);
   layout->addWidget(canvas_, 1);
-  layout->addWidget(makeSelectionStrip(container_, column));
+  layout->addWidget(buildSelectionStrip(column));
   toolbar_ = new Toolbar(*this, column);
   cropToolbar_ = makeCropToolbar(container_, column);
   cropToolbar_->hide();
   layout->addWidget(toolbar_);
   layout->addWidget(cropToolbar_);
   return column;
+}
+
+SelectionStrip* HomeScreen::buildSelectionStrip(QWidget* column) {
+  SelectionStrip* strip = makeSelectionStrip(container_, column);
+  connect(strip, &SelectionStrip::messagePosted, this,
+          [this](const QString& text, StatusStyle style) { postMessage(text, style, StatusMessage::shortTime); });
+  connect(strip, &SelectionStrip::exportRequested, this, [this] { showExportDialog(ExportScope::selected); });
+  connect(strip, &SelectionStrip::editsApplied, this, [this](const QStringList& paths) {
+    browser_.invalidateEditedThumbnails(paths);
+    renderEditedThumbnailsOf(paths);
+  });
+  return strip;
 }
 
 void HomeScreen::installKeyboard() {

@@ -28,6 +28,7 @@ class EditorSync;
 class EditedThumbnailRenderer;
 class HomeMenuBar;
 class KeyboardShortcuts;
+class SelectionStrip;
 class Toolbar;
 class ImageNotifier;
 class EditNotifier;
@@ -103,6 +104,7 @@ class HomeScreen : public QWidget {
 
  private:
   QWidget* buildCentreColumn();
+  SelectionStrip* buildSelectionStrip(QWidget* column);
   QWidget* buildWorkspaceRow();
   void installKeyboard();
 

@@ -4,6 +4,7 @@
 #include "widgets/common/export_button.h"
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/rating_strip.h"
+#include "widgets/file_browser/selection_strip.h"
 #include "widgets/file_browser/sort_dropdown.h"
 
 namespace brumelin::app {
@@ -29,8 +30,8 @@ QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
   return new AdjustmentPanel(container, parent);
 }
 
-QWidget* makeSelectionStrip(ProviderContainer&, QWidget* parent) {
-  return emptySlot(QStringLiteral("selectionStripSlot"), parent);
+SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent) {
+  return new SelectionStrip(container, parent);
 }
 
 QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {

@@ -12,11 +12,12 @@ namespace brumelin::app {
 
 class ProviderContainer;
 class FileBrowserPanel;
+class SelectionStrip;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
 FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
-QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
+SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);

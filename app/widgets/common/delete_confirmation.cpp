@@ -19,11 +19,11 @@ QString deletedText(int deleted) {
   return deleted == 1 ? QStringLiteral("Deleted 1 file") : QStringLiteral("Deleted %1 files").arg(deleted);
 }
 
-DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QStringList& targets) : QMessageBox(parent) {
-  const int count = int(targets.size());
-  setWindowTitle(deleteTitle(count));
-  setText(deleteTitle(count));
-  setInformativeText(deleteQuestion(targets));
+DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QString& title, const QString& question)
+    : QMessageBox(parent) {
+  setWindowTitle(title);
+  setText(title);
+  setInformativeText(question);
   cancelButton_ = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   deleteButton_ = addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
   deleteButton_->setStyleSheet(
@@ -37,7 +37,12 @@ DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QStringList& targe
 
 DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QStringList& targets,
                                             std::function<void()> confirmed) {
-  auto* dialog = new DeleteConfirmation(parent, targets);
+  return ask(parent, deleteTitle(int(targets.size())), deleteQuestion(targets), std::move(confirmed));
+}
+
+DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QString& title, const QString& question,
+                                            std::function<void()> confirmed) {
+  auto* dialog = new DeleteConfirmation(parent, title, question);
   connect(dialog, &QMessageBox::buttonClicked, dialog, [dialog, confirmed = std::move(confirmed)](QAbstractButton* button) {
     if (button == dialog->deleteButton_) confirmed();
   });

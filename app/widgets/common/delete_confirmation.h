@@ -21,12 +21,15 @@ class DeleteConfirmation : public QMessageBox {
   // Opens window-modal over `parent` and deletes itself when answered;
   // `confirmed` runs only for "Delete".
   static DeleteConfirmation* ask(QWidget* parent, const QStringList& targets, std::function<void()> confirmed);
+  // The same question in other words (the strip's "Delete photo?").
+  static DeleteConfirmation* ask(QWidget* parent, const QString& title, const QString& question,
+                                 std::function<void()> confirmed);
 
   QPushButton* deleteButton() const { return deleteButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
 
  private:
-  DeleteConfirmation(QWidget* parent, const QStringList& targets);
+  DeleteConfirmation(QWidget* parent, const QString& title, const QString& question);
 
   QPushButton* deleteButton_;
   QPushButton* cancelButton_;

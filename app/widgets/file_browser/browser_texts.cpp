@@ -1,5 +1,7 @@
 #include "widgets/file_browser/browser_texts.h"
 
+#include <QFileInfo>
+
 #include "providers/file_browser_provider.h"
 
 namespace brumelin::app {
@@ -41,6 +43,14 @@ QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGo
   return report;
 }
 
+DeletionOutcome deletionOutcome(const QStringList& targets, int deleted) {
+  QStringList stillThere;
+  for (const QString& target : targets)
+    if (QFileInfo::exists(target)) stillThere.append(target);
+  const int alreadyGone = int(targets.size()) - deleted - int(stillThere.size());
+  return {deletionReport(deleted, stillThere, alreadyGone), !stillThere.isEmpty()};
+}
+
 QString exifSummaryText(const FileExifSummary& summary) {
   QStringList parts;
   if (summary.iso) parts << QStringLiteral("ISO %1").arg(*summary.iso);
@@ -63,12 +73,6 @@ QString ratingStripToolTip(int targetCount) {
     return QStringLiteral("Click to rate %1 selected photos (or use 1-9, Shift+1, 0)")
         .arg(targetCount);
   return QStringLiteral("Click to rate (or use 1-9, Shift+1, 0)");
-}
-
-QStringList selectionTargets(const FileBrowserState& state) {
-  if (state.hasMultiSelection()) return state.multiSelected;
-  if (const std::optional<QString> selected = state.selectedFilePath()) return {*selected};
-  return {};
 }
 
 int ratingForDotClick(int dot, int currentRating) {

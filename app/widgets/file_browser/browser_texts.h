@@ -1,7 +1,6 @@
 #pragma once
 // What the browser column says and whom its actions reach, apart from any
-// widget: names cut from paths, counts, tooltips and the targets of delete
-// and rate.
+// widget: names cut from paths, counts and tooltips.
 
 #include <QString>
 #include <QStringList>
@@ -10,8 +9,6 @@
 #include "models/image_metadata.h"
 
 namespace brumelin::app {
-
-struct FileBrowserState;
 
 // The last path segment, "\" counting as "/".
 QString fileNameOf(const QString& path);
@@ -22,16 +19,19 @@ QString footerText(int fileCount, int multiSelectedCount);
 QString deleteButtonToolTip(int multiSelectedCount);
 // After a deletion: how many went, and what became of those that did not.
 QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone);
+// The report once `deleted` of `targets` went: a target still on disk could
+// not be deleted, the rest were gone already.
+struct DeletionOutcome {
+  QString report;
+  bool someRemain = false;
+};
+DeletionOutcome deletionOutcome(const QStringList& targets, int deleted);
 
 // "ISO 200  ·  f/5.6  ·  1/250", whatever the summary has.
 QString exifSummaryText(const FileExifSummary& summary);
 QString tileToolTip(const QString& path, const std::optional<FileExifSummary>& summary);
 QString duplicateRowToolTip(const QString& shownPath, int groupSize);
 QString ratingStripToolTip(int targetCount);
-
-// The photos that delete and rate act on: the multi-selection when it holds
-// several, else the focused photo alone, else none.
-QStringList selectionTargets(const FileBrowserState& state);
 
 // A click on the highest lit dot takes one step back; any other sets its value.
 int ratingForDotClick(int dot, int currentRating);

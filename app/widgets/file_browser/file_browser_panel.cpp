@@ -21,7 +21,8 @@
 #include "widgets/file_browser/browser_header.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/browser_texts.h"
-#include "widgets/file_browser/delete_confirm_dialog.h"
+#include "widgets/common/delete_confirmation.h"
+#include "widgets/common/selection_targets.h"
 #include "widgets/file_browser/duplicate_group_row.h"
 #include "widgets/file_browser/empty_browser_view.h"
 #include "widgets/file_browser/thumbnail_pictures.h"
@@ -283,21 +284,14 @@ void FileBrowserPanel::rememberExifOfOpenPhoto() {
 void FileBrowserPanel::confirmDelete() {
   const QStringList targets = selectionTargets(browser_.state());
   if (targets.isEmpty()) return;
-  auto* dialog = new DeleteConfirmDialog(targets, this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this, targets] { deleteTargets(targets); });
-  dialog->open();
+  DeleteConfirmation::ask(this, targets, [this, targets] { deleteTargets(targets); });
 }
 
 void FileBrowserPanel::deleteTargets(const QStringList& targets) {
   whenFinished(browser_.deleteFiles(targets), this, [this, targets](const QFuture<int>& done) {
-    const int deleted = done.resultCount() > 0 ? done.result() : 0;
-    QStringList stillThere;
-    for (const QString& target : targets)
-      if (QFileInfo::exists(target)) stillThere.append(target);
-    const int alreadyGone = int(targets.size()) - deleted - int(stillThere.size());
-    emit messagePosted(deletionReport(deleted, stillThere, alreadyGone), kDeletedMessage,
-                       stillThere.isEmpty() ? kDeletedMessageMs : kFailedDeletionMessageMs);
+    const DeletionOutcome outcome = deletionOutcome(targets, done.resultCount() > 0 ? done.result() : 0);
+    emit messagePosted(outcome.report, kDeletedMessage,
+                       outcome.someRemain ? kFailedDeletionMessageMs : kDeletedMessageMs);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "providers/file_browser_provider.h"
 #include "widgets/common/delete_confirmation.h"
+#include "widgets/common/selection_targets.h"
 #include "widgets/file_browser/file_list_entries.h"
 
 namespace brumelin::app {

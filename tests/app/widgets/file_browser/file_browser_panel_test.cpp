@@ -7,8 +7,8 @@
 
 #include "services/thumbnail_filler.h"
 #include "widgets/adjustments/icon_button.h"
+#include "widgets/common/delete_confirmation.h"
 #include "widgets/file_browser/browser_footer.h"
-#include "widgets/file_browser/delete_confirm_dialog.h"
 #include "widgets/file_browser/duplicate_group_row.h"
 #include "widgets/file_browser/empty_browser_view.h"
 #include "widgets/file_browser/thumbnail_tile.h"
@@ -59,12 +59,12 @@ class FileBrowserPanelTest : public testing::WidgetFixture {
   // Answers the delete dialog the footer's button opens; false without one.
   bool deleteThroughDialog(bool confirm, QString* title = nullptr, QString* text = nullptr) {
     click(panel.footer()->deleteButton());
-    DeleteConfirmDialog* dialog = nullptr;  // closed ones wait to be deleted
-    for (DeleteConfirmDialog* open : panel.findChildren<DeleteConfirmDialog*>())
+    DeleteConfirmation* dialog = nullptr;  // closed ones wait to be deleted
+    for (DeleteConfirmation* open : panel.findChildren<DeleteConfirmation*>())
       if (open->isVisible()) dialog = open;
     if (!dialog) return false;
     if (title) *title = dialog->windowTitle();
-    if (text) *text = dialog->findChildren<QLabel*>().last()->text();
+    if (text) *text = dialog->informativeText();
     EXPECT_EQ(dialog->focusWidget(), dialog->deleteButton());
     click(confirm ? dialog->deleteButton() : dialog->cancelButton());
     return true;

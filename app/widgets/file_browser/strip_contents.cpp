@@ -1,0 +1,58 @@
+#include "widgets/file_browser/strip_contents.h"
+
+#include "providers/file_browser_provider.h"
+
+namespace brumelin::app {
+namespace {
+
+QStringList inFolderOrder(const QStringList& files, const QStringList& chosen) {
+  QStringList ordered;
+  for (const QString& file : files)
+    if (chosen.contains(file)) ordered.append(file);
+  return ordered;
+}
+
+// Members deleted since the search stay in the group until it is searched
+// again; they are not shown, and a group left with one photo is none.
+QStringList listedMembers(const QStringList& group, const QStringList& files) {
+  QStringList listed;
+  for (const QString& member : group)
+    if (files.contains(member)) listed.append(member);
+  return listed;
+}
+
+}  // namespace
+
+StripContents resolveStrip(const FileBrowserState& state) {
+  if (state.hasMultiSelection()) {
+    const QStringList photos = inFolderOrder(state.files, state.multiSelected);
+    return {StripKind::selection, photos, QStringLiteral("%1 selected").arg(photos.size()), {}};
+  }
+  const std::optional<QString> selected = state.selectedFilePath();
+  if (!selected) return {};
+  for (const QStringList& group : state.duplicateGroups) {
+    if (!group.contains(*selected)) continue;
+    const QStringList members = listedMembers(group, state.files);
+    if (members.size() >= 2)
+      return {StripKind::group, members, QStringLiteral("Duplicate group (%1)").arg(members.size()), group};
+  }
+  return {StripKind::selection, {*selected}, QStringLiteral("Current photo"), {}};
+}
+
+QString keepThisToolTip(int groupSize) {
+  return QStringLiteral("Keep this, delete the other %1").arg(groupSize - 1);
+}
+
+QString keepThisQuestion(int othersCount) {
+  return QStringLiteral("The following %1 file%2 will be permanently deleted:")
+      .arg(othersCount)
+      .arg(othersCount == 1 ? QString() : QStringLiteral("s"));
+}
+
+QStringList othersThanKept(const QStringList& group, const QString& kept) {
+  QStringList others = group;
+  others.removeAll(kept);
+  return others;
+}
+
+}  // namespace brumelin::app
