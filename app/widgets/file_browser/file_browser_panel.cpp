@@ -200,11 +200,16 @@ void FileBrowserPanel::rebuildRows(const QList<FileListEntry>& entries) {
     row->hide();
     row->deleteLater();
   }
+  // Rows added to a shown list are each shown and laid out on their own,
+  // which for a folder of a thousand photos kept the window still for a second.
+  QWidget* content = rowsLayout_->parentWidget();
+  content->hide();
   for (const FileListEntry& entry : entries) {
     QWidget* row = makeRow(entry);
     rowsLayout_->insertWidget(int(rows_.size()), row);
     rows_.append(row);
   }
+  content->show();
 }
 
 QWidget* FileBrowserPanel::makeRow(const FileListEntry& entry) {

@@ -1,0 +1,125 @@
+// How a large folder fills in the file browser column: the time until its
+// list shows, until the first screen of tiles has its thumbnails, until every
+// thumbnail is in, and how long the event loop was kept from running
+// meanwhile. The sample photos are copied round-robin into a scratch folder.
+//
+//   browser_fill_bench <photo folder> [count=1000]
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "providers/file_browser_provider.h"
+#include "providers/processor_provider.h"
+#include "providers/provider_container.h"
+#include "providers/rating_provider.h"
+#include "utils/safe_prefs.h"
+#include "widgets/file_browser/browser_style.h"
+#include "widgets/file_browser/file_browser_panel.h"
+
+using namespace brumelin::app;
+
+namespace {
+
+QStringList samplesIn(const QString& folder) {
+  QStringList samples;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    // Only what a photographer's folder holds: no damaged or hostile files.
+    if (path.contains("/bad/") || path.contains("/hostile/")) continue;
+    if (FileBrowserNotifier::isAcceptedPhoto(path)) samples.append(path);
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples;
+}
+
+void fillFolder(const QString& folder, const QStringList& samples, int count) {
+  for (int i = 0; i < count; ++i) {
+    const QString& sample = samples[i % samples.size()];
+    const QString name = QStringLiteral("shot_%1.%2").arg(i, 4, 10, QChar('0')).arg(QFileInfo(sample).suffix());
+    QFile::copy(sample, folder + "/" + name);
+  }
+}
+
+bool hasEntries(const FileBrowserState& state, int first) {
+  if (state.files.isEmpty()) return false;
+  for (int i = 0; i < std::min<int>(first, int(state.files.size())); ++i)
+    if (!state.thumbnailCache.contains(state.files[i])) return false;
+  return true;
+}
+
+double percentile(std::vector<qint64> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return double(values[std::min(values.size() - 1, size_t(p * double(values.size())))]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: browser_fill_bench <photo folder> [count=1000]\n");
+    return 2;
+  }
+  const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const QStringList samples = samplesIn(QString::fromLocal8Bit(argv[1]));
+  if (samples.isEmpty()) return 2;
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath("folder");
+  QDir().mkpath(folder);
+  fillFolder(folder, samples, count);
+
+  ProviderContainer container;
+  container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
+                                                std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+  container.overrideWith(fileBrowserProvider,
+                         std::make_unique<FileBrowserNotifier>(
+                             settingsAt(scratch.filePath("settings.json")),
+                             [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+  container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(scratch.filePath("settings.json"))));
+  FileBrowserNotifier& browser = container.read(fileBrowserProvider);
+  constexpr int kPanelHeight = 900;
+  const int firstScreen = kPanelHeight / browser_style::kRowHeight + 1;
+  double listedMs = -1, firstScreenMs = -1, allMs = -1;
+  std::vector<qint64> gaps;
+  {
+    FileBrowserPanel panel(container);
+    panel.resize(300, kPanelHeight);
+    panel.show();
+    QElapsedTimer clock, tick;
+    QTimer heartbeat;  // how late the event loop answers a 10 ms timer
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { gaps.push_back(tick.restart()); });
+    QObject::connect(&browser, &StateHolder::changed, [&] {
+      const FileBrowserState& state = browser.state();
+      const double now = double(clock.nsecsElapsed()) / 1e6;
+      if (listedMs < 0 && state.files.size() == count) listedMs = now;
+      if (firstScreenMs < 0 && state.files.size() == count && hasEntries(state, firstScreen)) firstScreenMs = now;
+      if (allMs < 0 && state.files.size() == count && hasEntries(state, count)) {
+        allMs = now;
+        app.quit();
+      }
+    });
+    clock.start();
+    tick.start();
+    heartbeat.start();
+    browser.openDirectory(folder);
+    app.exec();
+  }
+  container.dispose();
+  const double fillSeconds = (allMs - listedMs) / 1000.0;
+  std::printf("photos %d (from %lld samples), first screen %d tiles\n", count, qlonglong(samples.size()), firstScreen);
+  std::printf("list shown          %8.0f ms\n", listedMs);
+  std::printf("first screen filled %8.0f ms\n", firstScreenMs);
+  std::printf("all filled          %8.0f ms  (%.1f thumbnails/s)\n", allMs, count / fillSeconds);
+  std::printf("event loop gaps     median %.0f ms, 99th %.0f ms, max %.0f ms (timer 10 ms)\n",
+              percentile(gaps, 0.5), percentile(gaps, 0.99), percentile(gaps, 1.0));
+  return 0;
+}
