@@ -83,6 +83,7 @@ QPushButton:disabled#browseButton, QPushButton:disabled#cancelButton { color: #6
 QToolButton#closeButton { border: none; border-radius: 6px; }
 QToolButton#closeButton:hover { background: #2E2D34; }
 QTextEdit#errorBox { background: #2A1A1C; color: #FFB4AB; border: 1px solid #E5484D; border-radius: 6px; }
+QLabel#progressText { color: #C9C4CE; }
 QProgressBar#exportProgress { background: #34323A; border: none; border-radius: 2px; }
 QProgressBar#exportProgress::chunk { background: #4A9EFF; border-radius: 2px; }
 )";
