@@ -73,7 +73,10 @@ Directory read_directory(const Tiff& tiff, uint32_t offset) {
       dir.links[tag] = tiff.u32(at + 8);
       continue;
     }
-    const auto format = static_cast<ExifFormat>(tiff.u16(at + 2));
+    // A type outside the twelve TIFF types is no value of the enum: check before the cast.
+    const uint16_t type = tiff.u16(at + 2);
+    if (type < EXIF_FORMAT_BYTE || type > EXIF_FORMAT_DOUBLE) continue;
+    const auto format = static_cast<ExifFormat>(type);
     const uint32_t components = tiff.u32(at + 4);
     const uint64_t size = uint64_t{exif_format_get_size(format)} * components;
     if (size == 0) continue;

@@ -2,8 +2,10 @@
 // raws through LibRaw at half size for editing, both capped on the long edge.
 #include "loader.h"
 
+#include <fcntl.h>
 #include <libraw/libraw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 
 #include "brumelin.h"
 #include "firewall.h"
+#include "image_header.h"
 
 namespace brumelin {
 
@@ -33,22 +36,36 @@ bool is_ordinary_image(const std::string& path) {
   return false;
 }
 
+bool is_other_than_regular_file(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 std::vector<uint8_t> read_whole_file(const std::string& path) {
   std::vector<uint8_t> data;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return data;
-  // A folder opens like a file here and claims an absurd size.
-  struct stat info {};
-  if (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return data;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(fdopen(fd, "rb"), std::fclose);
+  if (!f) {
+    close(fd);
     return data;
+  }
+  // A folder or a device opens like a file here and claims an absurd size.
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return data;
   data.resize(static_cast<size_t>(info.st_size));
   data.resize(std::fread(data.data(), 1, data.size(), f.get()));
   return data;
 }
 
-cv::Mat decode_file(const std::string& path, int flag) {
+cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
   const std::vector<uint8_t> bytes = read_whole_file(path);
   if (bytes.empty()) return {};
+  if (std::string why = size_refusal(bytes); !why.empty()) {
+    if (refusal) *refusal = std::move(why);
+    return {};
+  }
   try {
     return cv::imdecode(bytes, flag);
   } catch (const cv::Exception&) {
@@ -130,8 +147,9 @@ cv::Mat cap_long_edge(const cv::Mat& img, int cap) {
 }
 
 std::string load_ordinary(const std::string& path, cv::Mat& out) {
-  cv::Mat bgr = decode_file(path, cv::IMREAD_COLOR);
-  if (bgr.empty()) return "OpenCV could not read: " + path;
+  std::string refusal;
+  cv::Mat bgr = decode_file(path, cv::IMREAD_COLOR, &refusal);
+  if (bgr.empty()) return (refusal.empty() ? "OpenCV could not read" : refusal) + ": " + path;
   cv::Mat rgb;
   cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
   out = to_image_buffer(cap_long_edge(rgb, kOrdinaryLongEdgeCap));
@@ -190,6 +208,18 @@ bool raw_data_truncated(LibRaw& proc, const std::string& path) {
   return present < unpacker.data_size / 2;
 }
 
+// Files stripped of their image data still declare its size, and LibRaw
+// "unpacks" them from memory it never fills and reports success. No camera
+// stores its sensor data in less than a bit per pixel, so a whole file
+// smaller than that cannot hold it. (The declared data size is no measure:
+// for files in many strips or tiles it counts only the first.)
+bool raw_data_absent(const LibRaw& proc, const std::string& path) {
+  std::error_code ec;
+  const uintmax_t file_size = std::filesystem::file_size(path, ec);
+  const uintmax_t pixels = uintmax_t{proc.imgdata.sizes.raw_width} * proc.imgdata.sizes.raw_height;
+  return !ec && file_size < pixels / 8;
+}
+
 void apply_base_curve(cv::Mat& rgb16) {
   const auto& table = base_curve();
   for (int y = 0; y < rgb16.rows; ++y) {
@@ -201,6 +231,8 @@ void apply_base_curve(cv::Mat& rgb16) {
 }  // namespace
 
 std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out) {
+  // LibRaw opens whatever it is given, and a FIFO would hold it forever.
+  if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
   RawDecoder dec;
   LibRaw& proc = *dec.proc;
   if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
@@ -218,6 +250,8 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
     return "LibRaw unpack failed: data corrupted at " + std::to_string(dec.corrupt_at);
   if (raw_data_truncated(proc, path))
     return "LibRaw unpack failed: the raw data runs past the end of the file";
+  if (raw_data_absent(proc, path))
+    return "LibRaw unpack failed: the file holds no image data";
   if (int rc = proc.dcraw_process(); rc != LIBRAW_SUCCESS) return failure("dcraw_process", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw dcraw_process failed: data corrupted at " + std::to_string(dec.corrupt_at);

@@ -17,11 +17,17 @@ constexpr int kOrdinaryLongEdgeCap = 4096;
 // True for .jpg .jpeg .png .tif .tiff .bmp .webp in any letter case.
 bool is_ordinary_image(const std::string& path);
 
-// Empty when the file cannot be opened.
+// True for something that exists but is no regular file (a folder, a FIFO,
+// a device): nothing to decode, and opening some of them blocks.
+bool is_other_than_regular_file(const std::string& path);
+
+// Empty when the file cannot be opened or is no regular file.
 std::vector<uint8_t> read_whole_file(const std::string& path);
 
 // Reads the file and decodes it with imdecode's flag (1 colour BGR, 0 grey).
-cv::Mat decode_file(const std::string& path, int flag);
+// An image whose header declares an absurd size is not decoded: `refusal`
+// then says why.
+cv::Mat decode_file(const std::string& path, int flag, std::string* refusal = nullptr);
 
 // The 65536-entry raw tone table, built once per process.
 const std::array<uint16_t, 65536>& base_curve();

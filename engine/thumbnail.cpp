@@ -75,6 +75,10 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
 
 EmbeddedPreview read_embedded_preview(const std::string& path) {
   EmbeddedPreview out;
+  if (is_other_than_regular_file(path)) {
+    out.code = -1;
+    return out;
+  }
   ThumbDecoder dec;
   if (dec.proc->open_file(path.c_str()) != LIBRAW_SUCCESS) {
     out.code = -1;

@@ -216,6 +216,15 @@ TEST(ExifCopy, ATiffImageSourceCarriesItsExifToo) {
   EXPECT_FALSE(entry_text(exif.get(), EXIF_IFD_0, EXIF_TAG_MAKE).empty());
 }
 
+// A field of a type no TIFF reader knows is left out of the copy; the rest
+// of the camera's record goes through.
+TEST(ExifCopy, FieldsOfAnUnknownTypeAreLeftOut) {
+  ScratchDir dir;
+  const ExportPair pair = export_both(dir, photo("hostile/exif_field_type_out_of_range.tif"));
+  EXPECT_GT(pair.with_exif.size(), pair.plain.size());
+  EXPECT_TRUE(exif_of(dir.file("exif.jpeg")));
+}
+
 // Damaged or hostile TIFF structures give nothing or a partial block, never a crash.
 TEST(ExifFromTiff, SurvivesDamagedStructures) {
   auto le16 = [](std::vector<uint8_t>& v, uint16_t x) { v.push_back(x & 0xFF); v.push_back(x >> 8); };

@@ -238,6 +238,9 @@ const BadRaw kBadRaws[] = {
     {"exiftool_canon_300d_stripped.crw", "LibRaw unpack failed: "},
     {"exiftool_canon_350d_stripped.cr2", "LibRaw open_file failed: "},
     {"exiftool_canon_m50_stripped.cr3", "LibRaw unpack failed: data corrupted at 11682"},
+    // Stripped of their sensor data, they unpack to zeros with success.
+    {"exiftool_canon_350d_stripped.dng", "LibRaw unpack failed: the file holds no image data"},
+    {"exiv2_iphone12pro_proraw_stripped.dng", "LibRaw unpack failed: the file holds no image data"},
     {"exiftool_fuji_s5pro_stripped.raf", "LibRaw unpack failed: "},
     {"exiftool_minolta_a2_stripped.mrw", "LibRaw unpack failed: "},
     // LibRaw itself reports success here and renders a nearly white frame.
@@ -287,15 +290,6 @@ TEST(RawFailures, AnotherRawClearsTheDecoderTextOfTheLastAttempt) {
   EXPECT_FALSE(ctx->image.error.empty());
   ASSERT_EQ(brumelin_load_arw(ctx.get(), photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), 4), 0);
   EXPECT_TRUE(ctx->image.error.empty());
-}
-
-// Well-formed raws whose stored sensor data is black load like any other.
-TEST(RawFailures, WellFormedBlackRawsStillLoad) {
-  auto ctx = make_context();
-  for (const char* file : {"exiftool_canon_350d_stripped.dng", "exiv2_iphone12pro_proraw_stripped.dng"}) {
-    EXPECT_EQ(brumelin_load_arw(ctx.get(), photo(std::string("raw/bad/") + file).c_str(), 4), 0)
-        << file << ": " << brumelin_last_error(ctx.get());
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // hash and EXIF exports: documented codes, never a crash or a leak (the
 // sanitizer build runs these too).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,16 @@ std::function<std::string(const ScratchDir&)> scratch(const char* name,
 
 std::function<std::string(const ScratchDir&)> sample(const char* relative) {
   return [relative](const ScratchDir&) { return photo(relative); };
+}
+
+void fifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+void device(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+std::function<std::string(const ScratchDir&)> special(const char* name, void (*make)(const std::string&)) {
+  return [name, make](const ScratchDir& dir) {
+    make(dir.file(name));
+    return dir.file(name);
+  };
 }
 
 }  // namespace
@@ -113,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                   return d.file("folder.jpg");
                 },
                 -1, -1},
+        // Opening a FIFO waits for a writer, and reading a device never ends.
+        BadFile{"FifoNamedJpeg", special("pipe.jpg", fifo), -1, -1},
+        BadFile{"FifoNamedArw", special("pipe.arw", fifo), -1, -1},
+        BadFile{"DeviceNamedJpeg", special("zero.jpg", device), -1, -1},
+        BadFile{"DeviceNamedArw", special("zero.arw", device), -1, -1},
+        BadFile{"JpegClaimingGigapixels", sample("hostile/jpeg_claims_30000x30000.jpg"), -1, -1},
         BadFile{"DirectoryNamedArw",
                 [](const ScratchDir& d) {
                   std::filesystem::create_directory(d.file("folder.arw"));
