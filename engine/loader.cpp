@@ -230,7 +230,7 @@ void apply_base_curve(cv::Mat& rgb16) {
 
 }  // namespace
 
-std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out) {
+std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out) {
   // LibRaw opens whatever it is given, and a FIFO would hold it forever.
   if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
   RawDecoder dec;

@@ -39,6 +39,9 @@ cv::Mat cap_long_edge(const cv::Mat& img, int cap);
 std::string load_ordinary(const std::string& path, cv::Mat& out);
 
 // Decodes a raw file into `out` (pixels and metadata); returns the failure text or "".
+// In the raw decoder program, which takes LibRaw's faults on itself.
+std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out);
+// The same through the raw decoder program (decoder_client.cpp).
 std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out);
 
 }  // namespace brumelin

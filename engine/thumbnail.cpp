@@ -73,7 +73,7 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
 
 }  // namespace
 
-EmbeddedPreview read_embedded_preview(const std::string& path) {
+EmbeddedPreview read_embedded_preview_here(const std::string& path) {
   EmbeddedPreview out;
   if (is_other_than_regular_file(path)) {
     out.code = -1;

@@ -22,6 +22,8 @@ struct EmbeddedPreview {
   cv::Mat rgb;                // otherwise an 8-bit three-channel bitmap, red first
 };
 
+// In the raw decoder program; `read_embedded_preview` asks it (decoder_client.cpp).
+EmbeddedPreview read_embedded_preview_here(const std::string& path);
 EmbeddedPreview read_embedded_preview(const std::string& path);
 
 // JPEG bytes of the thumbnail, with the export's result codes (-1 .. -3).

@@ -1,0 +1,59 @@
+// What running LibRaw in its own process costs: a raw loaded for the editor
+// and its embedded preview read, through the decoder program and in this
+// process, interleaved, medians of wall time.
+//
+//   decoder_bench <raw> [runs=5] [previews=400]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "loader.h"
+#include "thumbnail.h"
+
+namespace {
+
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brumelin;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: decoder_bench <raw> [runs=5] [previews=400]\n");
+    return 2;
+  }
+  const std::string raw = argv[1];
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int previews = argc > 3 ? std::atoi(argv[3]) : 400;
+  std::vector<double> here_load, program_load, here_preview, program_preview;
+  LoadedImage image;
+  load_raw(raw, 1, image);  // starts the program
+  for (int run = 0; run < runs; ++run) {
+    here_load.push_back(seconds_of([&] { decode_raw_here(raw, 1, image); }));
+    program_load.push_back(seconds_of([&] { load_raw(raw, 1, image); }));
+    here_preview.push_back(seconds_of([&] {
+      for (int i = 0; i < previews; ++i) read_embedded_preview_here(raw);
+    }));
+    program_preview.push_back(seconds_of([&] {
+      for (int i = 0; i < previews; ++i) read_embedded_preview(raw);
+    }));
+  }
+  const double load_here = median(here_load), load_program = median(program_load);
+  std::printf("load (full size)   here %.3f s   program %.3f s   ratio %.3f\n", load_here, load_program,
+              load_program / load_here);
+  std::printf("embedded previews  here %.0f/s   program %.0f/s\n", previews / median(here_preview),
+              previews / median(program_preview));
+  return 0;
+}

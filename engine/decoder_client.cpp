@@ -1,0 +1,148 @@
+#include "decoder_client.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "decoder_protocol.h"
+#include "loader.h"
+
+extern char** environ;
+
+namespace brumelin::decoder {
+namespace {
+
+class Program {
+ public:
+  ~Program() { stop(false); }
+
+  // The reply, or the text of what went wrong with the program.
+  std::string ask(const Request& request, Reply& reply, int& shared_fd) {
+    if (socket_ < 0)
+      if (std::string error = start(); !error.empty()) return error;
+    if (!send_message(socket_, &request, sizeof request)) {
+      stop(true);
+      return "the decoder stopped on this file";
+    }
+    pollfd wait{socket_, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kTimeLimit).count()));
+    if (ready == 0) {
+      stop(true);
+      return "the decoder took longer than " + std::to_string(kTimeLimit.count()) + " s on this file";
+    }
+    if (ready < 0 || !receive_message(socket_, &reply, sizeof reply, &shared_fd)) {
+      stop(true);
+      return "the decoder stopped on this file";
+    }
+    return {};
+  }
+
+  int pid() const { return socket_ >= 0 ? pid_ : -1; }
+
+ private:
+  std::string start() {
+    const std::string program = program_path();
+    if (program.empty()) return "the raw decoder program is missing";
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return "no socket for the decoder";
+    // The program's end must land on its fixed descriptor, and dup2 onto
+    // the same number would leave close-on-exec set.
+    const int theirs = fcntl(ends[1], F_DUPFD_CLOEXEC, kSocketFd + 1);
+    close(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs, kSocketFd);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(theirs);
+    if (failed != 0) {
+      close(ends[0]);
+      return "the decoder could not be started";
+    }
+    socket_ = ends[0];
+    return {};
+  }
+
+  // Closing the socket ends a waiting program by itself; one that died or
+  // hangs is killed first.
+  void stop(bool kill_it) {
+    if (socket_ < 0) return;
+    close(socket_);
+    socket_ = -1;
+    if (kill_it) kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  int socket_ = -1;
+  pid_t pid_ = -1;
+};
+
+thread_local Program program;
+
+Request request_for(Operation operation, const std::string& path, int preview_scale) {
+  Request request;
+  request.operation = operation;
+  request.preview_scale = preview_scale;
+  std::memcpy(request.path, path.data(), path.size());
+  return request;
+}
+
+bool fits(const std::string& path) { return path.size() < sizeof Request::path; }
+
+class SharedFd {
+ public:
+  ~SharedFd() {
+    if (fd >= 0) close(fd);
+  }
+  int fd = -1;
+};
+
+}  // namespace
+
+std::string program_path() {
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&program_path), &self) || !self.dli_fname) return {};
+  const std::filesystem::path here = std::filesystem::absolute(self.dli_fname).parent_path();
+  for (const std::filesystem::path& candidate : {here / kProgramName, here.parent_path() / "bin" / kProgramName})
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  return {};
+}
+
+int running_program_pid() { return program.pid(); }
+
+}  // namespace brumelin::decoder
+
+namespace brumelin {
+
+std::string load_raw(const std::string& path, int preview_scale, LoadedImage& out) {
+  using namespace decoder;
+  if (!fits(path)) return "LibRaw open_file failed: the path is too long";
+  Reply reply;
+  SharedFd shared;
+  if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply, shared.fd);
+      !error.empty())
+    return "LibRaw open_file failed: " + error;
+  return loaded_from(reply, shared.fd, out);
+}
+
+EmbeddedPreview read_embedded_preview(const std::string& path) {
+  using namespace decoder;
+  EmbeddedPreview failed;
+  failed.code = -1;
+  if (!fits(path)) return failed;
+  Reply reply;
+  SharedFd shared;
+  if (!program.ask(request_for(Operation::preview, path, 1), reply, shared.fd).empty()) return failed;
+  return preview_from(reply, shared.fd);
+}
+
+}  // namespace brumelin

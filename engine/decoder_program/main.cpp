@@ -1,0 +1,42 @@
+// The raw decoder program: answers the engine's requests one at a time on
+// the socket it inherits, until the engine closes it. LibRaw's faults on a
+// hostile file end this process, never the engine's.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "decoder_protocol.h"
+
+namespace {
+
+brumelin::decoder::Reply failure_reply(const brumelin::decoder::Request& request, const char* what) {
+  brumelin::decoder::Reply reply;
+  const bool load = request.operation == brumelin::decoder::Operation::load;
+  reply.code = load ? -1 : -3;
+  std::snprintf(reply.error, sizeof reply.error, "LibRaw decoder failed: %s", what);
+  return reply;
+}
+
+}  // namespace
+
+int main() {
+  using namespace brumelin::decoder;
+  Request request;
+  while (receive_message(kSocketFd, &request, sizeof request)) {
+    request.path[sizeof request.path - 1] = '\0';
+    int shared_fd = -1;
+    Reply reply;
+    try {
+      reply = answer(request, shared_fd);
+    } catch (const std::exception& e) {
+      reply = failure_reply(request, e.what());
+    } catch (...) {
+      reply = failure_reply(request, "unknown exception");
+    }
+    const bool sent = send_message(kSocketFd, &reply, sizeof reply, shared_fd);
+    if (shared_fd >= 0) close(shared_fd);
+    if (!sent) break;
+  }
+  return 0;
+}
