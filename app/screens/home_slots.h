@@ -10,12 +10,13 @@
 
 namespace brumelin::app {
 
+class AdjustmentPanel;
 class ProviderContainer;
 class FileBrowserPanel;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
 FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
-QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
+AdjustmentPanel* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
