@@ -115,8 +115,10 @@ AdjustmentPanel::AdjustmentPanel(ProviderContainer& container, QWidget* parent)
   auto* list = new QVBoxLayout(body_);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);
-  for (const SectionTitle& section : kSectionTitles)
+  for (const SectionTitle& section : kSectionTitles) {
     addSection(*list, section.key, QString::fromLatin1(section.title));
+    if (hasOwnEditor(section.key) && sections_.isExpanded(section.key)) openEditor(section.key);
+  }
   list->addWidget(subjectSlot_);
   list->addSpacing(kBottomGap);
   list->addStretch(1);
