@@ -166,6 +166,10 @@ QFuture<void> ProcessorService::setBgBlur(double amount) {
   return onEditorPhoto<void>([this, amount] { return processor_->setBgBlur(amount); });
 }
 
+QFuture<void> ProcessorService::exportSubjectPng(const QString& path) {
+  return onEditorPhoto<void>([this, path] { return processor_->exportSubjectPng(path); });
+}
+
 QFuture<void> ProcessorService::runWithPhoto(const QString& path, int previewScale, const EditParams& params,
                                              std::function<QFuture<void>()> job) {
   // From here on the context may hold anything until the editor's next job

@@ -72,6 +72,8 @@ class ProcessorService : public QObject {
   QFuture<WhiteBalance> runAutoWhiteBalance();
   QFuture<void> segmentSubject();
   QFuture<void> setBgBlur(double amount);
+  // The editor's photo as rendered, with the subject mask as its alpha.
+  QFuture<void> exportSubjectPng(const QString& path);
   const std::optional<PhotoInEngine>& editorPhoto() const { return editor_; }
 
   // --- Other photos ---

@@ -1,6 +1,7 @@
 #include "screens/home_screen.h"
 
 #include "screens/export_dialog.h"
+#include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/file_browser/file_browser_panel.h"
 
 #include <QApplication>
@@ -96,7 +97,11 @@ QWidget* HomeScreen::buildWorkspaceRow() {
           });
   leftPanel_ = browserPanel;
   leftPanel_->setFixedWidth(qRound(leftPanelWidth_));
-  rightPanel_ = makeAdjustmentPanel(container_, row);
+  AdjustmentPanel* adjustmentPanel = makeAdjustmentPanel(container_, row);
+  connect(adjustmentPanel, &AdjustmentPanel::messagePosted, this, [this](const QString& text, StatusStyle style) {
+    postMessage(text, style, style == StatusStyle::failure ? StatusMessage::failureTime : StatusMessage::shortTime);
+  });
+  rightPanel_ = adjustmentPanel;
   rightPanel_->setFixedWidth(qRound(rightPanelWidth_));
   auto* leftHandle = new ResizeHandle(row);
   leftHandle->setObjectName(QStringLiteral("leftResizeHandle"));

@@ -26,7 +26,7 @@ FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* pa
   return new FileBrowserPanel(container, parent);
 }
 
-QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
+AdjustmentPanel* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent) {
   return new AdjustmentPanel(container, parent);
 }
 

@@ -10,13 +10,14 @@
 
 namespace brumelin::app {
 
+class AdjustmentPanel;
 class ProviderContainer;
 class FileBrowserPanel;
 class SelectionStrip;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
 FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
-QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
+AdjustmentPanel* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
 SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);

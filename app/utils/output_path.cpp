@@ -12,6 +12,13 @@ QString exportBaseName(const QString& sourcePath) {
   return name.remove(lastExtension);
 }
 
+QString subjectPngPath(const QString& photoPath) {
+  const QString path = QString(photoPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash < 0 ? QString() : path.left(slash) + QLatin1Char('/');
+  return folder + exportBaseName(path) + QStringLiteral("_subject.png");
+}
+
 QString exportExtension(ExportFormat format) {
   switch (format) {
     case ExportFormat::jpeg: return QStringLiteral(".jpeg");

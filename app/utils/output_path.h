@@ -15,6 +15,11 @@ namespace brumelin::app {
 // stays whole.
 QString exportBaseName(const QString& sourcePath);
 
+// Where the subject cut out of a photo goes: beside the photo, named after
+// it without its last extension plus "_subject.png". Backslashes count as
+// folder separators.
+QString subjectPngPath(const QString& photoPath);
+
 // ".jpeg", ".tiff" or ".png".
 QString exportExtension(ExportFormat format);
 

@@ -15,10 +15,16 @@
 #include "widgets/adjustments/adjustment_slider.h"
 #include "widgets/adjustments/flip_row.h"
 #include "widgets/adjustments/header_button.h"
+#include "widgets/adjustments/hsl_panel.h"
 #include "widgets/adjustments/panel_header.h"
+#include "widgets/adjustments/panel_style.h"
 #include "widgets/adjustments/section_header.h"
 #include "widgets/adjustments/setting_updates.h"
+#include "widgets/adjustments/split_toning_section.h"
 #include "widgets/adjustments/sub_label.h"
+#include "widgets/adjustments/subject_section.h"
+#include "widgets/adjustments/tone_curve_editor.h"
+#include "widgets/histogram/histogram_bar.h"
 
 namespace brumelin::app {
 
@@ -78,13 +84,6 @@ QWidget* emptySlot(const QString& name) {
   return slot;
 }
 
-const char* const kRemoveRetroStyle = R"(
-QPushButton { color: #DDDDDD; background: #2A2A2A; border: 1px solid #555555; border-radius: 4px; padding: 5px; }
-QPushButton:hover { background: #343434; }
-QPushButton:pressed { background: #3C3C3C; }
-QPushButton:disabled { color: #555555; border-color: #3A3A3A; }
-)";
-
 const char* const kScrollStyle = R"(
 QScrollArea { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
@@ -106,12 +105,20 @@ AdjustmentPanel::AdjustmentPanel(ProviderContainer& container, QWidget* parent)
       scroll_(new QScrollArea),
       body_(new QWidget),
       opacity_(new QGraphicsOpacityEffect(body_)),
-      subjectSlot_(emptySlot(QStringLiteral("subjectSectionSlot"))) {
+      subjectSlot_(emptySlot(QStringLiteral("subjectSectionSlot"))),
+      histogramBar_(new HistogramBar(container)),
+      subject_(new SubjectSection(container)),
+      container_(container) {
+  histogramSlot_->layout()->addWidget(histogramBar_);
+  subjectSlot_->layout()->addWidget(subject_);
+  connect(subject_, &SubjectSection::messagePosted, this, &AdjustmentPanel::messagePosted);
   auto* list = new QVBoxLayout(body_);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);
-  for (const SectionTitle& section : kSectionTitles)
+  for (const SectionTitle& section : kSectionTitles) {
     addSection(*list, section.key, QString::fromLatin1(section.title));
+    if (hasOwnEditor(section.key) && sections_.isExpanded(section.key)) openEditor(section.key);
+  }
   list->addWidget(subjectSlot_);
   list->addSpacing(kBottomGap);
   list->addStretch(1);
@@ -164,7 +171,7 @@ void AdjustmentPanel::addSection(QVBoxLayout& list, EditSection key, const QStri
 void AdjustmentPanel::fillSection(EditSection key, QVBoxLayout& body) {
   if (key == EditSection::color) {
     removeRetro_ = new QPushButton(QStringLiteral("Remove Retro"));
-    removeRetro_->setStyleSheet(kRemoveRetroStyle);
+    removeRetro_->setStyleSheet(panel_style::kOutlinedButtonStyle);
     removeRetro_->setCursor(Qt::PointingHandCursor);
     connect(removeRetro_, &QPushButton::clicked, &edit_, &EditNotifier::removeRetroStyle);
     body.addWidget(removeRetro_);
@@ -197,6 +204,12 @@ void AdjustmentPanel::addSliders(EditSection key, QVBoxLayout& body) {
   }
 }
 
+ToneCurveEditor* AdjustmentPanel::toneCurveEditor() const { return toneCurve_; }
+
+HslPanel* AdjustmentPanel::hslPanel() const { return hsl_; }
+
+SplitToningSection* AdjustmentPanel::splitToningSection() const { return splitToning_; }
+
 SectionHeader* AdjustmentPanel::sectionHeader(EditSection section) const {
   const auto found = std::ranges::find(sectionViews_, section, &Section::key);
   return found == sectionViews_.end() ? nullptr : found->header;
@@ -217,7 +230,27 @@ void AdjustmentPanel::toggle(EditSection key) {
   sections_ = sections_.toggled(key);
   const bool expanded = sections_.isExpanded(key);
   sectionHeader(key)->setExpanded(expanded);
-  sectionBody(key)->setVisible(expanded);
+  QWidget* body = sectionBody(key);
+  if (hasOwnEditor(key)) {
+    // The editor goes with its section and comes back fresh.
+    qDeleteAll(body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    if (expanded) openEditor(key);
+  }
+  body->setVisible(expanded);
+}
+
+void AdjustmentPanel::openEditor(EditSection key) {
+  QWidget* editor = nullptr;
+  if (key == EditSection::toneCurve) {
+    editor = toneCurve_ = new ToneCurveEditor(container_);
+  } else if (key == EditSection::hsl) {
+    editor = hsl_ = new HslPanel(container_);
+  } else {
+    splitToning_ = new SplitToningSection(edit_);
+    splitToning_->setParams(edit_.state().params);
+    editor = splitToning_;
+  }
+  sectionBody(key)->layout()->addWidget(editor);
 }
 
 void AdjustmentPanel::runAutoWhiteBalance() {
@@ -238,6 +271,7 @@ void AdjustmentPanel::showEdit() {
     view.slider->setValue(view.setting->get(params));
   }
   flipRow_->setFlips(params.flipH, params.flipV);
+  if (splitToning_) splitToning_->setParams(params);
   for (const Section& section : sectionViews_)
     section.header->setChanged(sectionChanged(params, section.key));
 }
@@ -248,6 +282,7 @@ void AdjustmentPanel::showPhoto() {
   opacity_->setEnabled(!photoOpen);
   removeRetro_->setEnabled(photoOpen);
   sectionHeader(EditSection::color)->autoButton()->setVisible(photoOpen);
+  subject_->setPhotoOpen(photoOpen);
 }
 
 void AdjustmentPanel::showHistogram() { histogramSlot_->setVisible(histogram_.state().isVisible); }

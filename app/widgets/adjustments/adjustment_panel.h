@@ -5,12 +5,14 @@
 // sections are expanded. With no photo open the list is dimmed and takes no
 // input, while the header's undo, redo, reset and histogram buttons work.
 
+#include <QPointer>
 #include <QWidget>
 #include <string_view>
 #include <vector>
 
 #include "models/edit_params.h"
 #include "widgets/adjustments/panel_sections.h"
+#include "widgets/common/status_message.h"
 
 class QGraphicsOpacityEffect;
 class QPushButton;
@@ -22,11 +24,16 @@ namespace brumelin::app {
 class AdjustmentSlider;
 class EditNotifier;
 class FlipRow;
+class HistogramBar;
 class HistogramNotifier;
+class HslPanel;
 class ImageNotifier;
 class PanelHeader;
 class ProviderContainer;
 class SectionHeader;
+class SplitToningSection;
+class SubjectSection;
+class ToneCurveEditor;
 struct DevelopSetting;
 
 class AdjustmentPanel : public QWidget {
@@ -45,14 +52,23 @@ class AdjustmentPanel : public QWidget {
   QWidget* body() const { return body_; }
   QGraphicsOpacityEffect* bodyOpacity() const { return opacity_; }
 
-  // Empty places for the views that come with their own editors; each has a
-  // vertical layout to add them to. The compact histogram bar's place is
-  // shown only while the histogram is visible.
+  // Places of the views that come with their own editors, each with a
+  // vertical layout. The compact histogram bar's place is shown only while
+  // the histogram is visible. A section's editor exists only while the
+  // section is expanded, so its own choices (the curve channel, the HSL
+  // band) start afresh each time it opens.
   QWidget* compactHistogramSlot() const { return histogramSlot_; }
   QWidget* toneCurveSlot() const { return sectionBody(EditSection::toneCurve); }
   QWidget* hslSlot() const { return sectionBody(EditSection::hsl); }
   QWidget* splitToningSlot() const { return sectionBody(EditSection::splitToning); }
   QWidget* subjectSlot() const { return subjectSlot_; }
+
+  HistogramBar* histogramBar() const { return histogramBar_; }
+  // Each nullptr while its section is collapsed.
+  ToneCurveEditor* toneCurveEditor() const;
+  HslPanel* hslPanel() const;
+  SplitToningSection* splitToningSection() const;
+  SubjectSection* subjectSection() const { return subject_; }
 
   SectionHeader* sectionHeader(EditSection section) const;
   // Present on screen only while the section is expanded.
@@ -60,6 +76,10 @@ class AdjustmentPanel : public QWidget {
   AdjustmentSlider* slider(std::string_view settingName) const;
   FlipRow* flipRow() const { return flipRow_; }
   QPushButton* removeRetroButton() const { return removeRetro_; }
+
+ signals:
+  // A report for the window's status line (the subject export's).
+  void messagePosted(const QString& text, StatusStyle style);
 
  private:
   struct Section {
@@ -76,6 +96,7 @@ class AdjustmentPanel : public QWidget {
   void fillSection(EditSection key, QVBoxLayout& body);
   void addSliders(EditSection key, QVBoxLayout& body);
   void toggle(EditSection key);
+  void openEditor(EditSection key);
   void runAutoWhiteBalance();
   void showEdit();
   void showPhoto();
@@ -91,6 +112,12 @@ class AdjustmentPanel : public QWidget {
   QWidget* body_;
   QGraphicsOpacityEffect* opacity_;
   QWidget* subjectSlot_;
+  HistogramBar* histogramBar_;
+  SubjectSection* subject_;
+  QPointer<ToneCurveEditor> toneCurve_;
+  QPointer<HslPanel> hsl_;
+  QPointer<SplitToningSection> splitToning_;
+  ProviderContainer& container_;
   QPushButton* removeRetro_ = nullptr;
   FlipRow* flipRow_ = nullptr;
   std::vector<Section> sectionViews_;

@@ -10,14 +10,7 @@ using namespace panel_style;
 
 Chip::Chip(const QString& caption, QWidget* parent) : QAbstractButton(parent), caption_(caption) {
   setAccessibleName(caption);
-  QFont small = font();
-  small.setPixelSize(11);
-  small.setWeight(QFont::DemiBold);
-  setFont(small);
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  styleSmallButton(*this, 11, QFont::DemiBold);
 }
 
 void Chip::setFill(std::optional<QColor> fill) {

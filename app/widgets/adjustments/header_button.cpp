@@ -10,13 +10,7 @@ using namespace panel_style;
 
 HeaderButton::HeaderButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
   setText(text);
-  QFont small = font();
-  small.setPixelSize(10);
-  setFont(small);
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  styleSmallButton(*this, 10);
 }
 
 QSize HeaderButton::sizeHint() const {

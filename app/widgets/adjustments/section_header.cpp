@@ -91,8 +91,9 @@ void SectionHeader::paintEvent(QPaintEvent*) {
 
   painter.setFont(titleFont(font()));
   painter.setPen(titleColor());
-  const int buttonsLeft =
-      auto_ && !auto_->isHidden() ? auto_->geometry().left() : reset_->geometry().left();
+  const int buttonsLeft = auto_ && !auto_->isHidden() ? auto_->geometry().left()
+                          : !reset_->isHidden()       ? reset_->geometry().left()
+                                                      : width() - kLeftInset;
   const QRect titleBox(kTitleInset, 0, std::max(0, buttonsLeft - kTitleInset - 6), height() - 1);
   painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                    painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleBox.width()));

@@ -4,14 +4,13 @@
 // while a photo is open and no export runs; the window opens the dialog on
 // `clicked`.
 
-#include <QAbstractButton>
+#include "widgets/common/accent_button.h"
 
 namespace brumelin::app {
 
-class BusySpinner;
 class ProviderContainer;
 
-class ExportButton : public QAbstractButton {
+class ExportButton : public AccentButton {
   Q_OBJECT
 
  public:
@@ -21,15 +20,10 @@ class ExportButton : public QAbstractButton {
 
   QSize sizeHint() const override;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   void refresh();
-  QRectF iconBox() const;
 
   ProviderContainer& container_;
-  BusySpinner* spinner_;
 };
 
 }  // namespace brumelin::app

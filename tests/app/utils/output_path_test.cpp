@@ -35,5 +35,22 @@ TEST(OutputPath, TemplateFolderAndExtension) {
   }
 }
 
+TEST(SubjectPngPath, BesideThePhotoWithoutItsLastExtension) {
+  struct Case {
+    const char* photo;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"D:\\shots\\a.b.arw", "D:/shots/a.b_subject.png"},
+      {"/home/ana/shots/DSC01234.ARW", "/home/ana/shots/DSC01234_subject.png"},
+      {"/home/ana/shots/no_extension", "/home/ana/shots/no_extension_subject.png"},
+      {"/home/ana/shots.d/view.", "/home/ana/shots.d/view._subject.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo);
+    EXPECT_EQ(subjectPngPath(QString::fromUtf8(c.photo)), QString::fromUtf8(c.expected));
+  }
+}
+
 }  // namespace
 }  // namespace brumelin::app
