@@ -31,6 +31,7 @@
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
 #include "widgets/common/theme.h"
+#include "widgets/preview/crop_toolbar.h"
 #include "widgets/preview/view_transform.h"
 
 namespace brumelin::app {
@@ -130,6 +131,9 @@ QWidget* HomeScreen::buildCentreColumn() {
   toolbar_ = new Toolbar(*this, column);
   cropToolbar_ = makeCropToolbar(container_, column);
   cropToolbar_->hide();
+  connect(cropToolbar_, &CropToolbar::applyRequested, this, &HomeScreen::applyCrop);
+  connect(cropToolbar_, &CropToolbar::cancelRequested, this, &HomeScreen::cancelCrop);
+  connect(&image_, &StateHolder::changed, this, &HomeScreen::placeCropOverlay);
   layout->addWidget(toolbar_);
   layout->addWidget(cropToolbar_);
   return column;
@@ -312,6 +316,7 @@ void HomeScreen::toggleCropMode() {
   }
   toolbar_->setVisible(!cropMode_);
   cropToolbar_->setVisible(cropMode_);
+  showPhotoForCropMode();
   emit cropModeChanged(cropMode_);
 }
 

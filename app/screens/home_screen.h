@@ -19,11 +19,14 @@
 #include "models/export_config.h"
 #include "screens/home_slots.h"
 #include "widgets/common/status_message.h"
+#include "widgets/preview/crop_overlay_controller.h"
 
 class QKeyEvent;
 
 namespace brumelin::app {
 
+class CropOverlay;
+class CropToolbar;
 class EditorSync;
 class EditedThumbnailRenderer;
 class HomeMenuBar;
@@ -53,6 +56,10 @@ class HomeScreen : public QWidget {
   void showAboutDialog();
   void showResourceUsage();
   void toggleCropMode();
+  // The crop toolbar's buttons: store the rectangle, or remove the crop; both
+  // leave crop mode.
+  void applyCrop();
+  void cancelCrop();
   void enterFullscreen();
   void autoEnhance();
   void batchAutoEnhance();
@@ -77,6 +84,9 @@ class HomeScreen : public QWidget {
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
 
   bool cropMode() const { return cropMode_; }
+  // The crop overlay, while crop mode shows an open photo whole.
+  CropOverlay* cropOverlay() const;
+  CropToolbar& cropToolbar() { return *cropToolbar_; }
   bool previewRefreshPending() const { return previewTimer_.isActive(); }
   // A photo selected or opened is still being loaded and rendered.
   bool isOpeningPhoto() const { return openingPhotos_ > 0; }
@@ -113,6 +123,10 @@ class HomeScreen : public QWidget {
   bool globalKeyHandler(QKeyEvent* event);
 
   void autoEnhanceOpenPhoto(bool refreshThumbnails);
+  // Crop mode shows the photo whole, the crop left out, and lays the crop
+  // overlay over it once such a preview is on screen.
+  void showPhotoForCropMode();
+  void placeCropOverlay();
   void resetViewTransform();
   void onCanvasDoubleClicked();
   void onCanvasContextMenu(QPoint globalPos);
@@ -142,7 +156,10 @@ class HomeScreen : public QWidget {
   QWidget* leftPanel_ = nullptr;
   QWidget* rightPanel_ = nullptr;
   QWidget* bottomBars_ = nullptr;  // the toolbar, or the crop toolbar in crop mode
-  QWidget* cropToolbar_ = nullptr;
+  CropToolbar* cropToolbar_ = nullptr;
+  CropOverlayController cropController_;
+  QPointer<CropOverlay> cropOverlay_;
+  QString cropOverlayPhoto_;  // the photo the overlay was laid over
   StatusMessage* status_ = nullptr;
   KeyboardShortcuts* shortcuts_ = nullptr;
   QPointer<QMenu> contextMenu_;

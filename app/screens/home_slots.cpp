@@ -5,6 +5,7 @@
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/rating_strip.h"
 #include "widgets/file_browser/sort_dropdown.h"
+#include "widgets/preview/crop_toolbar.h"
 
 namespace brumelin::app {
 namespace {
@@ -33,11 +34,7 @@ QWidget* makeSelectionStrip(ProviderContainer&, QWidget* parent) {
   return emptySlot(QStringLiteral("selectionStripSlot"), parent);
 }
 
-QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {
-  QWidget* slot = emptySlot(QStringLiteral("cropToolbarSlot"), parent);
-  slot->setFixedHeight(40);
-  return slot;
-}
+CropToolbar* makeCropToolbar(ProviderContainer&, QWidget* parent) { return new CropToolbar(parent); }
 
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) { return new SortDropdown(container, parent); }
 

@@ -12,12 +12,13 @@ namespace brumelin::app {
 
 class ProviderContainer;
 class FileBrowserPanel;
+class CropToolbar;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
 FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
 QWidget* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
-QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
+CropToolbar* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);
 QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent);
