@@ -84,7 +84,8 @@ class HomeScreen : public QWidget {
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
 
   bool cropMode() const { return cropMode_; }
-  // The crop overlay, while crop mode shows an open photo whole.
+  // The crop overlay, while crop mode is on over an open photo; shown only
+  // while the preview on screen is the whole frame.
   CropOverlay* cropOverlay() const;
   CropToolbar& cropToolbar() { return *cropToolbar_; }
   bool previewRefreshPending() const { return previewTimer_.isActive(); }

@@ -37,16 +37,20 @@ void HomeScreen::showPhotoForCropMode() {
 
 void HomeScreen::placeCropOverlay() {
   const ImageState& open = image_.state();
-  const bool wanted = cropMode_ && open.hasOpenPhoto() && open.cropLeftOut;
+  const bool showable = cropMode_ && open.hasOpenPhoto();
   const double aspect = imageAspectOf(open.imageWidth, open.imageHeight);
   // Another photo, or the same one at another ratio (turned), starts afresh.
-  const bool fits = wanted && cropOverlay_ && cropOverlayPhoto_ == *open.filePath &&
-                    cropOverlay_->imageAspect() == aspect;
-  if (cropOverlay_ && !fits) delete cropOverlay_;
-  if (!wanted || cropOverlay_) return;
-  cropOverlay_ = new CropOverlay(container_, cropController_, *viewTransform_, aspect, canvas_);
-  cropOverlayPhoto_ = *open.filePath;
-  cropOverlay_->show();
+  if (cropOverlay_ && (!showable || cropOverlayPhoto_ != *open.filePath ||
+                       (open.cropLeftOut && cropOverlay_->imageAspect() != aspect)))
+    delete cropOverlay_;
+  if (!showable) return;
+  if (!cropOverlay_ && open.cropLeftOut) {
+    cropOverlay_ = new CropOverlay(container_, cropController_, *viewTransform_, aspect, canvas_);
+    cropOverlayPhoto_ = *open.filePath;
+  }
+  // A preview asked for before crop mode may still arrive with the crop in;
+  // the rectangle waits, as it was, for the whole frame.
+  if (cropOverlay_) cropOverlay_->setVisible(open.cropLeftOut);
 }
 
 }  // namespace brumelin::app

@@ -65,7 +65,7 @@ void AspectDropdown::showMenu() {
     entry->setChecked(i == current_);
     group->addAction(entry);
   }
-  connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
+  connect(menu_, &QMenu::aboutToHide, this, [this] { menu_ = nullptr; });
   menu_->popup(mapToGlobal(QPoint(0, height() + 2)));
   // The keys start from the ratio in use.
   menu_->setActiveAction(menu_->actions().value(current_));

@@ -39,9 +39,10 @@ class HomeScreenCropTest : public HomeScreenFixture {
   CropOverlay& enterCropMode() {
     clickCropButton();
     EXPECT_TRUE(screen->cropMode());
-    EXPECT_TRUE(eventually([&] { return screen->cropOverlay() != nullptr && settled(); }));
+    EXPECT_TRUE(eventually([&] { return overlayShown() && settled(); }));
     return *screen->cropOverlay();
   }
+  bool overlayShown() { return screen->cropOverlay() != nullptr && screen->cropOverlay()->isVisible(); }
   // No preview on its way.
   bool settled() {
     return image().state().status == ImageLoadingStatus::idle && !screen->previewRefreshPending() &&
@@ -154,6 +155,27 @@ TEST_F(HomeScreenCropTest, ACroppedPhotoIsShownWholeWithItsRectangleWhileCroppin
   waitForPreview(whole);
 }
 
+// Back into crop mode before the cropped preview has arrived: that preview
+// still comes, but the rectangle is never drawn on it.
+TEST_F(HomeScreenCropTest, TheRectangleIsNeverShownOverACroppedPreview) {
+  openFolderOf({kNikon});
+  selectAndOpen(0);
+  const QSize whole = previewSize();
+  int shownOverCrop = 0;
+  QObject::connect(&image(), &StateHolder::changed, screen.get(), [&] {
+    if (overlayShown() && !image().state().cropLeftOut) ++shownOverCrop;
+  });
+  CropOverlay& first = enterCropMode();
+  first.onPresetSelected({QStringLiteral("1:1"), 1.0});
+  const CropRect square = first.crop();
+  click(screen->cropToolbar().applyButton());
+  clickCropButton();
+  ASSERT_TRUE(eventually([&] { return overlayShown() && settled(); }));
+  EXPECT_EQ(previewSize(), whole);
+  EXPECT_EQ(screen->cropOverlay()->crop(), square);
+  EXPECT_EQ(shownOverCrop, 0);
+}
+
 TEST_F(HomeScreenCropTest, ThePlainWheelZoomsInCropModeAndTheZoomOutlastsIt) {
   openFolderOf({kNikon});
   selectAndOpen(0);
@@ -179,13 +201,13 @@ TEST_F(HomeScreenCropTest, AnotherPhotoInCropModeGetsItsOwnOverlay) {
   enterCropMode();
   press(Qt::Key_Right);
   waitForOpen(browser().state().files[1]);
-  ASSERT_TRUE(eventually([&] { return screen->cropOverlay() != nullptr && settled(); }));
+  ASSERT_TRUE(eventually([&] { return overlayShown() && settled(); }));
   EXPECT_EQ(screen->cropOverlay()->crop(), CropRect::fullFrame());
   EXPECT_TRUE(image().state().cropLeftOut);
 
   press(Qt::Key_Left);
   waitForOpen(browser().state().files[0]);
-  ASSERT_TRUE(eventually([&] { return screen->cropOverlay() != nullptr && settled() && previewSize() == nikon; }));
+  ASSERT_TRUE(eventually([&] { return overlayShown() && settled() && previewSize() == nikon; }));
   EXPECT_EQ(screen->cropOverlay()->crop(), (CropRect{0.1, 0.1, 0.6, 0.6}));
   EXPECT_DOUBLE_EQ(screen->cropOverlay()->imageAspect(), double(nikon.width()) / nikon.height());
 }
