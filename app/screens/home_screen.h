@@ -55,11 +55,11 @@ class HomeScreen : public QWidget {
   void showImageContextMenu(QPoint globalPos);
   void showAboutDialog();
   void showResourceUsage();
-  void toggleCropMode();
   // The crop toolbar's buttons: store the rectangle, or remove the crop; both
   // leave crop mode.
   void applyCrop();
   void cancelCrop();
+  void toggleCropMode();
   void enterFullscreen();
   void autoEnhance();
   void batchAutoEnhance();

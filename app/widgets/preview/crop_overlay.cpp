@@ -83,10 +83,9 @@ void CropOverlay::setCrop(const CropRect& crop) {
   repaintIfChanged();
 }
 
-// An undo or another photo's settings bring another crop; a removed crop
-// leaves the rectangle being edited as it is.
+// An undo brings another stored crop, which replaces the rectangle; other
+// edits, a removed crop or a change mid-drag leave the user's rectangle be.
 void CropOverlay::takeCropFromPhoto() {
-  // A crop being dragged is the user's; the stored one waits until the drag ends.
   const std::optional<CropRect>& stored = params_.state().crop;
   if (activeHandle_ || stored == storedCrop_) return;
   storedCrop_ = stored;

@@ -293,6 +293,10 @@ TEST_F(CropOverlayTest, OnlyCommitAndResetWriteTheCropAndNeverMidDrag) {
   controller.reset();
   expectCrop(overlay->crop(), CropRect::fullFrame());
   EXPECT_EQ(edit().state().params.crop, std::nullopt);
+
+  // An undo brings the stored crop back into the overlay.
+  edit().undo();
+  expectCrop(overlay->crop(), {0.0, 0.0, 0.9, 0.9});
 }
 
 TEST_F(CropOverlayTest, OnlyTheRegisteredOverlayTakesItselfOffTheController) {
