@@ -19,7 +19,8 @@ ImageState ImageState::copyWith(const Changes& c) const {
                   c.errorMessage ? c.errorMessage : errorMessage,
                   c.metadata ? c.metadata : metadata,
                   c.zoomLevel.value_or(zoomLevel),
-                  c.panOffset.value_or(panOffset)};
+                  c.panOffset.value_or(panOffset),
+                  c.cropLeftOut.value_or(cropLeftOut)};
   if (c.clearErrorMessage) next.errorMessage.reset();
   return next;
 }
@@ -44,7 +45,9 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
                                   .status = ImageLoadingStatus::idle,
                                   .metadata = opened.metadata,
                                   .zoomLevel = 1.0,
-                                  .panOffset = PanOffset{}}));
+                                  .panOffset = PanOffset{},
+                                  // Rendered as loaded, so without any crop.
+                                  .cropLeftOut = leaveCropOut_}));
       },
       [this](std::exception_ptr error) { publishFailure(error); });
 }
@@ -53,17 +56,23 @@ QFuture<void> ImageNotifier::refreshPreview(const std::optional<EditParams>& par
   if (!engine_.editorPhoto()) return QtFuture::makeReadyFuture();
   publish(state().copyWith({.status = ImageLoadingStatus::processing}));
   return settle(
-      engine_.preview(params), this,
-      [this](const PreviewReply& reply) {
+      engine_.preview(renderedParams(params)), this,
+      [this, cropLeftOut = leaveCropOut_](const PreviewReply& reply) {
         if (reply.superseded() || reply.generation < publishedGeneration_) return;
         publishedGeneration_ = reply.generation;
         publish(state().copyWith({.imageWidth = reply.image->width,
                                   .imageHeight = reply.image->height,
                                   .previewBuffer = reply.image->pixels,
                                   .status = ImageLoadingStatus::idle,
+                                  .cropLeftOut = cropLeftOut,
                                   .clearErrorMessage = true}));
       },
       [this](std::exception_ptr error) { publishFailure(error); });
+}
+
+std::optional<EditParams> ImageNotifier::renderedParams(const std::optional<EditParams>& params) const {
+  if (!leaveCropOut_) return params;
+  return params.value_or(engine_.editorPhoto()->params).copyWith({.clearCrop = true});
 }
 
 void ImageNotifier::publishFailure(std::exception_ptr error) {

@@ -40,6 +40,9 @@ struct ImageState {
   std::optional<ImageMetadata> metadata;
   double zoomLevel = 1.0;
   PanOffset panOffset;
+  // The preview shows the whole frame with the photo's crop left out, as the
+  // crop tool needs it (see ImageNotifier::setCropLeftOut).
+  bool cropLeftOut = false;
 
   struct Changes {
     std::optional<QString> filePath{};
@@ -55,6 +58,7 @@ struct ImageState {
     std::optional<ImageMetadata> metadata{};
     std::optional<double> zoomLevel{};
     std::optional<PanOffset> panOffset{};
+    std::optional<bool> cropLeftOut{};
     bool clearErrorMessage = false;
   };
   ImageState copyWith(const Changes& changes) const;
@@ -85,6 +89,12 @@ class ImageNotifier : public StateNotifier<ImageState> {
   QFuture<void> loadImage(const QString& path);
   QFuture<void> refreshPreview(const std::optional<EditParams>& params = std::nullopt);
 
+  // The crop rectangle is measured on the whole frame, so while the crop
+  // tool is open every preview leaves the photo's crop out (the settings
+  // keep it) and says so in `cropLeftOut`. Takes effect with the next
+  // preview.
+  void setCropLeftOut(bool leaveOut) { leaveCropOut_ = leaveOut; }
+
   void toggleBeforeAfter();
   void setZoom(double zoom);
   void setPan(double dx, double dy);
@@ -98,8 +108,12 @@ class ImageNotifier : public StateNotifier<ImageState> {
  private:
   void publishFailure(std::exception_ptr error);
 
+  // The settings a preview is rendered with (the crop left out if asked).
+  std::optional<EditParams> renderedParams(const std::optional<EditParams>& params) const;
+
   ProcessorService& engine_;
   quint64 publishedGeneration_ = 0;
+  bool leaveCropOut_ = false;
 };
 
 extern const Provider<ImageNotifier> imageProvider;

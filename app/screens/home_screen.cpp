@@ -33,6 +33,7 @@
 #include "widgets/common/selection_targets.h"
 #include "widgets/file_browser/selection_strip.h"
 #include "widgets/common/theme.h"
+#include "widgets/preview/crop_toolbar.h"
 #include "widgets/preview/view_transform.h"
 
 namespace brumelin::app {
@@ -136,6 +137,9 @@ QWidget* HomeScreen::buildCentreColumn() {
   toolbar_ = new Toolbar(*this, column);
   cropToolbar_ = makeCropToolbar(container_, column);
   cropToolbar_->hide();
+  connect(cropToolbar_, &CropToolbar::applyRequested, this, &HomeScreen::applyCrop);
+  connect(cropToolbar_, &CropToolbar::cancelRequested, this, &HomeScreen::cancelCrop);
+  connect(&image_, &StateHolder::changed, this, &HomeScreen::placeCropOverlay);
   layout->addWidget(toolbar_);
   layout->addWidget(cropToolbar_);
   return column;
@@ -330,6 +334,7 @@ void HomeScreen::toggleCropMode() {
   }
   toolbar_->setVisible(!cropMode_);
   cropToolbar_->setVisible(cropMode_);
+  showPhotoForCropMode();
   emit cropModeChanged(cropMode_);
 }
 

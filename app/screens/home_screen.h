@@ -19,11 +19,14 @@
 #include "models/export_config.h"
 #include "screens/home_slots.h"
 #include "widgets/common/status_message.h"
+#include "widgets/preview/crop_overlay_controller.h"
 
 class QKeyEvent;
 
 namespace brumelin::app {
 
+class CropOverlay;
+class CropToolbar;
 class EditorSync;
 class EditedThumbnailRenderer;
 class HomeMenuBar;
@@ -53,6 +56,10 @@ class HomeScreen : public QWidget {
   void showImageContextMenu(QPoint globalPos);
   void showAboutDialog();
   void showResourceUsage();
+  // The crop toolbar's buttons: store the rectangle, or remove the crop; both
+  // leave crop mode.
+  void applyCrop();
+  void cancelCrop();
   void toggleCropMode();
   void enterFullscreen();
   void autoEnhance();
@@ -78,6 +85,10 @@ class HomeScreen : public QWidget {
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
 
   bool cropMode() const { return cropMode_; }
+  // The crop overlay, while crop mode is on over an open photo; shown only
+  // while the preview on screen is the whole frame.
+  CropOverlay* cropOverlay() const;
+  CropToolbar& cropToolbar() { return *cropToolbar_; }
   bool previewRefreshPending() const { return previewTimer_.isActive(); }
   // A photo selected or opened is still being loaded and rendered.
   bool isOpeningPhoto() const { return openingPhotos_ > 0; }
@@ -115,6 +126,10 @@ class HomeScreen : public QWidget {
   bool globalKeyHandler(QKeyEvent* event);
 
   void autoEnhanceOpenPhoto(bool refreshThumbnails);
+  // Crop mode shows the photo whole, the crop left out, and lays the crop
+  // overlay over it once such a preview is on screen.
+  void showPhotoForCropMode();
+  void placeCropOverlay();
   void resetViewTransform();
   void onCanvasDoubleClicked();
   void onCanvasContextMenu(QPoint globalPos);
@@ -144,7 +159,10 @@ class HomeScreen : public QWidget {
   QWidget* leftPanel_ = nullptr;
   QWidget* rightPanel_ = nullptr;
   QWidget* bottomBars_ = nullptr;  // the toolbar, or the crop toolbar in crop mode
-  QWidget* cropToolbar_ = nullptr;
+  CropToolbar* cropToolbar_ = nullptr;
+  CropOverlayController cropController_;
+  QPointer<CropOverlay> cropOverlay_;
+  QString cropOverlayPhoto_;  // the photo the overlay was laid over
   StatusMessage* status_ = nullptr;
   KeyboardShortcuts* shortcuts_ = nullptr;
   QPointer<QMenu> contextMenu_;

@@ -6,6 +6,7 @@
 #include "widgets/file_browser/rating_strip.h"
 #include "widgets/file_browser/selection_strip.h"
 #include "widgets/file_browser/sort_dropdown.h"
+#include "widgets/preview/crop_toolbar.h"
 
 namespace brumelin::app {
 namespace {
@@ -34,11 +35,7 @@ SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent
   return new SelectionStrip(container, parent);
 }
 
-QWidget* makeCropToolbar(ProviderContainer&, QWidget* parent) {
-  QWidget* slot = emptySlot(QStringLiteral("cropToolbarSlot"), parent);
-  slot->setFixedHeight(40);
-  return slot;
-}
+CropToolbar* makeCropToolbar(ProviderContainer&, QWidget* parent) { return new CropToolbar(parent); }
 
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) { return new SortDropdown(container, parent); }
 

@@ -14,12 +14,13 @@ class AdjustmentPanel;
 class ProviderContainer;
 class FileBrowserPanel;
 class SelectionStrip;
+class CropToolbar;
 
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent);
 FileBrowserPanel* makeFileBrowserPanel(ProviderContainer& container, QWidget* parent);
 AdjustmentPanel* makeAdjustmentPanel(ProviderContainer& container, QWidget* parent);
 SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
-QWidget* makeCropToolbar(ProviderContainer& container, QWidget* parent);
+CropToolbar* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);
 QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent);

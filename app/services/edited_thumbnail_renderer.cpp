@@ -84,6 +84,8 @@ void EditedThumbnailRenderer::finish() {
 void EditedThumbnailRenderer::updateThumbFromCurrentPreview(const QString& path) {
   const ImageState& open = holders_.image.state();
   if (open.filePath != path || !open.previewBuffer || open.imageWidth <= 0 || open.imageHeight <= 0) return;
+  // The crop tool's whole-frame preview is not the photo as edited.
+  if (open.cropLeftOut) return;
   const QImage thumbnail = decodeRgbaToThumbnail(*open.previewBuffer, open.imageWidth, open.imageHeight);
   if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
 }

@@ -129,12 +129,6 @@ Layer* errorVeil(QWidget* parent, QLabel* message) {
   return layer;
 }
 
-// Wheel turned away from the user; trackpads may report pixels only.
-bool wheelAwayFromUser(const QWheelEvent& event) {
-  const int dy = event.angleDelta().y() != 0 ? event.angleDelta().y() : event.pixelDelta().y();
-  return dy > 0;
-}
-
 }  // namespace
 
 ImageCanvas::ImageCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent)
@@ -193,9 +187,8 @@ void ImageCanvas::resizeEvent(QResizeEvent* event) {
 bool ImageCanvas::zoomByCtrlWheel(const QWheelEvent& event) {
   // Qt does not tell the left Ctrl key from the right one; either counts.
   if (!(event.modifiers() & Qt::ControlModifier)) return false;
-  const double factor = wheelAwayFromUser(event) ? kWheelZoomStep : 1 / kWheelZoomStep;
   if (const std::optional<double> scale =
-          zoomAroundViewportCenter(*transform_, viewportSize(), factor))
+          zoomAroundViewportCenter(*transform_, viewportSize(), wheelZoomFactor(event)))
     image_.setZoom(*scale);
   return true;
 }

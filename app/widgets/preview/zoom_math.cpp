@@ -1,5 +1,6 @@
 #include "widgets/preview/zoom_math.h"
 
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "providers/image_provider.h"
@@ -19,6 +20,12 @@ void zoomAboutCenter(ViewTransform& transform, QSizeF viewport, double scale) {
 
 }  // namespace
 
+double wheelZoomFactor(const QWheelEvent& event) {
+  // Trackpads may report pixels only.
+  const int dy = event.angleDelta().y() != 0 ? event.angleDelta().y() : event.pixelDelta().y();
+  return dy > 0 ? kWheelZoomStep : 1 / kWheelZoomStep;
+}
+
 std::optional<double> zoomAroundViewportCenter(ViewTransform& transform, QSizeF viewport,
                                                double factor) {
   if (!hasArea(viewport)) return std::nullopt;
@@ -37,8 +44,12 @@ double zoomBy(ViewTransform& transform, double factor) {
 }
 
 QRectF fittedImageRect(QSizeF viewport, int imageWidth, int imageHeight) {
-  if (!hasArea(viewport) || imageWidth <= 0 || imageHeight <= 0) return {};
-  const double aspect = double(imageWidth) / imageHeight;
+  if (imageWidth <= 0 || imageHeight <= 0) return {};
+  return fittedAspectRect(viewport, double(imageWidth) / imageHeight);
+}
+
+QRectF fittedAspectRect(QSizeF viewport, double aspect) {
+  if (!hasArea(viewport) || !(aspect > 0)) return {};
   const QSizeF fitted = aspect > viewport.width() / viewport.height()
                             ? QSizeF(viewport.width(), viewport.width() / aspect)
                             : QSizeF(viewport.height() * aspect, viewport.height());

@@ -9,6 +9,8 @@
 
 #include "widgets/preview/view_transform.h"
 
+class QWheelEvent;
+
 namespace brumelin::app {
 
 inline constexpr double kMinViewScale = 0.1;
@@ -16,6 +18,9 @@ inline constexpr double kMaxViewScale = 8.0;
 inline constexpr double kZoomInFactor = 1.25;
 inline constexpr double kZoomOutFactor = 0.8;
 inline constexpr double kWheelZoomStep = 1.05;
+
+// The wheel's zoom step: in when turned away from the user, else out.
+double wheelZoomFactor(const QWheelEvent& event);
 
 // Multiplies the scale by the factor about the viewport's centre, dropping
 // any pan (the photo's centre comes to the viewport's centre). Returns the
@@ -38,6 +43,8 @@ std::optional<double> zoomTo100(ViewTransform& transform, QSizeF viewport, int i
 // The photo fitted into the viewport with its aspect kept and centred (an
 // empty rectangle when either has no size).
 QRectF fittedImageRect(QSizeF viewport, int imageWidth, int imageHeight);
+// The same for a photo known only by its aspect (width / height, > 0).
+QRectF fittedAspectRect(QSizeF viewport, double aspect);
 
 // The part of the photo in view, in 0 … 1 photo coordinates (left, top,
 // right, bottom); nothing when the whole photo is in view (0.001 … 0.999 on
