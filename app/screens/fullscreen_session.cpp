@@ -33,7 +33,7 @@ void FullscreenSession::follow() {
 void FullscreenSession::open() {
   QWidget* window = mainWindow_.window();
   const ImageState& image = image_.state();
-  saved_ = {window->saveGeometry(), window->windowState(), window->isVisible(), image.zoomLevel, image.panOffset};
+  saved_ = {window->geometry(), window->windowState(), window->isVisible(), image.zoomLevel, image.panOffset};
   screen_ = new FullscreenScreen(container_);
   screen_->setAttribute(Qt::WA_DeleteOnClose);
   connect(screen_, &FullscreenScreen::closed, this, &FullscreenSession::onScreenClosed);
@@ -55,12 +55,14 @@ void FullscreenSession::restoreMainWindow() {
   image_.setPan(saved_.panOffset.dx, saved_.panOffset.dy);
   if (!saved_.visible) return;
   QWidget* window = mainWindow_.window();
-  // A maximised window keeps its state while hidden; restoring its normal
-  // geometry would shrink it under a state that still says maximised.
+  // A maximised window keeps its state while hidden; setting its normal
+  // geometry would shrink it under a state that still says maximised. The
+  // place is restored as the window's own area: the frame is the window
+  // system's to add.
   if (saved_.states & (Qt::WindowMaximized | Qt::WindowFullScreen))
     window->setWindowState(saved_.states);
-  else
-    window->restoreGeometry(saved_.geometry);
+  else if (window->geometry() != saved_.geometry)
+    window->setGeometry(saved_.geometry);
   window->show();
   window->activateWindow();
   window->setFocus();

@@ -6,9 +6,9 @@
 // the main window comes back as it was: same place, size, maximised or not,
 // and the zoom level it showed.
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include "providers/image_provider.h"
 #include "screens/fullscreen_screen.h"
@@ -31,7 +31,7 @@ class FullscreenSession : public QObject {
 
  private:
   struct MainWindowPlacement {
-    QByteArray geometry;
+    QRect geometry;
     Qt::WindowStates states;
     bool visible = false;
     double zoomLevel = 1.0;

@@ -1,6 +1,8 @@
 #include "widgets/fullscreen/floating_adjust_panel.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,6 +28,7 @@ FloatingAdjustPanel::FloatingAdjustPanel(ProviderContainer& container, QWidget* 
   column->setSpacing(0);
   column->addWidget(header_);
   column->addWidget(adjustments_, 1);
+  showThroughTheGlass();
 
   connect(header_, &FloatingPanelHeader::collapseClicked, &fullscreen_,
           &FullscreenNotifier::toggleAdjustPanelCollapsed);
@@ -37,6 +40,17 @@ FloatingAdjustPanel::FloatingAdjustPanel(ProviderContainer& container, QWidget* 
   adjustments_->body()->installEventFilter(this);
   adjustments_->compactHistogramSlot()->installEventFilter(this);
   showState();
+}
+
+void FloatingAdjustPanel::showThroughTheGlass() {
+  // The side panel's list is painted on the window's ground; here the glass
+  // is the ground.
+  adjustments_->scrollArea()->viewport()->setAutoFillBackground(false);
+  adjustments_->body()->setAutoFillBackground(false);
+  // This header already names the panel, and the side panel's title would be
+  // cut short in the narrower column.
+  for (QLabel* label : adjustments_->header()->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("DEVELOP")) label->hide();
 }
 
 void FloatingAdjustPanel::showState() {

@@ -46,6 +46,7 @@ class FloatingAdjustPanel : public GlassmorphicContainer {
   void onDragStart(QPointF pointer);
   void onDragUpdate(QPointF pointer);
   void onDragEnd();
+  void showThroughTheGlass();
   void showState();
   int contentHeight() const;
   QSize screenSize() const;

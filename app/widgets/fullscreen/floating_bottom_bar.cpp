@@ -1,6 +1,7 @@
 #include "widgets/fullscreen/floating_bottom_bar.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "providers/image_provider.h"
@@ -15,10 +16,6 @@ QWidget* makeHistogramSlot(QSize size) {
   auto* slot = new QWidget;
   slot->setObjectName(QStringLiteral("compactHistogramSlot"));
   slot->setFixedSize(size);
-  slot->setAutoFillBackground(true);
-  QPalette ground = slot->palette();
-  ground.setColor(QPalette::Window, kCanvasBackground);
-  slot->setPalette(ground);
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(0);
@@ -75,6 +72,13 @@ FloatingBottomBar::FloatingBottomBar(ProviderContainer& container, FullscreenOpe
 
   connect(&image_, &StateHolder::changed, this, &FloatingBottomBar::showState);
   showState();
+}
+
+// The histogram's ground is painted here: a child that fills its own ground
+// counts as opaque and would be drawn past the overlay's fading.
+void FloatingBottomBar::paintEvent(QPaintEvent* event) {
+  GlassmorphicContainer::paintEvent(event);
+  QPainter(this).fillRect(histogramSlot_->geometry(), kCanvasBackground);
 }
 
 void FloatingBottomBar::showState() {

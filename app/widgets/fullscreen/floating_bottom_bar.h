@@ -31,6 +31,9 @@ class FloatingBottomBar : public GlassmorphicContainer {
   BottomBarButton* zoom100Button() const { return zoom100_; }
   BottomBarButton* exportButton() const { return export_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void showState();
 

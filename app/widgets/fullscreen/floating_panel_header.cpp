@@ -21,6 +21,7 @@ constexpr int kTitleLeft = 32;
 QPainterPath bandShape(const QRectF& band, bool roundedBelow) {
   const double r = GlassmorphicContainer::kRadius;
   QPainterPath path;
+  path.setFillRule(Qt::WindingFill);  // the two shapes add up, not cancel
   path.addRoundedRect(band, r, r);
   if (!roundedBelow) path.addRect(band.adjusted(0, r, 0, 0));  // squares the lower corners
   return path.simplified();

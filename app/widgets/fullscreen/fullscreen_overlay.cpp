@@ -115,7 +115,7 @@ void FullscreenOverlay::relayout() {
   topBar_->setGeometry(topBarRect(screen, topBar_->sizeHint()));
   bottomBar_->setGeometry(bottomBarRect(screen, bottomBar_->sizeHint().height()));
   const QPoint corner = reachablePanelPosition(fullscreen_.state().floatingPanelPosition, screen).toPoint();
-  panel_->setGeometry(QRect(corner, QSize(kPanelWidth, panel_->heightOn(screen))));
+  panel_->setGeometry(QRect(corner, QSize(kPanelWidth, panelHeightAt(panel_->heightOn(screen), corner, screen))));
   // The mouse goes to the photo everywhere but on the controls.
   QRegion controls = QRegion(topBar_->geometry()) + bottomBar_->geometry();
   if (!panel_->isHidden()) controls += panel_->geometry();

@@ -23,6 +23,11 @@ QRect bottomBarRect(QSize screen, int height) {
 
 int panelBodyMaxHeight(QSize screen) { return static_cast<int>(std::floor(screen.height() * kPanelBodyShare)); }
 
+int panelHeightAt(int wanted, QPointF corner, QSize screen) {
+  const int below = screen.height() - static_cast<int>(std::lround(corner.y()));
+  return std::min(wanted, std::max(below, kPanelHeaderHeight));
+}
+
 QPointF reachablePanelPosition(QPointF position, QSize screen) {
   return {keepWithin(position.x(), kPanelGrip - kPanelWidth, screen.width() - kPanelGrip),
           keepWithin(position.y(), 0, screen.height() - kPanelHeaderHeight)};

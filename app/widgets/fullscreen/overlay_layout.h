@@ -32,6 +32,10 @@ QRect bottomBarRect(QSize screen, int height);
 // The tallest the panel's scrolling body may be on this screen.
 int panelBodyMaxHeight(QSize screen);
 
+// The panel's height at a corner: what it wants, but no lower than the
+// screen's bottom edge (its list scrolls), and never less than its header.
+int panelHeightAt(int wanted, QPointF corner, QSize screen);
+
 // The panel's top-left corner moved, if need be, so that a piece of its
 // header (`kPanelGrip` wide, all its height) lies on the screen.
 QPointF reachablePanelPosition(QPointF position, QSize screen);

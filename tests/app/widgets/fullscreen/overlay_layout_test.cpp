@@ -53,6 +53,15 @@ TEST(OverlayLayoutTest, PositionSavedOnALargerScreenIsBroughtWithinReach) {
   EXPECT_EQ(reachablePanelPosition({20, 80}, QSize(200, 10)), QPointF(20, 0));
 }
 
+TEST(OverlayLayoutTest, PanelLowOnTheScreenEndsAtItsBottomEdge) {
+  const QSize screen(1600, 1000);
+  EXPECT_EQ(panelHeightAt(738, {20, 80}, screen), 738);
+  EXPECT_EQ(panelHeightAt(738, {20, 600}, screen), 400);
+  // Its header stays whole.
+  EXPECT_EQ(panelHeightAt(738, {20, 990}, screen), 36);
+  EXPECT_EQ(panelHeightAt(30, {20, 990}, screen), 30);
+}
+
 TEST(BackdropBlurTest, UniformGroundStaysUniformUpToTheEdges) {
   QImage ground(40, 30, QImage::Format_ARGB32_Premultiplied);
   ground.fill(QColor(90, 140, 200));
