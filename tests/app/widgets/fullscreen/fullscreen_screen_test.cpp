@@ -153,13 +153,16 @@ TEST_F(FullscreenTest, TabShowsAndHidesThePanelExceptInAValueBox) {
   AdjustmentSlider* exposure = panel().adjustments()->slider("exposure");
   ASSERT_NE(exposure, nullptr);
   for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Tab}) {
-    SCOPED_TRACE(QTest::toString(key));
+    SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Tab");
     exposure->startEditing();
     exposure->editor()->setFocus();
     ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == exposure->editor(); }, 5000));
+    // Compared with just before the key: the holder's own idle rule may have
+    // hidden the panel meanwhile.
+    const bool shown = fullscreen().state().adjustPanelVisible;
     QTest::keyClick(exposure->editor(), key);
     EXPECT_NE(view(), nullptr);
-    EXPECT_TRUE(fullscreen().state().adjustPanelVisible);
+    EXPECT_EQ(fullscreen().state().adjustPanelVisible, shown);
   }
 }
 

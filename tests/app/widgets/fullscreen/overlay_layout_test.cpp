@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QPainter>
+#include <QWidget>
 #include <cmath>
 
 #include "widgets/fullscreen/backdrop_blur.h"
@@ -87,6 +89,38 @@ TEST(BackdropBlurTest, StepEdgeSpreadsLikeAGaussian) {
   }
   EXPECT_EQ(blurred.pixelColor(0, 2).red(), 0);
   EXPECT_EQ(blurred.pixelColor(199, 2).red(), 255);
+}
+
+// Red at the left, blue at the right.
+class TwoColours : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(0, 0, width() / 2, height(), Qt::red);
+    painter.fillRect(width() / 2, 0, width() - width() / 2, height(), Qt::blue);
+  }
+};
+
+TEST(BackdropBlurTest, ShowsThePartOfTheWidgetBeneath) {
+  TwoColours beneath;
+  beneath.resize(400, 200);
+  const struct {
+    const char* name;
+    QRect area;
+    QRect source;  // the area with the blur's margin, within the widget
+    QColor middle;
+  } cases[] = {
+      {"over the blue half", {300, 50, 60, 60}, {292, 42, 76, 76}, Qt::blue},
+      {"over the red half at the corner", {0, 0, 40, 40}, {0, 0, 48, 48}, Qt::red},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Backdrop backdrop = blurredBackdrop(beneath, c.area, 4.0);
+    EXPECT_EQ(backdrop.source, c.source);
+    ASSERT_FALSE(backdrop.image.isNull());
+    const QPoint middle(backdrop.image.width() / 2, backdrop.image.height() / 2);
+    EXPECT_EQ(backdrop.image.pixelColor(middle), c.middle);
+  }
 }
 
 }  // namespace
