@@ -62,7 +62,8 @@ void FullscreenScreen::leave() {
 
 void FullscreenScreen::autoEnhance() {
   settle(
-      image_.runAutoEnhance(), this, [this](const EditParams& suggested) { edit_.applyAutoEnhance(suggested); },
+      image_.runAutoEnhance(), this,
+      [this](const EditParams& suggested) { edit_.applyAutoEnhance(suggested); },
       [](const std::exception_ptr&) {});
 }
 
@@ -79,8 +80,8 @@ void FullscreenScreen::fitToWindow() {
 void FullscreenScreen::zoom100() {
   const ImageState& open = image_.state();
   if (!open.hasOpenPhoto()) return;
-  if (const auto scale =
-          zoomTo100(canvas_->viewTransform(), canvas_->viewportSize(), open.displayWidth(), open.displayHeight()))
+  if (const auto scale = zoomTo100(canvas_->viewTransform(), canvas_->viewportSize(),
+                                   open.displayWidth(), open.displayHeight()))
     image_.setZoom(*scale);
 }
 
@@ -94,15 +95,44 @@ bool FullscreenScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FullscreenScreen::handleKey(int key, Qt::KeyboardModifiers modifiers) {
-  if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-  if (key == Qt::Key_Escape || key == Qt::Key_F11) {
+  const bool plain = (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (key == Qt::Key_Escape || key == Qt::Key_F11)) {
     leave();
     return true;
   }
   // The arrows step through the folder here as in the main window.
-  if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
-  key == Qt::Key_Left ? browser_.previousFile() : browser_.nextFile();
-  return true;
+  if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    key == Qt::Key_Left ? browser_.previousFile() : browser_.nextFile();
+    return true;
+  }
+  const std::optional<ShortcutMatch> match = shortcutFor(key, modifiers);
+  return match && runShortcut(match->intent);
+}
+
+// The keys the controls' tooltips name work here as in the main window.
+bool FullscreenScreen::runShortcut(ShortcutIntent intent) {
+  switch (intent) {
+    case ShortcutIntent::undo:
+      edit_.undo();
+      return true;
+    case ShortcutIntent::redo:
+      edit_.redo();
+      return true;
+    case ShortcutIntent::autoEnhance:
+      autoEnhance();
+      return true;
+    case ShortcutIntent::toggleBeforeAfter:
+      image_.toggleBeforeAfter();
+      return true;
+    case ShortcutIntent::zoom100:
+      zoom100();
+      return true;
+    case ShortcutIntent::fitToWindow:
+      fitToWindow();
+      return true;
+    default:
+      return false;
+  }
 }
 
 void FullscreenScreen::resizeEvent(QResizeEvent* event) {

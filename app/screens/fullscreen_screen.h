@@ -2,9 +2,12 @@
 // Full-screen mode: the open photo on the whole screen in a canvas with a
 // view of its own, under floating controls that fade out while the user is
 // idle. Escape, F11, a double click on the photo and the close button leave
-// it; Left and Right step through the folder as in the main window.
+// it; Left and Right step through the folder, and the keys the controls name
+// (undo, redo, auto, compare, fit, 100 %) work as in the main window.
 
 #include <QWidget>
+
+#include "widgets/common/keyboard_shortcuts.h"
 
 namespace brumelin::app {
 
@@ -48,6 +51,7 @@ class FullscreenScreen : public QWidget {
 
  private:
   bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+  bool runShortcut(ShortcutIntent intent);
 
   FullscreenNotifier& fullscreen_;
   ImageNotifier& image_;

@@ -33,7 +33,8 @@ void FullscreenSession::follow() {
 void FullscreenSession::open() {
   QWidget* window = mainWindow_.window();
   const ImageState& image = image_.state();
-  saved_ = {window->geometry(), window->windowState(), window->isVisible(), image.zoomLevel, image.panOffset};
+  saved_ = {window->geometry(), window->windowState(), window->isVisible(), image.zoomLevel,
+            image.panOffset};
   screen_ = new FullscreenScreen(container_);
   screen_->setAttribute(Qt::WA_DeleteOnClose);
   connect(screen_, &FullscreenScreen::closed, this, &FullscreenSession::onScreenClosed);

@@ -20,7 +20,8 @@ void boxBlurLines(QImage& image, int width, bool alongRows) {
   std::vector<QRgb> line(static_cast<size_t>(length));
   for (int l = 0; l < lines; ++l) {
     const auto pixel = [&](int i) -> QRgb& {
-      return alongRows ? reinterpret_cast<QRgb*>(image.scanLine(l))[i] : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
+      return alongRows ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
+                       : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
     };
     for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = pixel(i);
     const auto at = [&](int i) { return line[static_cast<size_t>(std::clamp(i, 0, length - 1))]; };
@@ -48,8 +49,8 @@ std::array<int, 3> gaussianBoxWidths(double sigma) {
   if (lower % 2 == 0) --lower;
   const int upper = lower + 2;
   // How many of the boxes take the lower width so that the variances add up.
-  const int lowerCount = static_cast<int>(
-      std::lround((12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4.0 * lower - 4)));
+  const int lowerCount = static_cast<int>(std::lround(
+      (12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4.0 * lower - 4)));
   std::array<int, 3> widths{};
   for (int i = 0; i < n; ++i) widths[static_cast<size_t>(i)] = i < lowerCount ? lower : upper;
   return widths;
@@ -68,7 +69,8 @@ Backdrop blurredBackdrop(QWidget& beneath, const QRect& area, double sigma) {
   const int margin = static_cast<int>(std::ceil(2 * sigma));
   const QRect source = area.adjusted(-margin, -margin, margin, margin) & beneath.rect();
   if (source.isEmpty()) return {};
-  QImage small((source.width() + kDownscale - 1) / kDownscale, (source.height() + kDownscale - 1) / kDownscale,
+  QImage small((source.width() + kDownscale - 1) / kDownscale,
+               (source.height() + kDownscale - 1) / kDownscale,
                QImage::Format_ARGB32_Premultiplied);
   small.fill(Qt::black);
   {

@@ -11,7 +11,7 @@ class BottomBarButton : public GlyphButton {
   Q_OBJECT
 
  public:
-  static inline const QColor enabledColor{255, 255, 255, 179};   // 70 %
+  static inline const QColor enabledColor{255, 255, 255, 179};  // 70 %
   static inline const QColor disabledColor{255, 255, 255, 61};  // 24 %
 
   BottomBarButton(const QString& iconName, const QString& toolTip, QWidget* parent = nullptr);

@@ -63,8 +63,10 @@ void FloatingAdjustPanel::showState() {
 
 int FloatingAdjustPanel::contentHeight() const {
   const QWidget* histogram = adjustments_->compactHistogramSlot();
-  const int histogramHeight = histogram->isVisibleTo(adjustments_) ? histogram->sizeHint().height() : 0;
-  return adjustments_->header()->height() + histogramHeight + adjustments_->body()->sizeHint().height();
+  const int histogramHeight =
+      histogram->isVisibleTo(adjustments_) ? histogram->sizeHint().height() : 0;
+  return adjustments_->header()->height() + histogramHeight +
+         adjustments_->body()->sizeHint().height();
 }
 
 int FloatingAdjustPanel::heightOn(QSize screen) const {
@@ -80,7 +82,9 @@ bool FloatingAdjustPanel::eventFilter(QObject* watched, QEvent* event) {
   return GlassmorphicContainer::eventFilter(watched, event);
 }
 
-QSize FloatingAdjustPanel::screenSize() const { return parentWidget() ? parentWidget()->size() : size(); }
+QSize FloatingAdjustPanel::screenSize() const {
+  return parentWidget() ? parentWidget()->size() : size();
+}
 
 void FloatingAdjustPanel::onDragStart(QPointF pointer) { drag_ = Drag{pointer, pos()}; }
 

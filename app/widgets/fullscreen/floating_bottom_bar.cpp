@@ -37,7 +37,8 @@ QLabel* makeZoomLabel() {
 
 }  // namespace
 
-FloatingBottomBar::FloatingBottomBar(ProviderContainer& container, FullscreenOperations operations, QWidget* parent)
+FloatingBottomBar::FloatingBottomBar(ProviderContainer& container, FullscreenOperations operations,
+                                     QWidget* parent)
     : GlassmorphicContainer(parent),
       image_(container.read(imageProvider)),
       operations_(std::move(operations)),
@@ -45,7 +46,8 @@ FloatingBottomBar::FloatingBottomBar(ProviderContainer& container, FullscreenOpe
       compare_(new BottomBarButton(QStringLiteral("compare"), QString())),
       zoomLabel_(makeZoomLabel()),
       fit_(new BottomBarButton(QStringLiteral("fit_screen"), QStringLiteral("Fit to window (F)"))),
-      zoom100_(new BottomBarButton(QStringLiteral("photo_size_select_actual"), QStringLiteral("100% zoom (Z)"))),
+      zoom100_(new BottomBarButton(QStringLiteral("photo_size_select_actual"),
+                                   QStringLiteral("100% zoom (Z)"))),
       export_(new BottomBarButton(QStringLiteral("upload"), QString())) {
   compare_->setFixedWidth(32);
   fit_->setFixedWidth(32);

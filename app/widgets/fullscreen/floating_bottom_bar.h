@@ -20,7 +20,8 @@ class FloatingBottomBar : public GlassmorphicContainer {
  public:
   static constexpr QSize kHistogramSize{120, 60};
 
-  FloatingBottomBar(ProviderContainer& container, FullscreenOperations operations, QWidget* parent = nullptr);
+  FloatingBottomBar(ProviderContainer& container, FullscreenOperations operations,
+                    QWidget* parent = nullptr);
 
   // The compact histogram's place: 120 × 60 on the canvas's near-black, with
   // a vertical layout to add the histogram view to.

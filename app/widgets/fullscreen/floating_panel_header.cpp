@@ -30,7 +30,8 @@ QPainterPath bandShape(const QRectF& band, bool roundedBelow) {
 }  // namespace
 
 FloatingPanelHeader::FloatingPanelHeader(QWidget* parent)
-    : QWidget(parent), collapse_(new IconButton(QStringLiteral("expand_less"), QStringLiteral("Collapse"))) {
+    : QWidget(parent),
+      collapse_(new IconButton(QStringLiteral("expand_less"), QStringLiteral("Collapse"))) {
   setFixedHeight(kHeight);
   setCursor(Qt::SizeAllCursor);
   collapse_->setCursor(Qt::PointingHandCursor);
@@ -52,16 +53,16 @@ void FloatingPanelHeader::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(bandShape(QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0), collapsed_), kBand);
-  paintIcon(painter, QRectF(6, 0, kTitleLeft - 8, height()), QStringLiteral("drag_indicator"), kGripIconPixels,
-            panel_style::kDimText);
+  paintIcon(painter, QRectF(6, 0, kTitleLeft - 8, height()), QStringLiteral("drag_indicator"),
+            kGripIconPixels, panel_style::kDimText);
   QFont title = font();
   title.setPixelSize(12);
   title.setWeight(QFont::Bold);
   title.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
   painter.setFont(title);
   painter.setPen(panel_style::kText);
-  painter.drawText(QRectF(kTitleLeft, 0, width() - kTitleLeft, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("DEVELOP"));
+  painter.drawText(QRectF(kTitleLeft, 0, width() - kTitleLeft, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("DEVELOP"));
 }
 
 void FloatingPanelHeader::mousePressEvent(QMouseEvent* event) {

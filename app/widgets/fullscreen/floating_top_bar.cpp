@@ -34,25 +34,30 @@ QLabel* makeFileNameLabel() {
 
 }  // namespace
 
-FloatingTopBar::FloatingTopBar(ProviderContainer& container, FullscreenOperations operations, QWidget* parent)
+FloatingTopBar::FloatingTopBar(ProviderContainer& container, FullscreenOperations operations,
+                               QWidget* parent)
     : GlassmorphicContainer(parent),
       browser_(container.read(fileBrowserProvider)),
       edit_(container.read(editProvider)),
       image_(container.read(imageProvider)),
       operations_(std::move(operations)),
-      previous_(new TopBarIconButton(QStringLiteral("arrow_back"), QStringLiteral("Previous photo (←)"))),
-      next_(new TopBarIconButton(QStringLiteral("arrow_forward"), QStringLiteral("Next photo (→)"))),
+      previous_(
+          new TopBarIconButton(QStringLiteral("arrow_back"), QStringLiteral("Previous photo (←)"))),
+      next_(
+          new TopBarIconButton(QStringLiteral("arrow_forward"), QStringLiteral("Next photo (→)"))),
       fileNameLabel_(makeFileNameLabel()),
       auto_(new TopBarTextButton(QStringLiteral("Auto"), QStringLiteral("Auto enhance (Ctrl+E)"))),
       blackAndWhite_(new TopBarTextButton(QStringLiteral("B&W"), QString())),
       undo_(new TopBarIconButton(QStringLiteral("undo"), QStringLiteral("Undo (Ctrl+Z)"))),
       redo_(new TopBarIconButton(QStringLiteral("redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"))),
-      close_(new TopBarIconButton(QStringLiteral("close"), QStringLiteral("Exit fullscreen (Esc / F11)"))) {
+      close_(new TopBarIconButton(QStringLiteral("close"),
+                                  QStringLiteral("Exit fullscreen (Esc / F11)"))) {
   FullscreenNotifier& fullscreen = container.read(fullscreenProvider);
   connect(previous_, &QAbstractButton::clicked, &browser_, &FileBrowserNotifier::previousFile);
   connect(next_, &QAbstractButton::clicked, &browser_, &FileBrowserNotifier::nextFile);
   connect(auto_, &QAbstractButton::clicked, this, [this] { operations_.autoEnhance(); });
-  connect(blackAndWhite_, &QAbstractButton::clicked, this, [this] { operations_.toggleBlackAndWhite(); });
+  connect(blackAndWhite_, &QAbstractButton::clicked, this,
+          [this] { operations_.toggleBlackAndWhite(); });
   connect(undo_, &QAbstractButton::clicked, &edit_, &EditNotifier::undo);
   connect(redo_, &QAbstractButton::clicked, &edit_, &EditNotifier::redo);
   connect(close_, &QAbstractButton::clicked, this, [this, &fullscreen] {
@@ -87,7 +92,8 @@ void FloatingTopBar::showState() {
   previous_->setEnabled(canStep);
   next_->setEnabled(canStep);
   // A photo opened on its own, outside the folder, still has a name.
-  const std::optional<QString> path = folder.selectedFilePath() ? folder.selectedFilePath() : image_.state().filePath;
+  const std::optional<QString> path =
+      folder.selectedFilePath() ? folder.selectedFilePath() : image_.state().filePath;
   showFileName(path ? lastSegment(*path) : QStringLiteral("No file open"));
 
   const EditState& edit = edit_.state();

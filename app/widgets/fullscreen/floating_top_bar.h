@@ -23,7 +23,8 @@ class FloatingTopBar : public GlassmorphicContainer {
  public:
   static constexpr int kFileNameWidth = 280;
 
-  FloatingTopBar(ProviderContainer& container, FullscreenOperations operations, QWidget* parent = nullptr);
+  FloatingTopBar(ProviderContainer& container, FullscreenOperations operations,
+                 QWidget* parent = nullptr);
 
   TopBarIconButton* previousButton() const { return previous_; }
   TopBarIconButton* nextButton() const { return next_; }

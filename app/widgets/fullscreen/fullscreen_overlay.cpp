@@ -17,8 +17,9 @@ namespace brumelin::app {
 
 using namespace overlay_layout;
 
-FullscreenOverlay::FullscreenOverlay(ProviderContainer& container, const FullscreenOperations& operations,
-                                     QWidget* beneath, QWidget* parent)
+FullscreenOverlay::FullscreenOverlay(ProviderContainer& container,
+                                     const FullscreenOperations& operations, QWidget* beneath,
+                                     QWidget* parent)
     : QWidget(parent),
       fullscreen_(container.read(fullscreenProvider)),
       topBar_(new FloatingTopBar(container, operations, this)),
@@ -26,7 +27,8 @@ FullscreenOverlay::FullscreenOverlay(ProviderContainer& container, const Fullscr
       panel_(new FloatingAdjustPanel(container, this)),
       effect_(new QGraphicsOpacityEffect(this)),
       fade_(new QPropertyAnimation(effect_, "opacity", this)) {
-  for (GlassmorphicContainer* glass : std::initializer_list<GlassmorphicContainer*>{topBar_, bottomBar_, panel_})
+  for (GlassmorphicContainer* glass :
+       std::initializer_list<GlassmorphicContainer*>{topBar_, bottomBar_, panel_})
     glass->setBackdrop(beneath);
   // Fully shown, the controls are drawn directly: an effect would redraw the
   // whole overlay for every slider step.
@@ -34,7 +36,8 @@ FullscreenOverlay::FullscreenOverlay(ProviderContainer& container, const Fullscr
   effect_->setEnabled(false);
   setGraphicsEffect(effect_);
   fade_->setDuration(static_cast<int>(kFadeDuration.count()));
-  connect(fade_, &QPropertyAnimation::finished, this, [this] { effect_->setEnabled(opacity_ < 1.0); });
+  connect(fade_, &QPropertyAnimation::finished, this,
+          [this] { effect_->setEnabled(opacity_ < 1.0); });
 
   idleTimer_.setSingleShot(true);
   connect(&idleTimer_, &QTimer::timeout, this, &FullscreenOverlay::onIdle);
@@ -47,7 +50,9 @@ FullscreenOverlay::FullscreenOverlay(ProviderContainer& container, const Fullscr
 
 FullscreenOverlay::~FullscreenOverlay() { qApp->removeEventFilter(this); }
 
-double FullscreenOverlay::shownOpacity() const { return effect_->isEnabled() ? effect_->opacity() : 1.0; }
+double FullscreenOverlay::shownOpacity() const {
+  return effect_->isEnabled() ? effect_->opacity() : 1.0;
+}
 
 void FullscreenOverlay::onActivity() {
   fadeTo(1.0);
@@ -83,7 +88,8 @@ bool FullscreenOverlay::inThisWindow(QObject* receiver) const {
 }
 
 bool FullscreenOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest && (watched == topBar_ || watched == bottomBar_)) relayout();
+  if (event->type() == QEvent::LayoutRequest && (watched == topBar_ || watched == bottomBar_))
+    relayout();
   if (!isActivity(event->type()) || !inThisWindow(watched)) return false;
   onActivity();
   // A key reaches the window first and then the focused widget: act once.
@@ -114,8 +120,10 @@ void FullscreenOverlay::relayout() {
   const QSize screen = size();
   topBar_->setGeometry(topBarRect(screen, topBar_->sizeHint()));
   bottomBar_->setGeometry(bottomBarRect(screen, bottomBar_->sizeHint().height()));
-  const QPoint corner = reachablePanelPosition(fullscreen_.state().floatingPanelPosition, screen).toPoint();
-  panel_->setGeometry(QRect(corner, QSize(kPanelWidth, panelHeightAt(panel_->heightOn(screen), corner, screen))));
+  const QPoint corner =
+      reachablePanelPosition(fullscreen_.state().floatingPanelPosition, screen).toPoint();
+  panel_->setGeometry(
+      QRect(corner, QSize(kPanelWidth, panelHeightAt(panel_->heightOn(screen), corner, screen))));
   // The mouse goes to the photo everywhere but on the controls.
   QRegion controls = QRegion(topBar_->geometry()) + bottomBar_->geometry();
   if (!panel_->isHidden()) controls += panel_->geometry();

@@ -30,8 +30,8 @@ class FullscreenOverlay : public QWidget {
 
  public:
   // `beneath` is what the controls' glass shows blurred (the canvas).
-  FullscreenOverlay(ProviderContainer& container, const FullscreenOperations& operations, QWidget* beneath,
-                    QWidget* parent = nullptr);
+  FullscreenOverlay(ProviderContainer& container, const FullscreenOperations& operations,
+                    QWidget* beneath, QWidget* parent = nullptr);
   ~FullscreenOverlay() override;
 
   FloatingTopBar* topBar() const { return topBar_; }

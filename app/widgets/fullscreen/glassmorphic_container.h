@@ -16,7 +16,7 @@ class GlassmorphicContainer : public QWidget {
  public:
   static constexpr double kRadius = 10.0;
   static constexpr double kBlurSigma = 20.0;
-  static inline const QColor kGround{0, 0, 0, 179};      // 70 % black
+  static inline const QColor kGround{0, 0, 0, 179};       // 70 % black
   static inline const QColor kBorder{255, 255, 255, 26};  // 10 % white
 
   explicit GlassmorphicContainer(QWidget* parent = nullptr);

@@ -8,7 +8,9 @@ namespace {
 
 // Like std::clamp, but a range turned inside out (a tiny screen) yields its
 // lower end instead of being undefined.
-double keepWithin(double value, double low, double high) { return std::max(low, std::min(value, high)); }
+double keepWithin(double value, double low, double high) {
+  return std::max(low, std::min(value, high));
+}
 
 }  // namespace
 
@@ -18,10 +20,13 @@ QRect topBarRect(QSize screen, QSize hint) {
 }
 
 QRect bottomBarRect(QSize screen, int height) {
-  return {kSideMargin, screen.height() - kEdgeMargin - height, screen.width() - 2 * kSideMargin, height};
+  return {kSideMargin, screen.height() - kEdgeMargin - height, screen.width() - 2 * kSideMargin,
+          height};
 }
 
-int panelBodyMaxHeight(QSize screen) { return static_cast<int>(std::floor(screen.height() * kPanelBodyShare)); }
+int panelBodyMaxHeight(QSize screen) {
+  return static_cast<int>(std::floor(screen.height() * kPanelBodyShare));
+}
 
 int panelHeightAt(int wanted, QPointF corner, QSize screen) {
   const int below = screen.height() - static_cast<int>(std::lround(corner.y()));
@@ -33,7 +38,8 @@ QPointF reachablePanelPosition(QPointF position, QSize screen) {
           keepWithin(position.y(), 0, screen.height() - kPanelHeaderHeight)};
 }
 
-QPointF draggedPanelPosition(QPointF panelAtStart, QPointF pointerAtStart, QPointF pointer, QSize screen) {
+QPointF draggedPanelPosition(QPointF panelAtStart, QPointF pointerAtStart, QPointF pointer,
+                             QSize screen) {
   return reachablePanelPosition(panelAtStart + (pointer - pointerAtStart), screen);
 }
 

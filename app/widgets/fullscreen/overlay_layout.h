@@ -42,7 +42,8 @@ QPointF reachablePanelPosition(QPointF position, QSize screen);
 
 // Where a header drag puts the panel: its position when the drag started
 // plus how far the pointer has moved since, kept reachable.
-QPointF draggedPanelPosition(QPointF panelAtStart, QPointF pointerAtStart, QPointF pointer, QSize screen);
+QPointF draggedPanelPosition(QPointF panelAtStart, QPointF pointerAtStart, QPointF pointer,
+                             QSize screen);
 
 // Pointer movement, the pointer coming in and key presses wake the controls.
 bool isActivity(QEvent::Type type);

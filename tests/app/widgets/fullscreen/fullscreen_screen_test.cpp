@@ -77,18 +77,17 @@ TEST_F(FullscreenTest, EachWayInAndOutBringsTheMainWindowBackAsItWas) {
                      QTest::mouseClick(screen->menuBar().button("fullscreen"), Qt::LeftButton);
                    }};
   const Way f11Main{"F11", [this] { press(Qt::Key_F11); }};
-  const Way doubleClickMain{"double click", [this] {
-                              QTest::mouseDClick(&screen->canvas(), Qt::LeftButton, {}, QPoint(60, 60));
-                            }};
+  const Way doubleClickMain{
+      "double click",
+      [this] { QTest::mouseDClick(&screen->canvas(), Qt::LeftButton, {}, QPoint(60, 60)); }};
   const Way escape{"Escape", [this] { QTest::keyClick(view(), Qt::Key_Escape); }};
   const Way f11{"F11", [this] { QTest::keyClick(view(), Qt::Key_F11); }};
   // Through the window, so that the overlay must let the click reach the photo.
-  const Way doubleClick{"double click on the photo", [this] {
-                          QTest::mouseDClick(view()->windowHandle(), Qt::LeftButton, {}, photoPoint());
-                        }};
-  const Way closeButton{"close button", [this] {
-                          QTest::mouseClick(topBar().closeButton(), Qt::LeftButton);
-                        }};
+  const Way doubleClick{
+      "double click on the photo",
+      [this] { QTest::mouseDClick(view()->windowHandle(), Qt::LeftButton, {}, photoPoint()); }};
+  const Way closeButton{"close button",
+                        [this] { QTest::mouseClick(topBar().closeButton(), Qt::LeftButton); }};
   const EnterLeaveCase cases[] = {
       {menu, escape, false},
       {button, f11, true},
@@ -107,9 +106,12 @@ TEST_F(FullscreenTest, EachWayInAndOutBringsTheMainWindowBackAsItWas) {
     // The window is wider than the test screen unless maximised; the new
     // geometry arrives after the new state.
     const QRect available = screen->screen()->availableGeometry();
-    ASSERT_TRUE(eventually([&] {
-      return screen->isMaximized() == c.maximised && available.contains(screen->geometry()) == c.maximised;
-    }, 5000));
+    ASSERT_TRUE(eventually(
+        [&] {
+          return screen->isMaximized() == c.maximised &&
+                 available.contains(screen->geometry()) == c.maximised;
+        },
+        5000));
     const QRect placed = screen->geometry();
     screen->zoomIn();
 
@@ -126,8 +128,9 @@ TEST_F(FullscreenTest, EachWayInAndOutBringsTheMainWindowBackAsItWas) {
     c.leave.act();
     ASSERT_TRUE(eventually([&] { return opened.isNull(); }, 5000));
     EXPECT_EQ(view(), nullptr);
-    EXPECT_EQ(fullscreen().state(), FullscreenState{}.copyWith({.floatingPanelPosition =
-                                                                    fullscreen().state().floatingPanelPosition}));
+    EXPECT_EQ(fullscreen().state(),
+              FullscreenState{}.copyWith(
+                  {.floatingPanelPosition = fullscreen().state().floatingPanelPosition}));
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->isMaximized(), c.maximised);
     EXPECT_TRUE(eventually([&] { return screen->geometry() == placed; }, 5000));
@@ -156,7 +159,8 @@ TEST_F(FullscreenTest, TabShowsAndHidesThePanelExceptInAValueBox) {
     SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Tab");
     exposure->startEditing();
     exposure->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == exposure->editor(); }, 5000));
+    ASSERT_TRUE(
+        eventually([&] { return QApplication::focusWidget() == exposure->editor(); }, 5000));
     // Compared with just before the key: the holder's own idle rule may have
     // hidden the panel meanwhile.
     const bool shown = fullscreen().state().adjustPanelVisible;
@@ -184,7 +188,8 @@ TEST_F(FullscreenTest, ControlsFadeAfterTwoIdleSecondsAndActivityBringsThemBack)
   for (const Way& activity : activities) {
     SCOPED_TRACE(activity.name);
     controls.idleTimer().start(0);  // the two seconds are over
-    ASSERT_TRUE(eventually([&] { return controls.opacity() == 0.0 && controls.shownOpacity() == 0.0; }, 5000));
+    ASSERT_TRUE(eventually(
+        [&] { return controls.opacity() == 0.0 && controls.shownOpacity() == 0.0; }, 5000));
     EXPECT_FALSE(fullscreen().state().topBarVisible);
     EXPECT_FALSE(fullscreen().state().bottomBarVisible);
 
@@ -215,11 +220,13 @@ TEST_F(FullscreenTest, DraggedPanelStaysWhereItWasPutAcrossVisitsAndRuns) {
 
   // The store on disk holds it for the next run.
   const QString settings = dir.filePath("settings.json");
-  EXPECT_TRUE(eventually([&] {
-    const auto stored = testing::resultOf(SettingsStore::open(settings));
-    return stored->getDouble(FullscreenNotifier::panelXKey) == moved.x() &&
-           stored->getDouble(FullscreenNotifier::panelYKey) == moved.y();
-  }, 5000));
+  EXPECT_TRUE(eventually(
+      [&] {
+        const auto stored = testing::resultOf(SettingsStore::open(settings));
+        return stored->getDouble(FullscreenNotifier::panelXKey) == moved.x() &&
+               stored->getDouble(FullscreenNotifier::panelYKey) == moved.y();
+      },
+      5000));
 
   // A new view puts the panel where it was left.
   QTest::keyClick(view(), Qt::Key_Escape);
@@ -305,6 +312,40 @@ TEST_F(FullscreenTest, TopBarStepsThroughTheFolderAndMakesQuickEdits) {
   EXPECT_TRUE(eventually([&] { return edit().state().params != before; }));
 }
 
+TEST_F(FullscreenTest, KeysTheControlsNameWorkHereToo) {
+  showWithPhotos({kNikon});
+  enter();
+  QTest::mouseClick(topBar().blackAndWhiteButton(), Qt::LeftButton);
+  const auto saturation = [&] { return edit().state().params.saturation; };
+  const auto fitted = [&] { return view()->canvas().viewTransform().isIdentity(); };
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<bool()> done;
+  } keys[] = {
+      {"Ctrl+Z undoes", Qt::Key_Z, Qt::ControlModifier, [&] { return saturation() == 0; }},
+      {"Ctrl+Shift+Z redoes", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier,
+       [&] { return saturation() == -100; }},
+      {"\\ shows the original", Qt::Key_Backslash, {},
+       [&] { return image().state().showingOriginal; }},
+      {"\\ again the edit", Qt::Key_Backslash, {},
+       [&] { return !image().state().showingOriginal; }},
+      {"Z shows 100 %", Qt::Key_Z, {}, [&] { return !fitted(); }},
+      {"F fits", Qt::Key_F, {}, [&] { return fitted() && image().state().zoomLevel == 1.0; }},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    QTest::keyClick(view(), key.key, key.modifiers);
+    EXPECT_TRUE(key.done());
+  }
+  const EditParams before = edit().state().params;
+  QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_TRUE(eventually([&] { return edit().state().params != before; }));
+  // The main window's own view stayed as it was.
+  EXPECT_TRUE(screen->canvas().viewTransform().isIdentity());
+}
+
 TEST_F(FullscreenTest, BottomBarComparesAndZoomsThisView) {
   showWithPhotos({kNikon});
   enter();
@@ -319,7 +360,8 @@ TEST_F(FullscreenTest, BottomBarComparesAndZoomsThisView) {
   EXPECT_FALSE(image().state().showingOriginal);
 
   const ImageState& open = image().state();
-  const double oneToOne = *zoom100Scale(view()->canvas().viewportSize(), open.displayWidth(), open.displayHeight());
+  const double oneToOne =
+      *zoom100Scale(view()->canvas().viewportSize(), open.displayWidth(), open.displayHeight());
   QTest::mouseClick(bottomBar().zoom100Button(), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(view()->canvas().viewTransform().scale(), oneToOne);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, oneToOne);

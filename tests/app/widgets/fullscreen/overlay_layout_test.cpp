@@ -43,7 +43,8 @@ TEST(OverlayLayoutTest, DraggedPanelFollowsThePointerButItsHeaderStaysOnScreen) 
   const QPointF pointerAtStart(300, 95);
   for (const PanelMove& move : moves) {
     SCOPED_TRACE(move.name);
-    EXPECT_EQ(draggedPanelPosition(move.start, pointerAtStart, pointerAtStart + move.pointerDelta, screen),
+    EXPECT_EQ(draggedPanelPosition(move.start, pointerAtStart, pointerAtStart + move.pointerDelta,
+                                   screen),
               move.expected);
   }
 }
@@ -81,7 +82,9 @@ TEST(BackdropBlurTest, StepEdgeSpreadsLikeAGaussian) {
   for (int y = 0; y < step.height(); ++y)
     for (int x = 100; x < step.width(); ++x) step.setPixelColor(x, y, Qt::white);
   const QImage blurred = gaussianBlurred(step, sigma);
-  const auto expected = [&](double d) { return 255.0 * 0.5 * std::erfc(-d / (sigma * std::sqrt(2.0))); };
+  const auto expected = [&](double d) {
+    return 255.0 * 0.5 * std::erfc(-d / (sigma * std::sqrt(2.0)));
+  };
   for (const int x : {85, 95, 100, 105, 115}) {
     SCOPED_TRACE(x);
     // The step lies between pixels 99 and 100.
