@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <functional>
+#include <utility>
 
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
@@ -111,28 +113,20 @@ bool FullscreenScreen::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 // The keys the controls' tooltips name work here as in the main window.
 bool FullscreenScreen::runShortcut(ShortcutIntent intent) {
-  switch (intent) {
-    case ShortcutIntent::undo:
-      edit_.undo();
-      return true;
-    case ShortcutIntent::redo:
-      edit_.redo();
-      return true;
-    case ShortcutIntent::autoEnhance:
-      autoEnhance();
-      return true;
-    case ShortcutIntent::toggleBeforeAfter:
-      image_.toggleBeforeAfter();
-      return true;
-    case ShortcutIntent::zoom100:
-      zoom100();
-      return true;
-    case ShortcutIntent::fitToWindow:
-      fitToWindow();
-      return true;
-    default:
-      return false;
+  const std::pair<ShortcutIntent, std::function<void()>> actions[] = {
+      {ShortcutIntent::undo, [this] { edit_.undo(); }},
+      {ShortcutIntent::redo, [this] { edit_.redo(); }},
+      {ShortcutIntent::autoEnhance, [this] { autoEnhance(); }},
+      {ShortcutIntent::toggleBeforeAfter, [this] { image_.toggleBeforeAfter(); }},
+      {ShortcutIntent::zoom100, [this] { zoom100(); }},
+      {ShortcutIntent::fitToWindow, [this] { fitToWindow(); }},
+  };
+  for (const auto& [bound, action] : actions) {
+    if (bound != intent) continue;
+    action();
+    return true;
   }
+  return false;
 }
 
 void FullscreenScreen::resizeEvent(QResizeEvent* event) {

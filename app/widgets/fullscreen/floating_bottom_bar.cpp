@@ -6,6 +6,7 @@
 
 #include "providers/image_provider.h"
 #include "screens/toolbar.h"
+#include "widgets/fullscreen/bar_label.h"
 #include "widgets/fullscreen/bottom_bar_button.h"
 #include "widgets/preview/raw_image_viewer.h"
 
@@ -23,15 +24,9 @@ QWidget* makeHistogramSlot(QSize size) {
 }
 
 QLabel* makeZoomLabel() {
-  auto* label = new QLabel;
+  QLabel* label = makeBarLabel(12, BottomBarButton::enabledColor);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setMinimumWidth(44);
-  QFont font = label->font();
-  font.setPixelSize(12);
-  label->setFont(font);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, BottomBarButton::enabledColor);
-  label->setPalette(colours);
   return label;
 }
 

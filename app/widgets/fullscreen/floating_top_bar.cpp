@@ -6,6 +6,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/fullscreen_provider.h"
 #include "providers/image_provider.h"
+#include "widgets/fullscreen/bar_label.h"
 #include "widgets/fullscreen/top_bar_icon_button.h"
 #include "widgets/fullscreen/top_bar_text_button.h"
 
@@ -19,16 +20,8 @@ constexpr int kFileNamePixels = 13;
 QString lastSegment(QString path) { return path.replace('\\', '/').section('/', -1); }
 
 QLabel* makeFileNameLabel() {
-  auto* label = new QLabel;
-  QFont font = label->font();
-  font.setPixelSize(kFileNamePixels);
-  font.setWeight(QFont::Medium);
-  label->setFont(font);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(colours);
+  QLabel* label = makeBarLabel(kFileNamePixels, Qt::white, QFont::Medium);
   label->setAlignment(Qt::AlignCenter);
-  label->setTextFormat(Qt::PlainText);  // a name is never markup
   return label;
 }
 
