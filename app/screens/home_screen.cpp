@@ -21,6 +21,7 @@
 #include "providers/image_provider.h"
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
+#include "screens/fullscreen_session.h"
 #include "screens/home_menu_bar.h"
 #include "screens/panel_widths.h"
 #include "screens/toolbar.h"
@@ -76,6 +77,8 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
   connect(&browser_, &StateHolder::changed, this, &HomeScreen::onSelectedPhotoChanged);
   lastSelectedPath_ = browser_.state().selectedFilePath();
   installKeyboard();
+  // Opens the full-screen view whenever the full-screen state turns on.
+  new FullscreenSession(*this, container_);
 }
 
 HomeScreen::~HomeScreen() {
