@@ -9,16 +9,6 @@
 #include "widgets/preview/crop_toolbar.h"
 
 namespace brumelin::app {
-namespace {
-
-QWidget* emptySlot(const QString& name, QWidget* parent) {
-  auto* slot = new QWidget(parent);
-  slot->setObjectName(name);
-  return slot;
-}
-
-}  // namespace
-
 ImageCanvas* makeCanvas(ProviderContainer& container, ViewTransform* transform, QWidget* parent) {
   return new ImageCanvas(container, transform, parent);
 }

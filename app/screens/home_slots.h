@@ -1,7 +1,6 @@
 #pragma once
-// The places of the main window that other views fill. Each is made by one
-// function here, so a finished view takes its place by changing that one
-// function; until then a place holds a plain, named, empty widget.
+// The places of the main window that other views fill, each made by one
+// function here, so that a view can be exchanged in one place.
 
 #include <QAbstractButton>
 #include <QWidget>

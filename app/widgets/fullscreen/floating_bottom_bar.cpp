@@ -8,18 +8,20 @@
 #include "screens/toolbar.h"
 #include "widgets/fullscreen/bar_label.h"
 #include "widgets/fullscreen/bottom_bar_button.h"
+#include "widgets/histogram/histogram_widget.h"
 #include "widgets/preview/raw_image_viewer.h"
 
 namespace brumelin::app {
 namespace {
 
-QWidget* makeHistogramSlot(QSize size) {
+QWidget* makeHistogramSlot(ProviderContainer& container, QSize size) {
   auto* slot = new QWidget;
   slot->setObjectName(QStringLiteral("compactHistogramSlot"));
   slot->setFixedSize(size);
   auto* layout = new QVBoxLayout(slot);
-  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(new HistogramWidget(container, slot));
   return slot;
 }
 
@@ -37,7 +39,7 @@ FloatingBottomBar::FloatingBottomBar(ProviderContainer& container, FullscreenOpe
     : GlassmorphicContainer(parent),
       image_(container.read(imageProvider)),
       operations_(std::move(operations)),
-      histogramSlot_(makeHistogramSlot(kHistogramSize)),
+      histogramSlot_(makeHistogramSlot(container, kHistogramSize)),
       compare_(new BottomBarButton(QStringLiteral("compare"), QString())),
       zoomLabel_(makeZoomLabel()),
       fit_(new BottomBarButton(QStringLiteral("fit_screen"), QStringLiteral("Fit to window (F)"))),

@@ -23,8 +23,7 @@ class FloatingBottomBar : public GlassmorphicContainer {
   FloatingBottomBar(ProviderContainer& container, FullscreenOperations operations,
                     QWidget* parent = nullptr);
 
-  // The compact histogram's place: 120 × 60 on the canvas's near-black, with
-  // a vertical layout to add the histogram view to.
+  // The compact histogram, 120 × 60 on the canvas's near-black.
   QWidget* histogramSlot() const { return histogramSlot_; }
   BottomBarButton* compareButton() const { return compare_; }
   QLabel* zoomLabel() const { return zoomLabel_; }

@@ -18,6 +18,7 @@
 #include "widgets/fullscreen/floating_adjust_panel.h"
 #include "widgets/fullscreen/floating_bottom_bar.h"
 #include "widgets/fullscreen/floating_panel_header.h"
+#include "widgets/histogram/histogram_widget.h"
 #include "widgets/fullscreen/floating_top_bar.h"
 #include "widgets/fullscreen/fullscreen_overlay.h"
 #include "widgets/fullscreen/top_bar_icon_button.h"
@@ -378,6 +379,7 @@ TEST_F(FullscreenTest, BottomBarComparesAndZoomsThisView) {
   EXPECT_EQ(bottomBar().zoomLabel()->text(), "100%");
   EXPECT_FALSE(bottomBar().exportButton()->isEnabled());
   EXPECT_EQ(bottomBar().histogramSlot()->size(), QSize(120, 60));
+  EXPECT_NE(bottomBar().histogramSlot()->findChild<HistogramWidget*>(), nullptr);
 }
 
 }  // namespace
