@@ -193,7 +193,11 @@ void HomeScreen::onEditChanged() {
 }
 
 void HomeScreen::refreshPreviewNow() {
-  if (isRenderingThumbnails() || image_.state().status == ImageLoadingStatus::loading) return;
+  if (image_.state().status == ImageLoadingStatus::loading) return;
+  if (isRenderingThumbnails()) {
+    refreshSkipped_ = true;
+    return;
+  }
   const EditParams params = edit_.state().params;
   QFuture<void> refreshed =
       monitor_.time(QStringLiteral("Preview refresh"), [this, params] { return image_.refreshPreview(params); });

@@ -170,6 +170,7 @@ class HomeScreen : public QWidget {
   double leftPanelWidth_;
   double rightPanelWidth_;
   QTimer previewTimer_;
+  bool refreshSkipped_ = false;  // while thumbnails rendered; runs once they are done
   bool cropMode_ = false;
   int openingPhotos_ = 0;
   QString versionText_;

@@ -2,6 +2,8 @@
 // switch with its settings, the batch auto-enhance and the edited-thumbnail
 // renderer.
 
+#include <utility>
+
 #include "screens/home_screen.h"
 #include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
@@ -13,6 +15,11 @@ namespace brumelin::app {
 void HomeScreen::startCoordinators() {
   sync_ = &container_.read(editorSyncProvider);
   renderer_ = &container_.read(editedThumbnailRendererProvider);
+  // A refresh skipped while a batch of thumbnails rendered would leave the
+  // photo showing older settings (or crop mode without its whole frame).
+  connect(renderer_, &EditedThumbnailRenderer::renderingChanged, this, [this](bool rendering) {
+    if (!rendering && std::exchange(refreshSkipped_, false)) previewTimer_.start();
+  });
 }
 
 QFuture<void> HomeScreen::switchEditorTo(const QString& path) {

@@ -159,6 +159,25 @@ TEST_F(HomeScreenTest, QuickEditsRefreshThePreviewOnceWithTheLastValue) {
   EXPECT_EQ(shown, renderedWith(1.5));
 }
 
+// A change made while a batch of edited thumbnails renders is shown once the
+// batch is done, not only after the next change.
+TEST_F(HomeScreenTest, AnEditDuringAThumbnailBatchReachesThePreviewAfterIt) {
+  openFolderOf({kNikon, kSony, kOlympus});
+  selectAndOpen(0);
+  EditedThumbnailRenderer& renderer = container.read(editedThumbnailRendererProvider);
+  const QByteArray before = *image().state().previewBuffer;
+  renderer.renderEditedThumbnails({browser().state().files[1], browser().state().files[2]});
+  ASSERT_TRUE(renderer.isRenderingEditedThumbnails());
+  edit().updateExposure(1.5);
+  ASSERT_TRUE(eventually([&] {
+    return !renderer.isRenderingEditedThumbnails() && !screen->previewRefreshPending() &&
+           *image().state().previewBuffer != before;
+  }));
+  const QByteArray shown = *image().state().previewBuffer;
+  EXPECT_TRUE(testing::waitFor(image().refreshPreview(edit().state().params)));
+  EXPECT_EQ(shown, *image().state().previewBuffer);
+}
+
 TEST_F(HomeScreenTest, UndoAndRedoThroughMenuButtonsAndKeys) {
   edit().updateExposure(1);
   edit().updateExposure(2);
