@@ -1,8 +1,12 @@
 #pragma once
 // The develop settings of the open photo with their undo and redo history,
 // plus what lives beside them unpublished: the settings of every visited or
-// batch-edited file (memory only, never pruned), a one-slot settings
-// clipboard and the path of the file whose settings are current.
+// batch-edited file (never pruned), a one-slot settings clipboard and the
+// path of the file whose settings are current.
+//
+// Given a sidecar store, a file's settings also live in its sidecar: a file
+// with no entry in the table takes its sidecar's settings when it is loaded,
+// and every value saved for a file goes to its sidecar.
 //
 // Every edit is a step: the old value goes on the undo stack (the oldest
 // falls off past maxHistory), the redo stack empties and the new value is
@@ -38,6 +42,8 @@ struct EditState {
   bool operator==(const EditState&) const = default;
 };
 
+class SidecarStore;
+
 class EditNotifier : public StateNotifier<EditState> {
   Q_OBJECT
 
@@ -45,6 +51,7 @@ class EditNotifier : public StateNotifier<EditState> {
   static constexpr int maxHistory = 50;
 
   explicit EditNotifier(QObject* parent = nullptr);
+  EditNotifier(SidecarStore& sidecars, QObject* parent = nullptr);
 
   // One step to `next`, whatever it is.
   void apply(const EditParams& next);
@@ -132,11 +139,18 @@ class EditNotifier : public StateNotifier<EditState> {
 
   const std::optional<QString>& currentFilePath() const { return currentFilePath_; }
 
+  // Saves the current value for the current file, as on leaving it.
+  void saveCurrentFile();
+
  private:
   void step(const EditParams::Changes& changes) { apply(state().params.copyWith(changes)); }
   void resetSection(EditSection section);
   void storeForFiles(const QStringList& paths, const EditParams& params);
+  // The one way into the table: a changed or new value also goes to the sidecar.
+  void store(const QString& path, const EditParams& params);
+  EditParams storedOrSidecar(const QString& path);
 
+  SidecarStore* sidecars_ = nullptr;
   QHash<QString, EditParams> fileParams_;
   std::optional<EditParams> clipboard_;
   std::optional<QString> currentFilePath_;
