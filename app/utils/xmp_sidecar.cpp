@@ -10,12 +10,12 @@
 #include <charconv>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "models/develop_settings_table.h"
+#include "utils/exiv2_access.h"
 
 namespace brumelin::app {
 namespace {
@@ -25,21 +25,13 @@ const std::string kFormatVersionKey = "Xmp." + kOurPrefix + ".FormatVersion";
 const std::string kOurRatingKey = "Xmp." + kOurPrefix + ".Rating";
 const std::string kStarsKey = "Xmp.xmp.Rating";
 
-std::mutex& exiv2Lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// Under the lock: the toolkit once, our namespace once, and no chatter on
-// stderr about the files it is given.
-void prepareExiv2() {
-  static const bool prepared = [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize();
+// Under the Exiv2 lock: our namespace, once.
+void registerOurNamespace() {
+  static const bool registered = [] {
     Exiv2::XmpProperties::registerNs(kSidecarNamespace.toStdString(), kOurPrefix);
     return true;
   }();
-  (void)prepared;
+  (void)registered;
 }
 
 std::string ourKey(std::string_view property) { return "Xmp." + kOurPrefix + "." + std::string(property); }
@@ -347,9 +339,9 @@ int ratingFromStars(double stars) {
 int starsFromRating(int rating) { return rating <= 0 ? 0 : (std::min(rating, 10) + 1) / 2; }
 
 SidecarContents readSidecar(const QString& photoPath) {
-  std::lock_guard guard(exiv2Lock());
+  const auto guard = lockExiv2();
   try {
-    prepareExiv2();
+    registerOurNamespace();
     const ParsedSidecar parsed = parseSidecar(sidecarPathFor(photoPath));
     if (parsed.exists) return contentsOf(parsed);
     SidecarContents contents;
@@ -364,9 +356,9 @@ SidecarContents readSidecar(const QString& photoPath) {
 }
 
 SidecarWriteOutcome writeSidecar(const QString& photoPath, const SidecarChange& change) {
-  std::lock_guard guard(exiv2Lock());
+  const auto guard = lockExiv2();
   try {
-    prepareExiv2();
+    registerOurNamespace();
     return writeLocked(photoPath, change);
   } catch (const std::exception& fault) {
     return {SidecarWriteResult::failed, QString::fromLocal8Bit(fault.what())};

@@ -10,8 +10,8 @@
 // tools' data survives. A sidecar we cannot parse, or one written by a newer
 // format version, is never written.
 //
-// Exiv2 is not safe to use from several threads at once: every call here
-// takes one lock. None of these functions throws.
+// Every call here holds the Exiv2 lock (exiv2_access.h). None of these
+// functions throws.
 
 #include <QString>
 #include <optional>
