@@ -90,27 +90,26 @@ void EditNotifier::saveCurrentFile() {
 void EditNotifier::loadSettingsForFile(const QString& path) {
   saveCurrentFile();
   currentFilePath_ = path;
-  publish({storedOrSidecar(path), {}, {}});
+  publish({storedOrSidecar(path).value_or(EditParams::defaults()), {}, {}});
 }
 
-EditParams EditNotifier::storedOrSidecar(const QString& path) {
+std::optional<EditParams> EditNotifier::storedOrSidecar(const QString& path) const {
   if (const auto found = fileParams_.constFind(path); found != fileParams_.constEnd()) return *found;
-  if (!sidecars_) return EditParams::defaults();
-  // Entered as it is on disk, so that leaving the photo unchanged writes nothing.
-  const EditParams params = sidecars_->readSettings(path).params;
-  fileParams_.insert(path, params);
-  return params;
+  if (!sidecars_) return std::nullopt;
+  const SidecarContents sidecar = sidecars_->readSettings(path);
+  if (!sidecar.hasSettings) return std::nullopt;
+  // Entered as on disk, so that saving them unchanged writes nothing.
+  fileParams_.insert(path, sidecar.params);
+  return sidecar.params;
 }
 
 EditParams EditNotifier::paramsForFile(const QString& path) const {
   if (path == currentFilePath_) return state().params;
-  return fileParams_.value(path, EditParams::defaults());
+  return storedOrSidecar(path).value_or(EditParams::defaults());
 }
 
 std::optional<EditParams> EditNotifier::cachedParamsFor(const QString& path) const {
-  const auto found = fileParams_.constFind(path);
-  if (found == fileParams_.constEnd()) return std::nullopt;
-  return *found;
+  return storedOrSidecar(path);
 }
 
 void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) { store(path, params); }

@@ -5,8 +5,9 @@
 // path of the file whose settings are current.
 //
 // Given a sidecar store, a file's settings also live in its sidecar: a file
-// with no entry in the table takes its sidecar's settings when it is loaded,
-// and every value saved for a file goes to its sidecar.
+// with no entry in the table takes its sidecar's settings when it is loaded
+// or asked for (an export, an edited thumbnail), and every value saved for a
+// file goes to its sidecar.
 //
 // Every edit is a step: the old value goes on the undo stack (the oldest
 // falls off past maxHistory), the redo stack empties and the new value is
@@ -148,10 +149,12 @@ class EditNotifier : public StateNotifier<EditState> {
   void storeForFiles(const QStringList& paths, const EditParams& params);
   // The one way into the table: a changed or new value also goes to the sidecar.
   void store(const QString& path, const EditParams& params);
-  EditParams storedOrSidecar(const QString& path);
+  // Enters a sidecar's settings in the table when the file has no entry.
+  std::optional<EditParams> storedOrSidecar(const QString& path) const;
 
   SidecarStore* sidecars_ = nullptr;
-  QHash<QString, EditParams> fileParams_;
+  // Filled from sidecars on first use, by readers too.
+  mutable QHash<QString, EditParams> fileParams_;
   std::optional<EditParams> clipboard_;
   std::optional<QString> currentFilePath_;
 };

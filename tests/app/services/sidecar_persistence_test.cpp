@@ -100,6 +100,9 @@ TEST_F(SidecarPersistenceTest, EditsAndRatingsAreThereAfterARestart) {
   second.waitForRating(photos[0], 7);
   second.waitForRating(photos[2], 7);
   EXPECT_FALSE(second.ratings().state().ratings.contains(photos[1]));
+  // An export or an edited thumbnail asks before the photo is ever opened.
+  EXPECT_EQ(second.edit().paramsForFile(photos[2]), pasted);
+  EXPECT_EQ(second.edit().cachedParamsFor(photos[0]), developed);
   const EditParams expected[] = {developed, pasted, pasted};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
