@@ -4,6 +4,7 @@
 // sidecars, and sidecars that cannot be used lose nothing.
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "providers/edit_provider.h"
 #include "providers/file_browser_provider.h"
@@ -160,22 +161,30 @@ TEST_F(SidecarPersistenceTest, ADeletedPhotoTakesItsSidecar) {
   EXPECT_TRUE(QFile::exists(sidecarPathFor(photos[1])));
 }
 
-TEST_F(SidecarPersistenceTest, ADamagedSidecarOpensNeutralIsToldOnceAndIsNeverWritten) {
-  const QByteArray damaged = "<x:xmpmeta><rdf:RDF><broken";
-  testing::writeFile(sidecarPathFor(photos[0]), damaged);
-  ProgramRun run(shots(), settings());
-  QSignalSpy problems(&run.sidecars(), &SidecarStore::problem);
-  run.edit().loadSettingsForFile(photos[0]);
-  EXPECT_EQ(run.edit().state().params, EditParams{});
-  run.edit().updateExposure(0.4);
-  run.ratings().setRatingForPaths({photos[0]}, 9);
-  run.edit().loadSettingsForFile(photos[1]);
-  run.edit().loadSettingsForFile(photos[0]);
-  run.sidecars().finish();
-  EXPECT_EQ(run.edit().state().params.exposure, 0.4);  // kept while the program runs
-  ASSERT_EQ(problems.size(), 1);
-  EXPECT_TRUE(problems[0][0].toString().startsWith("Cannot read the sidecar of a.jpg"));
-  EXPECT_EQ(testing::readFile(sidecarPathFor(photos[0])), damaged);
+TEST_F(SidecarPersistenceTest, SidecarsWeCannotOwnAreToldOnceAndNeverWritten) {
+  // What is on disk, what the photo opens with, and the start of what is told.
+  const std::tuple<QByteArray, EditParams, QString> cases[] = {
+      {"<x:xmpmeta><rdf:RDF><broken", EditParams{}, SidecarStore::damagedText(photos[0], "").section(" (", 0, 0)},
+      {testing::sidecarText("<brumelin:FormatVersion>7</brumelin:FormatVersion><brumelin:exposure>1.5</brumelin:exposure>"),
+       EditParams{}.copyWith({.exposure = 1.5}), SidecarStore::newerText(photos[0])},
+  };
+  for (const auto& [text, opensWith, told] : cases) {
+    SCOPED_TRACE(told.toStdString());
+    testing::writeFile(sidecarPathFor(photos[0]), text);
+    ProgramRun run(shots(), settings());
+    QSignalSpy problems(&run.sidecars(), &SidecarStore::problem);
+    run.edit().loadSettingsForFile(photos[0]);
+    EXPECT_EQ(run.edit().state().params, opensWith);
+    run.edit().updateContrast(40);
+    run.ratings().setRatingForPaths({photos[0]}, 9);
+    run.edit().loadSettingsForFile(photos[1]);
+    run.edit().loadSettingsForFile(photos[0]);
+    run.sidecars().finish();
+    EXPECT_EQ(run.edit().state().params.contrast, 40);  // kept while the program runs
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0][0].toString().startsWith(told)) << problems[0][0].toString().toStdString();
+    EXPECT_EQ(testing::readFile(sidecarPathFor(photos[0])), text);
+  }
 }
 
 TEST_F(SidecarPersistenceTest, AReadOnlyFolderKeepsEditsInMemoryAndSaysSoOnce) {
