@@ -81,6 +81,16 @@ std::optional<std::string> addAssignment(CommandLine& line, const std::string& v
   return std::nullopt;
 }
 
+std::optional<std::string> ignoreSidecar(CommandLine& line, const std::string&) {
+  line.develop.useSidecar = false;
+  return std::nullopt;
+}
+
+std::optional<std::string> setJson(CommandLine& line, const std::string&) {
+  line.json = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
   line.develop.exportConfig.exifHandling = app::ExifHandling::strip;
   return std::nullopt;
@@ -90,7 +100,9 @@ constexpr Option kDevelopOptions[] = {
     {"output", 'o', true, setOutputDirectory}, {"format", 'f', true, setFormat},
     {"quality", 'q', true, setQuality},        {"template", 't', true, setTemplate},
     {"auto", 0, false, setAuto},               {"set", 's', true, addAssignment},
-    {"strip-exif", 0, false, stripExif}};
+    {"strip-exif", 0, false, stripExif},      {"no-sidecar", 0, false, ignoreSidecar}};
+
+constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
 constexpr std::string_view kDevelopHelp =
     "usage: brumelin-cli develop FILE... [options]\n"
@@ -105,19 +117,28 @@ constexpr std::string_view kDevelopHelp =
     "  -t, --template T       file name without extension; {name}, {date} and\n"
     "                         {index} are replaced (default {name}_edited)\n"
     "      --auto             start from the automatic enhancement instead of the\n"
-    "                         defaults\n"
+    "                         photo's own settings\n"
+    "      --no-sidecar       start from the defaults instead of the settings in\n"
+    "                         the photo's sidecar (FILE.xmp), which are used\n"
+    "                         when there is one\n"
     "  -s, --set NAME=VALUE   one setting, named as in the settings table\n"
     "                         (exposure, contrast, vignette.amount, hsl.red.hue,\n"
-    "                         ...); may be repeated and applies after --auto\n"
+    "                         ...); may be repeated and applies on top of the\n"
+    "                         sidecar or --auto\n"
     "      --strip-exif       leave the source's EXIF out of the output\n"
     "  -h, --help             show this help\n";
 
 constexpr SubcommandSyntax kSubcommands[] = {
     {"develop", Subcommand::develop, kDevelopOptions, kDevelopHelp},
-    {"info", Subcommand::info, {},
-     "usage: brumelin-cli info FILE...\n\n"
-     "Prints each file's name and its EXIF summary (ISO, aperture, shutter\n"
-     "speed), one item per line, a blank line between files.\n"},
+    {"info", Subcommand::info, kInfoOptions,
+     "usage: brumelin-cli info FILE... [--json]\n\n"
+     "Prints each file's name and what it says about itself: camera, lens,\n"
+     "capture date, exposure (ISO, aperture, shutter speed), focal length, GPS\n"
+     "position, pixel size and the rating in its sidecar, one labelled item per\n"
+     "line (unknown ones left out), a blank line between files.\n\n"
+     "      --json             one JSON array with an object per file instead;\n"
+     "                         every field is there, null when unknown\n"
+     "  -h, --help             show this help\n"},
     {"hash", Subcommand::hash, {},
      "usage: brumelin-cli hash FILE...\n\n"
      "Prints each file's 64-bit perceptual hash as 16 hex digits, two spaces and\n"
@@ -133,7 +154,7 @@ constexpr std::string_view kOverallHelp =
     "\n"
     "Commands:\n"
     "  develop FILE...   develop and export photos\n"
-    "  info FILE...      show the EXIF summary\n"
+    "  info FILE...      show camera, exposure, size and rating\n"
     "  hash FILE...      print perceptual hashes\n"
     "  dupes DIR         list groups of near-duplicate photos in a folder\n"
     "\n"

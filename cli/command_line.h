@@ -21,6 +21,8 @@ enum class Subcommand { none, develop, info, hash, dupes };
 struct DevelopOptions {
   app::ExportConfig exportConfig{};
   bool autoEnhance = false;
+  // Start from the settings in each photo's sidecar, as the application shows it.
+  bool useSidecar = true;
   // "name=value" in the order given, each already known to parse.
   std::vector<std::string> assignments{};
 
@@ -32,6 +34,7 @@ struct CommandLine {
   Subcommand subcommand = Subcommand::none;
   QStringList paths{};  // files, or the one folder of dupes
   DevelopOptions develop{};
+  bool json = false;  // info: one JSON array instead of lines
 };
 
 struct ParseOutcome {

@@ -1,24 +1,30 @@
 // info, hash and dupes: reading photos without writing any.
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
+#include "photo_facts.h"
 #include "subcommands.h"
 #include "utils/duplicate_search.h"
 #include "utils/photo_files.h"
+#include "utils/photo_pixel_size.h"
+#include "utils/xmp_sidecar.h"
 
 namespace brumelin::cli {
 namespace {
 
 using app::BrumelinException;
 
-// The scale the application opens a photo with; the summary does not depend on it.
+// The scale the application opens a photo with; the metadata does not depend on it.
 constexpr int kViewingScale = 4;
 
-QStringList summaryLines(const app::FileExifSummary& summary) {
-  QStringList lines;
-  if (summary.iso) lines.append(QStringLiteral("ISO %1").arg(*summary.iso));
-  if (summary.aperture) lines.append(*summary.aperture);
-  if (summary.shutter) lines.append(*summary.shutter);
-  return lines;
+// The pixel size is the file's own: the engine caps what it loads, and the
+// size EXIF states is often the camera's, from before a resize.
+PhotoFacts factsOf(EngineSession& engine, const QString& path) {
+  app::NativeBridge& bridge = engine.bridge();
+  bridge.loadArw(engine.context(), path, kViewingScale);
+  const QSize size = app::photoPixelSize(path);
+  return {path, bridge.getExif(engine.context()), size.width(), size.height(), app::readSidecar(path).rating};
 }
 
 quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {
@@ -35,18 +41,23 @@ QString hexHash(quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QL
 int runInfo(EngineSession& engine, const CommandLine& line, const Streams& streams) {
   BatchReport report(int(line.paths.size()), streams.out, streams.err, streams.errIsTerminal);
   bool separate = false;
+  QJsonArray objects;
   for (int i = 0; i < line.paths.size(); ++i) {
     const QString& path = line.paths[i];
     report.starting(i, path);
     attempt(report, path, [&] {
-      engine.bridge().loadArw(engine.context(), path, kViewingScale);
-      const auto summary = app::FileExifSummary::fromMetadata(engine.bridge().getExif(engine.context()));
+      const PhotoFacts facts = factsOf(engine, path);
+      if (line.json) {
+        objects.append(factObject(facts));
+        return;
+      }
       if (separate) report.result(QString());
       report.result(path);
-      for (const QString& item : summaryLines(summary)) report.result(item);
+      for (const QString& item : factLines(facts)) report.result(item);
       separate = true;
     });
   }
+  if (line.json) report.result(QString::fromUtf8(QJsonDocument(objects).toJson()).trimmed());
   return report.exitCode();
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/develop_settings_table.h"
 #include "utils/auto_curve.h"
+#include "utils/sidecar_store.h"
 
 namespace brumelin::app {
 
@@ -11,6 +12,9 @@ EditState EditState::copyWith(const Changes& changes) const {
 }
 
 EditNotifier::EditNotifier(QObject* parent) : StateNotifier({}, parent) {}
+
+EditNotifier::EditNotifier(SidecarStore& sidecars, QObject* parent)
+    : StateNotifier({}, parent), sidecars_(&sidecars) {}
 
 void EditNotifier::apply(const EditParams& next) {
   QList<EditParams> undoStack = state().undoStack;
@@ -66,7 +70,7 @@ void EditNotifier::copySettings() { clipboard_ = state().params; }
 
 void EditNotifier::pasteSettings() {
   if (!clipboard_) return;
-  if (currentFilePath_) fileParams_.insert(*currentFilePath_, *clipboard_);
+  if (currentFilePath_) store(*currentFilePath_, *clipboard_);
   apply(*clipboard_);
 }
 
@@ -77,30 +81,38 @@ int EditNotifier::pasteSettingsToFiles(const QStringList& paths) {
   return int(paths.size());
 }
 
-void EditNotifier::saveSettingsForFile(const QString& path) {
-  fileParams_.insert(path, state().params);
+void EditNotifier::saveSettingsForFile(const QString& path) { store(path, state().params); }
+
+void EditNotifier::saveCurrentFile() {
+  if (currentFilePath_) saveSettingsForFile(*currentFilePath_);
 }
 
 void EditNotifier::loadSettingsForFile(const QString& path) {
-  if (currentFilePath_) saveSettingsForFile(*currentFilePath_);
+  saveCurrentFile();
   currentFilePath_ = path;
-  publish({fileParams_.value(path, EditParams::defaults()), {}, {}});
+  publish({storedOrSidecar(path).value_or(EditParams::defaults()), {}, {}});
+}
+
+std::optional<EditParams> EditNotifier::storedOrSidecar(const QString& path) const {
+  if (const auto found = fileParams_.constFind(path); found != fileParams_.constEnd()) return *found;
+  if (!sidecars_) return std::nullopt;
+  const SidecarContents sidecar = sidecars_->readSettings(path);
+  if (!sidecar.hasSettings) return std::nullopt;
+  // Entered as on disk, so that saving them unchanged writes nothing.
+  fileParams_.insert(path, sidecar.params);
+  return sidecar.params;
 }
 
 EditParams EditNotifier::paramsForFile(const QString& path) const {
   if (path == currentFilePath_) return state().params;
-  return fileParams_.value(path, EditParams::defaults());
+  return storedOrSidecar(path).value_or(EditParams::defaults());
 }
 
 std::optional<EditParams> EditNotifier::cachedParamsFor(const QString& path) const {
-  const auto found = fileParams_.constFind(path);
-  if (found == fileParams_.constEnd()) return std::nullopt;
-  return *found;
+  return storedOrSidecar(path);
 }
 
-void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) {
-  fileParams_.insert(path, params);
-}
+void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) { store(path, params); }
 
 int EditNotifier::applyCurrentToFiles(const QStringList& paths) {
   storeForFiles(paths, state().params);
@@ -112,11 +124,20 @@ void EditNotifier::batchAutoAdjust(const QStringList& paths, const EditParams& p
 }
 
 void EditNotifier::storeForFiles(const QStringList& paths, const EditParams& params) {
-  for (const QString& path : paths) fileParams_.insert(path, params);
+  for (const QString& path : paths) store(path, params);
+}
+
+void EditNotifier::store(const QString& path, const EditParams& params) {
+  const auto found = fileParams_.constFind(path);
+  const bool changed = found == fileParams_.constEnd() || *found != params;
+  fileParams_.insert(path, params);
+  if (changed && sidecars_) sidecars_->writeSettings(path, params);
 }
 
 const Provider<EditNotifier> editProvider{
-    [](ProviderContainer&) { return std::make_unique<EditNotifier>(); }};
+    [](ProviderContainer& c) { return std::make_unique<EditNotifier>(c.read(sidecarStoreProvider)); },
+    // Quitting saves the open photo's settings as leaving it would.
+    [](EditNotifier& edit) { edit.saveCurrentFile(); }};
 
 CurrentEditParamsNotifier::CurrentEditParamsNotifier(EditNotifier& edit, QObject* parent)
     : StateNotifier(edit.state().params, parent) {

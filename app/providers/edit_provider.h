@@ -1,8 +1,13 @@
 #pragma once
 // The develop settings of the open photo with their undo and redo history,
 // plus what lives beside them unpublished: the settings of every visited or
-// batch-edited file (memory only, never pruned), a one-slot settings
-// clipboard and the path of the file whose settings are current.
+// batch-edited file (never pruned), a one-slot settings clipboard and the
+// path of the file whose settings are current.
+//
+// Given a sidecar store, a file's settings also live in its sidecar: a file
+// with no entry in the table takes its sidecar's settings when it is loaded
+// or asked for (an export, an edited thumbnail), and every value saved for a
+// file goes to its sidecar.
 //
 // Every edit is a step: the old value goes on the undo stack (the oldest
 // falls off past maxHistory), the redo stack empties and the new value is
@@ -38,6 +43,8 @@ struct EditState {
   bool operator==(const EditState&) const = default;
 };
 
+class SidecarStore;
+
 class EditNotifier : public StateNotifier<EditState> {
   Q_OBJECT
 
@@ -45,6 +52,7 @@ class EditNotifier : public StateNotifier<EditState> {
   static constexpr int maxHistory = 50;
 
   explicit EditNotifier(QObject* parent = nullptr);
+  EditNotifier(SidecarStore& sidecars, QObject* parent = nullptr);
 
   // One step to `next`, whatever it is.
   void apply(const EditParams& next);
@@ -132,12 +140,21 @@ class EditNotifier : public StateNotifier<EditState> {
 
   const std::optional<QString>& currentFilePath() const { return currentFilePath_; }
 
+  // Saves the current value for the current file, as on leaving it.
+  void saveCurrentFile();
+
  private:
   void step(const EditParams::Changes& changes) { apply(state().params.copyWith(changes)); }
   void resetSection(EditSection section);
   void storeForFiles(const QStringList& paths, const EditParams& params);
+  // The one way into the table: a changed or new value also goes to the sidecar.
+  void store(const QString& path, const EditParams& params);
+  // Enters a sidecar's settings in the table when the file has no entry.
+  std::optional<EditParams> storedOrSidecar(const QString& path) const;
 
-  QHash<QString, EditParams> fileParams_;
+  SidecarStore* sidecars_ = nullptr;
+  // Filled from sidecars on first use, by readers too.
+  mutable QHash<QString, EditParams> fileParams_;
   std::optional<EditParams> clipboard_;
   std::optional<QString> currentFilePath_;
 };

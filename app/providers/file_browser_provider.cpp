@@ -13,6 +13,7 @@
 #include "utils/duplicate_search.h"
 #include "utils/photo_files.h"
 #include "utils/when_finished.h"
+#include "utils/xmp_sidecar.h"
 
 namespace brumelin::app {
 namespace {
@@ -53,10 +54,14 @@ QStringList sortFiles(const QStringList& files, FileSortBy sortBy, const QHash<Q
   return sorted;
 }
 
+// A photo that goes takes its sidecar with it; one that stays keeps it.
 int deleteFromDisk(const QStringList& paths) {
   int deleted = 0;
-  for (const QString& path : paths)
-    if (QFile::remove(path)) ++deleted;
+  for (const QString& path : paths) {
+    if (!QFile::remove(path)) continue;
+    removeSidecar(path);
+    ++deleted;
+  }
   return deleted;
 }
 

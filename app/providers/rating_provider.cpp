@@ -4,6 +4,10 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "providers/file_browser_provider.h"
+#include "utils/sidecar_store.h"
+#include "utils/when_finished.h"
+
 namespace brumelin::app {
 namespace {
 
@@ -49,10 +53,16 @@ RatingNotifier::RatingNotifier(SettingsOpener settings, QObject* parent)
       });
 }
 
+RatingNotifier::RatingNotifier(SettingsOpener settings, SidecarStore& sidecars, QObject* parent)
+    : RatingNotifier(std::move(settings), parent) {
+  sidecars_ = &sidecars;
+}
+
 void RatingNotifier::onStoreOpened(std::shared_ptr<SettingsStore> store) {
   store_ = std::move(store);
   opening_ = false;
   QHash<QString, int> ratings = decodeRatings(store_->getString(storeKey).value_or(QString()));
+  ratings.insert(sidecarRatings_);
   // Ratings given before the stored ones arrived are kept on top of them.
   for (auto it = changedWhileOpening_.begin(); it != changedWhileOpening_.end(); ++it)
     applyRating(ratings, it.key(), it.value());
@@ -67,16 +77,54 @@ void RatingNotifier::setRatingForPaths(const QStringList& paths, int rating) {
   for (const QString& path : paths) {
     applyRating(ratings, path, rating);
     if (opening_) changedWhileOpening_.insert(path, rating);
+    ratedHere_.insert(path);
+    if (sidecars_) sidecars_->writeRating(path, rating);
   }
   publish(state().copyWith({.ratings = std::move(ratings)}));
   save();
+}
+
+void RatingNotifier::readSidecarRatings(const QStringList& photos) {
+  if (!sidecars_) return;
+  QStringList unread;
+  for (const QString& photo : photos)
+    if (!sidecarsRead_.contains(photo)) unread.append(photo);
+  if (unread.isEmpty()) return;
+  sidecarsRead_.unite(QSet<QString>(unread.begin(), unread.end()));
+  whenFinished(sidecars_->readRatings(unread), this,
+               [this](const QFuture<QHash<QString, int>>& read) { onSidecarRatings(read.result()); });
+}
+
+void RatingNotifier::onSidecarRatings(const QHash<QString, int>& found) {
+  QHash<QString, int> ratings = state().ratings;
+  bool changed = false;
+  for (auto it = found.begin(); it != found.end(); ++it) {
+    sidecarRatings_.insert(it.key(), it.value());
+    if (ratedHere_.contains(it.key()) || ratings.value(it.key()) == it.value()) continue;
+    ratings.insert(it.key(), it.value());
+    changed = true;
+  }
+  if (changed) publish(state().copyWith({.ratings = std::move(ratings)}));
+}
+
+void RatingNotifier::followFolder(FileBrowserNotifier& browser) {
+  connect(&browser, &StateHolder::changed, this, [this, &browser] {
+    const QStringList& files = browser.state().files;
+    // Most changes of the browser leave the list itself alone (and shared).
+    if (files.constData() == followedFiles_.constData() && files.size() == followedFiles_.size()) return;
+    followedFiles_ = files;
+    readSidecarRatings(files);
+  });
 }
 
 void RatingNotifier::save() const {
   if (store_) store_->setString(storeKey, encodeRatings(state().ratings));
 }
 
-const Provider<RatingNotifier> ratingProvider{
-    [](ProviderContainer&) { return std::make_unique<RatingNotifier>(); }};
+const Provider<RatingNotifier> ratingProvider{[](ProviderContainer& c) {
+  auto ratings = std::make_unique<RatingNotifier>(sharedSettings(), c.read(sidecarStoreProvider));
+  ratings->followFolder(c.read(fileBrowserProvider));
+  return ratings;
+}};
 
 }  // namespace brumelin::app

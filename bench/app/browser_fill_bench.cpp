@@ -1,9 +1,12 @@
 // How a large folder fills in the file browser column: the time until its
 // list shows, until the first screen of tiles has its thumbnails, until every
 // thumbnail is in, and how long the event loop was kept from running
-// meanwhile. The sample photos are copied round-robin into a scratch folder.
+// meanwhile. The sample photos are copied round-robin into a scratch folder;
+// with --sidecars each gets an XMP sidecar with settings and a rating, whose
+// ratings the rating holder reads as the folder is listed (the time until
+// they are all in is reported too).
 //
-//   browser_fill_bench <photo folder> [count=1000]
+//   browser_fill_bench <photo folder> [count=1000] [--sidecars]
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -18,6 +21,7 @@
 #include "providers/provider_container.h"
 #include "providers/rating_provider.h"
 #include "utils/safe_prefs.h"
+#include "utils/sidecar_store.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/file_browser_panel.h"
 
@@ -46,6 +50,14 @@ void fillFolder(const QString& folder, const QStringList& samples, int count) {
   }
 }
 
+// A sidecar as a photographer's folder would hold after a session.
+void addSidecars(const QString& folder) {
+  const EditParams edited = EditParams{}.copyWith({.exposure = 0.4, .contrast = 12, .vibrance = 8});
+  int index = 0;
+  for (const QFileInfo& photo : QDir(folder).entryInfoList(QDir::Files))
+    writeSidecar(photo.filePath(), {.params = edited, .rating = 1 + index++ % 10});
+}
+
 bool hasEntries(const FileBrowserState& state, int first) {
   if (state.files.isEmpty()) return false;
   for (int i = 0; i < std::min<int>(first, int(state.files.size())); ++i)
@@ -64,17 +76,20 @@ double percentile(std::vector<qint64> values, double p) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: browser_fill_bench <photo folder> [count=1000]\n");
+  QStringList arguments = app.arguments().mid(1);
+  const bool withSidecars = arguments.removeAll(QStringLiteral("--sidecars")) > 0;
+  if (arguments.isEmpty()) {
+    std::fprintf(stderr, "usage: browser_fill_bench <photo folder> [count=1000] [--sidecars]\n");
     return 2;
   }
-  const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
-  const QStringList samples = samplesIn(QString::fromLocal8Bit(argv[1]));
+  const int count = arguments.size() > 1 ? arguments[1].toInt() : 1000;
+  const QStringList samples = samplesIn(arguments[0]);
   if (samples.isEmpty()) return 2;
   QTemporaryDir scratch;
   const QString folder = scratch.filePath("folder");
   QDir().mkpath(folder);
   fillFolder(folder, samples, count);
+  if (withSidecars) addSidecars(folder);
 
   ProviderContainer container;
   container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
@@ -83,11 +98,15 @@ int main(int argc, char** argv) {
                          std::make_unique<FileBrowserNotifier>(
                              settingsAt(scratch.filePath("settings.json")),
                              [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
-  container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(scratch.filePath("settings.json"))));
   FileBrowserNotifier& browser = container.read(fileBrowserProvider);
+  auto ratingHolder =
+      std::make_unique<RatingNotifier>(settingsAt(scratch.filePath("settings.json")), container.read(sidecarStoreProvider));
+  ratingHolder->followFolder(browser);
+  RatingNotifier& ratings = *ratingHolder;
+  container.overrideWith(ratingProvider, std::move(ratingHolder));
   constexpr int kPanelHeight = 900;
   const int firstScreen = kPanelHeight / browser_style::kRowHeight + 1;
-  double listedMs = -1, firstScreenMs = -1, allMs = -1;
+  double listedMs = -1, firstScreenMs = -1, allMs = -1, ratingsMs = -1;
   std::vector<qint64> gaps;
   {
     FileBrowserPanel panel(container);
@@ -107,6 +126,9 @@ int main(int argc, char** argv) {
         app.quit();
       }
     });
+    QObject::connect(&ratings, &StateHolder::changed, [&] {
+      if (ratingsMs < 0 && ratings.state().ratings.size() == count) ratingsMs = double(clock.nsecsElapsed()) / 1e6;
+    });
     clock.start();
     tick.start();
     heartbeat.start();
@@ -115,10 +137,12 @@ int main(int argc, char** argv) {
   }
   container.dispose();
   const double fillSeconds = (allMs - listedMs) / 1000.0;
-  std::printf("photos %d (from %lld samples), first screen %d tiles\n", count, qlonglong(samples.size()), firstScreen);
+  std::printf("photos %d (from %lld samples)%s, first screen %d tiles\n", count, qlonglong(samples.size()),
+              withSidecars ? " with sidecars" : "", firstScreen);
   std::printf("list shown          %8.0f ms\n", listedMs);
   std::printf("first screen filled %8.0f ms\n", firstScreenMs);
   std::printf("all filled          %8.0f ms  (%.1f thumbnails/s)\n", allMs, count / fillSeconds);
+  if (withSidecars) std::printf("sidecar ratings in  %8.0f ms\n", ratingsMs);
   std::printf("event loop gaps     median %.0f ms, 99th %.0f ms, max %.0f ms (timer 10 ms)\n",
               percentile(gaps, 0.5), percentile(gaps, 0.99), percentile(gaps, 1.0));
   return 0;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,8 +14,10 @@
 
 #include "ffi/native_bridge.h"
 #include "qt_test_support.h"
+#include "models/develop_settings_table.h"
 #include "utils/auto_curve.h"
 #include "utils/output_path.h"
+#include "utils/xmp_sidecar.h"
 
 namespace brumelin::cli {
 namespace {
@@ -197,11 +202,76 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
   bridge.shutdown();
 }
 
-TEST(CliProcess, InfoPrintsTheSummaryOfEachFile) {
+TEST(CliProcess, InfoPrintsWhatAPhotographerChecks) {
+  QTemporaryDir dir;
+  const QString gps = copyInto(dir, kGpsJpeg, "gps.jpg");
+  ASSERT_EQ(app::writeSidecar(gps, {.rating = 8}).result, app::SidecarWriteResult::written);
   const QString noExposureData = kPhotos + "/raw/real/blackmagic_pocket4k_cinemadng.dng";
-  const ToolRun run = runCli({"info", kGpsJpeg, noExposureData});
+  const ToolRun run = runCli({"info", gps, noExposureData});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, kGpsJpeg + "\nISO 125\nf/3.5\n1/250\n\n" + noExposureData + "\n");
+  EXPECT_EQ(run.out, gps +
+                         "\nCamera: SONY DSC-HX5V\nCaptured: 2010:05:15 17:12:05\nExposure: ISO 125, f/3.5, 1/250"
+                         "\nFocal length: 4.25 mm\nGPS: 51.778615, 8.365638\nSize: 730 x 547\nRating: 8/10\n\n" +
+                         noExposureData + "\nCamera: Blackmagic Pocket Cinema Camera 4K\nSize: 4128 x 2176\n");
+
+  const ToolRun json = runCli({"info", "--json", gps, noExposureData});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QJsonArray files = QJsonDocument::fromJson(json.out.toUtf8()).array();
+  ASSERT_EQ(files.size(), 2) << json.out.toStdString();
+  const QJsonObject first = files[0].toObject();
+  EXPECT_EQ(first["file"].toString(), gps);
+  EXPECT_EQ(first["make"].toString(), "SONY");
+  EXPECT_EQ(first["model"].toString(), "DSC-HX5V");
+  EXPECT_EQ(first["captured"].toString(), "2010:05:15 17:12:05");
+  EXPECT_EQ(first["iso"].toInt(), 125);
+  EXPECT_DOUBLE_EQ(first["aperture"].toDouble(), 3.5);
+  EXPECT_DOUBLE_EQ(first["shutterSpeed"].toDouble(), 1.0 / 250);
+  EXPECT_DOUBLE_EQ(first["focalLength"].toDouble(), 4.25);
+  EXPECT_NEAR(first["gps"]["latitude"].toDouble(), 51.778615, 1e-6);
+  EXPECT_NEAR(first["gps"]["longitude"].toDouble(), 8.365638, 1e-6);
+  EXPECT_EQ(first["width"].toInt(), 730);
+  EXPECT_EQ(first["height"].toInt(), 547);
+  EXPECT_EQ(first["rating"].toInt(), 8);
+  // Every field is there for a script, null when the photo does not say.
+  const QJsonObject second = files[1].toObject();
+  EXPECT_EQ(second.keys(), first.keys());
+  for (const char* unknown : {"lens", "captured", "iso", "aperture", "focalLength", "gps", "rating"})
+    EXPECT_TRUE(second[unknown].isNull()) << unknown;
+}
+
+// The sidecar's settings, --no-sidecar and --set with the same values write
+// the same bytes; --set goes on top of the sidecar.
+TEST(CliProcess, DevelopStartsFromTheSidecar) {
+  QTemporaryDir dir;
+  const QString source = copyInto(dir, kSmallJpeg, "s.jpg");
+  const QStringList values = {"exposure=0.5", "vignette.amount=-20", "hsl.red.hue=10", "splitToning.shadows.saturation=30"};
+  EditParams inSidecar;
+  for (const QString& value : values) inSidecar = app::withAssignment(inSidecar, value.toStdString());
+  ASSERT_EQ(app::writeSidecar(source, {.params = inSidecar}).result, app::SidecarWriteResult::written);
+  QStringList sets;
+  for (const QString& value : values) sets << "--set" << value;
+
+  const auto develop = [&](const QString& out, const QStringList& options) {
+    const ToolRun run = runCli(QStringList({"develop", "-o", dir.filePath(out)}) + options + QStringList{source});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return contentsOf(dir.filePath(out + "/s_edited.jpeg"));
+  };
+  const QByteArray fromSidecar = develop("sidecar", {});
+  EXPECT_TRUE(fromSidecar == develop("set", QStringList{"--no-sidecar"} + sets));
+  EXPECT_FALSE(fromSidecar == develop("plain", {"--no-sidecar"}));
+  EXPECT_TRUE(develop("sidecar_more", {"--set", "contrast=25"}) ==
+              develop("set_more", QStringList{"--no-sidecar"} + sets + QStringList{"--set", "contrast=25"}));
+}
+
+TEST(CliProcess, DevelopRefusesAPhotoWhoseSidecarCannotBeRead) {
+  QTemporaryDir dir;
+  const QString source = copyInto(dir, kSmallJpeg, "s.jpg");
+  app::testing::writeFile(app::sidecarPathFor(source), "<x:xmpmeta><broken");
+  const ToolRun run = runCli({"develop", "-o", dir.filePath("out"), source});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("cannot read its sidecar")) << run.err.toStdString();
+  EXPECT_EQ(runCli({"develop", "--no-sidecar", "-o", dir.filePath("out"), source}).exitCode, 0);
+  EXPECT_EQ(contentsOf(app::sidecarPathFor(source)), QByteArray("<x:xmpmeta><broken"));
 }
 
 TEST(CliProcess, HashPrintsTheEnginesHashInSixteenHexDigits) {
