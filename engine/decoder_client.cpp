@@ -24,8 +24,9 @@ class Program {
  public:
   ~Program() { stop(false); }
 
-  // The reply, or the text of what went wrong with the program.
-  std::string ask(const Request& request, Reply& reply, int& shared_fd) {
+  // The reply, or the text of what went wrong with the program; its bytes
+  // are in area() until the next call.
+  std::string ask(const Request& request, Reply& reply) {
     if (socket_ < 0)
       if (std::string error = start(); !error.empty()) return error;
     if (!send_message(socket_, &request, sizeof request)) {
@@ -38,12 +39,16 @@ class Program {
       stop(true);
       return "the decoder took longer than " + std::to_string(kTimeLimit.count()) + " s on this file";
     }
-    if (ready < 0 || !receive_message(socket_, &reply, sizeof reply, &shared_fd)) {
+    int new_fd = -1;
+    if (ready < 0 || !receive_message(socket_, &reply, sizeof reply, &new_fd) ||
+        (new_fd >= 0 && !area_.adopt(new_fd, reply.capacity))) {
       stop(true);
       return "the decoder stopped on this file";
     }
     return {};
   }
+
+  const SharedArea& area() const { return area_; }
 
   int pid() const { return socket_ >= 0 ? pid_ : -1; }
 
@@ -75,6 +80,7 @@ class Program {
   // Closing the socket ends a waiting program by itself; one that died or
   // hangs is killed first.
   void stop(bool kill_it) {
+    area_.release();
     if (socket_ < 0) return;
     close(socket_);
     socket_ = -1;
@@ -84,6 +90,7 @@ class Program {
 
   int socket_ = -1;
   pid_t pid_ = -1;
+  SharedArea area_;
 };
 
 thread_local Program program;
@@ -97,14 +104,6 @@ Request request_for(Operation operation, const std::string& path, int preview_sc
 }
 
 bool fits(const std::string& path) { return path.size() < sizeof Request::path; }
-
-class SharedFd {
- public:
-  ~SharedFd() {
-    if (fd >= 0) close(fd);
-  }
-  int fd = -1;
-};
 
 }  // namespace
 
@@ -127,11 +126,9 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   using namespace decoder;
   if (!fits(path)) return "LibRaw open_file failed: the path is too long";
   Reply reply;
-  SharedFd shared;
-  if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply, shared.fd);
-      !error.empty())
+  if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply); !error.empty())
     return "LibRaw open_file failed: " + error;
-  return loaded_from(reply, shared.fd, out);
+  return loaded_from(reply, program.area(), out);
 }
 
 EmbeddedPreview read_embedded_preview(const std::string& path) {
@@ -140,9 +137,8 @@ EmbeddedPreview read_embedded_preview(const std::string& path) {
   failed.code = -1;
   if (!fits(path)) return failed;
   Reply reply;
-  SharedFd shared;
-  if (!program.ask(request_for(Operation::preview, path, 1), reply, shared.fd).empty()) return failed;
-  return preview_from(reply, shared.fd);
+  if (!program.ask(request_for(Operation::preview, path, 1), reply).empty()) return failed;
+  return preview_from(reply, program.area());
 }
 
 }  // namespace brumelin

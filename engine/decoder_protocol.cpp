@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,31 +54,46 @@ bool receive_message(int socket, void* message, size_t size, int* shared_fd) {
   return got == static_cast<ssize_t>(size) && !(header.msg_flags & MSG_TRUNC);
 }
 
-int share_bytes(const void* data, size_t size) {
-  const int fd = memfd_create("brumelin-decoded", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    close(fd);
-    return -1;
+uint8_t* SharedArea::writable(size_t size, int& new_fd) {
+  new_fd = -1;
+  if (size <= capacity_ && map_) return map_;
+  release();
+  const size_t capacity = std::max<size_t>(size, 1 << 20);
+  fd_ = memfd_create("brumelin-decoded", MFD_CLOEXEC);
+  if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(capacity)) != 0) {
+    release();
+    return nullptr;
   }
-  void* map = mmap(nullptr, size, PROT_WRITE, MAP_SHARED, fd, 0);
+  void* map = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (map == MAP_FAILED) {
-    close(fd);
-    return -1;
+    release();
+    return nullptr;
   }
-  std::memcpy(map, data, size);
-  munmap(map, size);
-  return fd;
+  map_ = static_cast<uint8_t*>(map);
+  capacity_ = capacity;
+  new_fd = fd_;
+  return map_;
 }
 
-bool copy_from_shared(int fd, void* destination, size_t size) {
-  if (fd < 0) return false;
-  if (size == 0) return true;
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map == MAP_FAILED) return false;
-  std::memcpy(destination, map, size);
-  munmap(map, size);
+bool SharedArea::adopt(int fd, size_t capacity) {
+  release();
+  fd_ = fd;
+  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
+    release();
+    return false;
+  }
+  map_ = static_cast<uint8_t*>(map);
+  capacity_ = capacity;
   return true;
+}
+
+void SharedArea::release() {
+  if (map_) munmap(map_, capacity_);
+  if (fd_ >= 0) close(fd_);
+  map_ = nullptr;
+  fd_ = -1;
+  capacity_ = 0;
 }
 
 namespace {
@@ -86,17 +102,26 @@ void put_text(char* field, size_t capacity, const std::string& text) {
   std::snprintf(field, capacity, "%s", text.c_str());
 }
 
-int share_mat(const cv::Mat& mat, Reply& reply) {
+// Puts the bytes into the area and says so in the reply; false without room.
+bool share(const void* data, size_t size, Payload payload, Reply& reply, SharedArea& area, int& new_fd) {
+  uint8_t* room = area.writable(size, new_fd);
+  if (!room) return false;
+  std::memcpy(room, data, size);
+  reply.payload = payload;
+  reply.size = size;
+  reply.capacity = area.capacity();
+  return true;
+}
+
+bool share_mat(const cv::Mat& mat, Reply& reply, SharedArea& area, int& new_fd) {
   const cv::Mat whole = mat.isContinuous() ? mat : mat.clone();
   reply.rows = whole.rows;
   reply.cols = whole.cols;
   reply.type = whole.type();
-  reply.size = whole.total() * whole.elemSize();
-  reply.payload = Payload::pixels;
-  return share_bytes(whole.data, reply.size);
+  return share(whole.data, whole.total() * whole.elemSize(), Payload::pixels, reply, area, new_fd);
 }
 
-Reply answer_load(const Request& request, int& shared_fd) {
+Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
   Reply reply;
   LoadedImage image;
   if (std::string error = decode_raw_here(request.path, request.preview_scale, image); !error.empty()) {
@@ -111,49 +136,45 @@ Reply answer_load(const Request& request, int& shared_fd) {
   std::memcpy(reply.make, image.make, sizeof reply.make);
   std::memcpy(reply.model, image.model, sizeof reply.model);
   reply.flip = image.flip;
-  shared_fd = share_mat(image.pixels, reply);
-  if (shared_fd < 0) {
+  if (!share_mat(image.pixels, reply, area, new_fd)) {
     reply.code = -1;
     put_text(reply.error, sizeof reply.error, "LibRaw decoder: no shared memory for the pixels");
   }
   return reply;
 }
 
-Reply answer_preview(const Request& request, int& shared_fd) {
+Reply answer_preview(const Request& request, SharedArea& area, int& new_fd) {
   Reply reply;
   const EmbeddedPreview preview = read_embedded_preview_here(request.path);
   reply.code = preview.code;
   if (preview.code != 0) return reply;
-  if (!preview.rgb.empty()) {
-    shared_fd = share_mat(preview.rgb, reply);
-  } else {
-    reply.payload = Payload::bytes;
-    reply.size = preview.jpeg.size();
-    shared_fd = share_bytes(preview.jpeg.data(), preview.jpeg.size());
-  }
-  if (shared_fd < 0) reply.code = -3;
+  const bool shared = preview.rgb.empty()
+                          ? share(preview.jpeg.data(), preview.jpeg.size(), Payload::bytes, reply, area, new_fd)
+                          : share_mat(preview.rgb, reply, area, new_fd);
+  if (!shared) reply.code = -3;
   return reply;
 }
 
-std::optional<cv::Mat> mat_from(const Reply& reply, int shared_fd) {
+std::optional<cv::Mat> mat_from(const Reply& reply, const SharedArea& area) {
   if (reply.payload != Payload::pixels || reply.rows <= 0 || reply.cols <= 0) return std::nullopt;
   cv::Mat mat(reply.rows, reply.cols, reply.type);
-  if (mat.total() * mat.elemSize() != reply.size || !copy_from_shared(shared_fd, mat.data, reply.size))
-    return std::nullopt;
+  const uint8_t* bytes = area.readable(reply.size);
+  if (mat.total() * mat.elemSize() != reply.size || !bytes) return std::nullopt;
+  std::memcpy(mat.data, bytes, reply.size);
   return mat;
 }
 
 }  // namespace
 
-Reply answer(const Request& request, int& shared_fd) {
-  shared_fd = -1;
-  return request.operation == Operation::load ? answer_load(request, shared_fd)
-                                              : answer_preview(request, shared_fd);
+Reply answer(const Request& request, SharedArea& area, int& new_fd) {
+  new_fd = -1;
+  return request.operation == Operation::load ? answer_load(request, area, new_fd)
+                                              : answer_preview(request, area, new_fd);
 }
 
-std::string loaded_from(const Reply& reply, int shared_fd, LoadedImage& out) {
+std::string loaded_from(const Reply& reply, const SharedArea& area, LoadedImage& out) {
   if (reply.code != 0) return reply.error[0] ? std::string(reply.error) : "LibRaw decoder failed";
-  std::optional<cv::Mat> pixels = mat_from(reply, shared_fd);
+  std::optional<cv::Mat> pixels = mat_from(reply, area);
   if (!pixels) return "LibRaw decoder: the pixels did not arrive";
   LoadedImage loaded;
   loaded.pixels = std::move(*pixels);
@@ -171,14 +192,13 @@ std::string loaded_from(const Reply& reply, int shared_fd, LoadedImage& out) {
   return {};
 }
 
-EmbeddedPreview preview_from(const Reply& reply, int shared_fd) {
+EmbeddedPreview preview_from(const Reply& reply, const SharedArea& area) {
   EmbeddedPreview preview;
   preview.code = reply.code;
   if (reply.code != 0) return preview;
   if (reply.payload == Payload::bytes) {
-    std::vector<uint8_t> bytes(reply.size);
-    if (copy_from_shared(shared_fd, bytes.data(), bytes.size())) preview.jpeg = std::move(bytes);
-  } else if (std::optional<cv::Mat> rgb = mat_from(reply, shared_fd)) {
+    if (const uint8_t* bytes = area.readable(reply.size)) preview.jpeg.assign(bytes, bytes + reply.size);
+  } else if (std::optional<cv::Mat> rgb = mat_from(reply, area)) {
     preview.rgb = std::move(*rgb);
   }
   if (preview.jpeg.empty() && preview.rgb.empty()) preview.code = -3;

@@ -37,7 +37,34 @@ struct Reply {
   int32_t flip = 0;
   Payload payload = Payload::none;
   int32_t rows = 0, cols = 0, type = 0;  // of the pixels
-  uint64_t size = 0;                     // bytes in the shared file
+  uint64_t size = 0;                     // bytes at the start of the shared area
+  uint64_t capacity = 0;                 // of a new area, whose descriptor comes along
+};
+
+// The memory both processes see: one file kept and mapped on both sides,
+// replaced by a larger one only when a reply outgrows it, so that pixels
+// cross without a new file, a new mapping or fresh pages on every call.
+class SharedArea {
+ public:
+  SharedArea() = default;
+  SharedArea(const SharedArea&) = delete;
+  SharedArea& operator=(const SharedArea&) = delete;
+  ~SharedArea() { release(); }
+
+  // The program's side: room for `size` bytes; `new_fd` is the descriptor
+  // to send when a new area had to be made, else -1. Null when none can be.
+  uint8_t* writable(size_t size, int& new_fd);
+  // The engine's side: maps an area the program sent (and owns the descriptor).
+  bool adopt(int fd, size_t capacity);
+  // The bytes of a reply of `size`, or null when they cannot be there.
+  const uint8_t* readable(size_t size) const { return size <= capacity_ ? map_ : nullptr; }
+  size_t capacity() const { return capacity_; }
+  void release();
+
+ private:
+  int fd_ = -1;
+  uint8_t* map_ = nullptr;
+  size_t capacity_ = 0;
 };
 
 // Both return false when the peer has gone or the message is not whole.
@@ -45,15 +72,11 @@ bool send_message(int socket, const void* message, size_t size, int shared_fd = 
 // `shared_fd` receives the descriptor that came along, or -1.
 bool receive_message(int socket, void* message, size_t size, int* shared_fd = nullptr);
 
-// A shared-memory file holding the bytes, or -1.
-int share_bytes(const void* data, size_t size);
-// Copies the file's first `size` bytes out; false when it cannot be read.
-bool copy_from_shared(int fd, void* destination, size_t size);
-
-// The reply to a request, worked out here (the program's side).
-Reply answer(const Request& request, int& shared_fd);
+// The reply to a request, worked out here (the program's side); `new_fd` as
+// for SharedArea::writable.
+Reply answer(const Request& request, SharedArea& area, int& new_fd);
 // The reply turned back into what the in-process calls return.
-std::string loaded_from(const Reply& reply, int shared_fd, LoadedImage& out);
-EmbeddedPreview preview_from(const Reply& reply, int shared_fd);
+std::string loaded_from(const Reply& reply, const SharedArea& area, LoadedImage& out);
+EmbeddedPreview preview_from(const Reply& reply, const SharedArea& area);
 
 }  // namespace brumelin::decoder

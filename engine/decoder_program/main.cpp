@@ -23,20 +23,19 @@ brumelin::decoder::Reply failure_reply(const brumelin::decoder::Request& request
 int main() {
   using namespace brumelin::decoder;
   Request request;
+  SharedArea area;
   while (receive_message(kSocketFd, &request, sizeof request)) {
     request.path[sizeof request.path - 1] = '\0';
-    int shared_fd = -1;
+    int new_fd = -1;
     Reply reply;
     try {
-      reply = answer(request, shared_fd);
+      reply = answer(request, area, new_fd);
     } catch (const std::exception& e) {
       reply = failure_reply(request, e.what());
     } catch (...) {
       reply = failure_reply(request, "unknown exception");
     }
-    const bool sent = send_message(kSocketFd, &reply, sizeof reply, shared_fd);
-    if (shared_fd >= 0) close(shared_fd);
-    if (!sent) break;
+    if (!send_message(kSocketFd, &reply, sizeof reply, new_fd)) break;
   }
   return 0;
 }
