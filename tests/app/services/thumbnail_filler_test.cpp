@@ -63,6 +63,38 @@ TEST_F(ThumbnailFillerTest, EveryFileGetsAnEntryEmptyWhenTheEngineHasNone) {
   EXPECT_TRUE(cache.value(files_[3]).isEmpty());
 }
 
+// Files that crash the raw decoder or claim gigapixels cost their own
+// thumbnail only: the pass goes on, and the photo after them gets its own.
+TEST_F(ThumbnailFillerTest, GoesOnPastFilesMadeToBreakTheDecoders) {
+  QTemporaryDir hostile;
+  const std::pair<const char*, const char*> photos[] = {
+      {"hostile/decoder_model_name_overflow.dng", "a_model_name.dng"},
+      {"hostile/decoder_preview_overflow.dng", "b_preview.dng"},
+      {"hostile/jpeg_claims_30000x30000.jpg", "c_claims.jpg"},
+      {"raw/generated/gen_livingroom_sony_synthetic.arw", "d_after.arw"},
+  };
+  for (const auto& [photo, name] : photos)
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRUMELIN_PHOTOS "/") + photo, hostile.filePath(name))) << name;
+  browser_.openDirectory(hostile.path());
+  ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed,
+                        [&] {
+                          const FileBrowserState& state = browser_.state();
+                          return !state.isScanning && state.files.size() == 4 &&
+                                 state.files.first().startsWith(hostile.path());
+                        }));
+  const QStringList files = browser_.state().files;
+
+  ThumbnailFiller filler(browser_, engine_);
+  QSignalSpy finished(&filler, &ThumbnailFiller::finished);
+  filler.start();
+  ASSERT_TRUE(finished.wait(120000));
+  const QHash<QString, QByteArray>& cache = browser_.state().thumbnailCache;
+  for (const QString& file : files) EXPECT_TRUE(cache.contains(file)) << file.toStdString();
+  EXPECT_TRUE(cache.value(files[0]).isEmpty());
+  EXPECT_TRUE(cache.value(files[2]).isEmpty());
+  EXPECT_TRUE(isJpeg(cache.value(files[3])));
+}
+
 TEST_F(ThumbnailFillerTest, FilesAlreadyCachedAreNotAskedForAgain) {
   browser_.cacheThumbnail(files_[0], "kept");
   browser_.cacheThumbnail(files_[1], {});
