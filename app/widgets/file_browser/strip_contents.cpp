@@ -1,14 +1,19 @@
 #include "widgets/file_browser/strip_contents.h"
 
+#include <QSet>
+
 #include "providers/file_browser_provider.h"
 
 namespace brumelin::app {
 namespace {
 
+// Runs on every change of the folder state (each thumbnail that arrives), so
+// a large selection in a large folder must not cost files × selected.
 QStringList inFolderOrder(const QStringList& files, const QStringList& chosen) {
+  const QSet<QString> wanted(chosen.cbegin(), chosen.cend());
   QStringList ordered;
   for (const QString& file : files)
-    if (chosen.contains(file)) ordered.append(file);
+    if (wanted.contains(file)) ordered.append(file);
   return ordered;
 }
 
