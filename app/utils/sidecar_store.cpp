@@ -1,5 +1,6 @@
 #include "utils/sidecar_store.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent>
 
@@ -64,8 +65,15 @@ void SidecarStore::writeSettings(const QString& photo, const EditParams& params)
 
 void SidecarStore::writeRating(const QString& photo, int rating) { enqueue(photo, {.rating = rating}); }
 
+void SidecarStore::leaveFolderAlone(const QString& folder) {
+  foldersLeftAlone_.append(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + '/');
+}
+
 void SidecarStore::enqueue(const QString& photo, const SidecarChange& change) {
   if (leftAlone_.contains(photo)) return;
+  const QString absolute = QDir::cleanPath(QFileInfo(photo).absoluteFilePath());
+  for (const QString& folder : foldersLeftAlone_)
+    if (absolute.startsWith(folder)) return;
   pending_.insert(photo, pending_.value(photo).then(change));
   if (!coalesce_.isActive()) coalesce_.start();
 }

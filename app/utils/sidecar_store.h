@@ -41,6 +41,9 @@ class SidecarStore : public QObject {
   void writeRating(const QString& photo, int rating);
   // Writes everything waiting now and returns once it is on disk.
   void finish();
+  // Photos in this folder or below it keep their sidecars as they are
+  // (a shared collection of samples, say); their edits live in memory only.
+  void leaveFolderAlone(const QString& folder);
 
   static QString damagedText(const QString& photo, const QString& problem);
   static QString newerText(const QString& photo);
@@ -60,6 +63,7 @@ class SidecarStore : public QObject {
 
   QHash<QString, SidecarChange> pending_;
   QSet<QString> leftAlone_;  // photos whose sidecars are not ours to write
+  QStringList foldersLeftAlone_;  // with a trailing "/"
   QSet<QString> told_;
   QTimer coalesce_;
   QThreadPool writer_;  // one thread: writes land in the order they were made

@@ -24,6 +24,7 @@
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
 #include "sample_photos.h"
+#include "utils/sidecar_store.h"
 
 namespace brumelin::app::testing {
 
@@ -45,6 +46,10 @@ class WidgetFixture : public ::testing::Test {
     container.overrideWith(fullscreenProvider,
                            std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
+    // Tests open some samples in place; their edits must not land beside them.
+    auto sidecars = std::make_unique<SidecarStore>();
+    sidecars->leaveFolderAlone(kPhotos);
+    container.overrideWith(sidecarStoreProvider, std::move(sidecars));
   }
 
   ImageNotifier& image() { return container.read(imageProvider); }
