@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -34,7 +35,10 @@ class Program {
       return "the decoder stopped on this file";
     }
     pollfd wait{socket_, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kTimeLimit).count()));
+    int ready = 0;
+    do {  // a signal for this process is no news from the program
+      ready = poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kTimeLimit).count()));
+    } while (ready < 0 && errno == EINTR);
     if (ready == 0) {
       stop(true);
       return "the decoder took longer than " + std::to_string(kTimeLimit.count()) + " s on this file";
@@ -62,6 +66,10 @@ class Program {
     // the same number would leave close-on-exec set.
     const int theirs = fcntl(ends[1], F_DUPFD_CLOEXEC, kSocketFd + 1);
     close(ends[1]);
+    if (theirs < 0) {
+      close(ends[0]);
+      return "no socket for the decoder";
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs, kSocketFd);
