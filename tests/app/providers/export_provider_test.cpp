@@ -105,6 +105,27 @@ TEST_F(ExportNotifierTest, BatchGoesOnPastAFailureAndRestoresTheOpenPhoto) {
   EXPECT_EQ(*image.state().previewBuffer, openPreview);
 }
 
+// Files made to crash the raw decoder or to claim gigapixels fail on their
+// own lines; the batch, and the program, go on.
+TEST_F(ExportNotifierTest, BatchGoesOnPastFilesMadeToBreakTheDecoders) {
+  const QStringList sources = {copy(kPhotos + "/hostile/decoder_model_name_overflow.dng", "a.dng"),
+                               copy(kPhotos + "/hostile/jpeg_claims_30000x30000.jpg", "b.jpg"),
+                               copy(kKitchen, "c.dng")};
+  openShots();
+  const QString out = dir.filePath("out");
+  exporter.setConfig(exporter.state().config.copyWith({.outputDirectory = out}));
+  ASSERT_TRUE(waitFor(exporter.exportBatch(sources)));
+
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"c_edited.jpeg"}));
+  ASSERT_TRUE(exporter.state().errorMessage);
+  const QStringList lines = exporter.state().errorMessage->split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(sources[0] + ": ")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains("the decoder stopped on this file")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(sources[1] + ": ")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].contains("image too large")) << lines[1].toStdString();
+}
+
 TEST_F(ExportNotifierTest, AFolderThatCannotBeMadeFailsOnlyThatExport) {
   const QString kitchen = copy(kKitchen, "a.dng");
   testing::writeFile(dir.filePath("blocker"), "a file where the folder should go");
