@@ -24,6 +24,7 @@
 #include "utils/when_finished.h"
 #include "widgets/common/icons.h"
 #include "widgets/common/scope_selector.h"
+#include "widgets/common/text_label.h"
 
 namespace brumelin::app {
 namespace {
@@ -88,16 +89,7 @@ QProgressBar#exportProgress { background: #34323A; border: none; border-radius: 
 QProgressBar#exportProgress::chunk { background: #4A9EFF; border-radius: 2px; }
 )";
 
-QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setPixelSize(12);
-  label->setFont(font);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, kCaption);
-  label->setPalette(colours);
-  return label;
-}
+QLabel* caption(const QString& text, QWidget* parent) { return textLabel(text, 12, kCaption, QFont::Normal, parent); }
 
 // A caption over its control, as one block of the form.
 QWidget* field(const QString& title, QWidget* control, QWidget* parent) {

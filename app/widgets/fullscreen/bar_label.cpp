@@ -1,16 +1,11 @@
 #include "widgets/fullscreen/bar_label.h"
 
+#include "widgets/common/text_label.h"
+
 namespace brumelin::app {
 
 QLabel* makeBarLabel(int pixelSize, const QColor& colour, QFont::Weight weight) {
-  auto* label = new QLabel;
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  label->setFont(font);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, colour);
-  label->setPalette(colours);
+  QLabel* label = textLabel({}, pixelSize, colour, weight);
   label->setTextFormat(Qt::PlainText);  // a file name is never markup
   return label;
 }

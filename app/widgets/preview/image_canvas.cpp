@@ -9,6 +9,7 @@
 #include "providers/image_provider.h"
 #include "widgets/common/busy_spinner.h"
 #include "widgets/common/icons.h"
+#include "widgets/common/text_label.h"
 #include "widgets/preview/raw_image_viewer.h"
 #include "widgets/preview/view_transform.h"
 #include "widgets/preview/zoom_math.h"
@@ -87,30 +88,23 @@ class Glyph : public QWidget {
   QColor color_;
 };
 
-QLabel* textLabel(const QString& text, const QColor& color, int pixelSize, bool bold = false) {
-  auto* label = new QLabel(text);
+QLabel* centredLabel(const QString& text, const QColor& color, int pixelSize, bool bold = false) {
+  QLabel* label = textLabel(text, pixelSize, color, bold ? QFont::Bold : QFont::Normal);
   label->setAlignment(Qt::AlignCenter);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
   return label;
 }
 
 Layer* emptyView(QWidget* parent) {
   auto* layer = new Layer(Qt::transparent, parent);
   layer->content().addWidget(new Glyph("photo_camera", 64, kMutedIcon), 0, Qt::AlignHCenter);
-  layer->content().addWidget(textLabel("Open an ARW file to begin", QColor(0x8A, 0x8A, 0x8A), 15));
+  layer->content().addWidget(centredLabel("Open an ARW file to begin", QColor(0x8A, 0x8A, 0x8A), 15));
   return layer;
 }
 
 Layer* loadingVeil(QWidget* parent) {
   auto* layer = new Layer(kLoadingShade, parent);
   layer->content().addWidget(new BusySpinner(28), 0, Qt::AlignHCenter);
-  layer->content().addWidget(textLabel("Loading…", QColor(0xC8, 0xC8, 0xC8), 14));
+  layer->content().addWidget(centredLabel("Loading…", QColor(0xC8, 0xC8, 0xC8), 14));
   return layer;
 }
 
@@ -121,7 +115,7 @@ Layer* errorVeil(QWidget* parent, QLabel* message) {
   column->setContentsMargins(28, 24, 28, 24);
   column->setSpacing(10);
   column->addWidget(new Glyph("error_outline", 40, kErrorIcon), 0, Qt::AlignHCenter);
-  column->addWidget(textLabel("Failed to load image", QColor(0xF2, 0xF2, 0xF2), 16, true));
+  column->addWidget(centredLabel("Failed to load image", QColor(0xF2, 0xF2, 0xF2), 16, true));
   message->setWordWrap(true);
   message->setTextInteractionFlags(Qt::NoTextInteraction);
   column->addWidget(message);
@@ -141,7 +135,7 @@ ImageCanvas::ImageCanvas(ProviderContainer& container, ViewTransform* transform,
       viewer_(new RawImageViewer(*transform_, this)),
       emptyView_(emptyView(this)),
       loadingVeil_(loadingVeil(this)),
-      errorMessage_(textLabel({}, QColor(0xB4, 0xB4, 0xB4), 13)),
+      errorMessage_(centredLabel({}, QColor(0xB4, 0xB4, 0xB4), 13)),
       errorVeil_(errorVeil(this, errorMessage_)) {
   setMinimumSize(1, 1);
   viewer_->installEventFilter(this);
