@@ -115,11 +115,14 @@ void SelectionStrip::refresh() {
   contents_ = std::move(contents);
   setVisible(!contents_.photos.isEmpty());
   label_->setText(contents_.label);
-  const QString iconName = contents_.kind == StripKind::group ? QStringLiteral("layers") : QStringLiteral("checklist");
-  icon_->setPixmap(iconOf(iconName, kIconSize, theme::accent).pixmap(kIconSize, kIconSize));
   path_->setPath(state.selectedFilePath().value_or(QString()));
   if (photosChanged) rebuildTiles();
-  if (actionsChanged) rebuildActions();
+  // Runs on every thumbnail that arrives: the glyph is drawn only when the kind changes.
+  if (actionsChanged) {
+    rebuildActions();
+    const QString iconName = contents_.kind == StripKind::group ? QStringLiteral("layers") : QStringLiteral("checklist");
+    icon_->setPixmap(iconOf(iconName, kIconSize, theme::accent).pixmap(kIconSize, kIconSize));
+  }
   pictures_.decodeMissing(entriesOf(state.thumbnailCache, contents_.photos));
   refreshTiles();
 }
