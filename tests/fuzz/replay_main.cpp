@@ -52,11 +52,11 @@ std::string replay(const fs::path& file, const Limits& limits) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot read it";
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());
-  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s: %zu bytes, %.2f s, peak %ld MiB\n", file.c_str(), bytes.size(), seconds, peak_mib());
+  std::fflush(stdout);
   if (limits.seconds > 0 && seconds > limits.seconds)
     return "took " + std::to_string(seconds) + " s, over " + std::to_string(limits.seconds) + " s";
   if (limits.mib > 0 && peak_mib() > limits.mib)
