@@ -19,7 +19,18 @@ std::string lastLoaderError() {
   return text ? text : "unknown dynamic loader error";
 }
 
+// The program's own folder: the loader looks there for the plain name through
+// the program's run path, but not when a sanitizer's dlopen stands in between
+// (the run path of the caller counts, and the caller is then the sanitizer).
+void* openBesideTheProgram() {
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (program.isEmpty()) return nullptr;
+  const QString candidate = QFileInfo(program).absolutePath() + '/' + kEngineLibraryName;
+  return QFileInfo::exists(candidate) ? openLibrary(QFile::encodeName(candidate)) : nullptr;
+}
+
 void* openFirstFallback() {
+  if (void* handle = openBesideTheProgram()) return handle;
   for (const char* folder : kEngineFallbackFolders) {
     const QString candidate = QDir::currentPath() + '/' + folder + '/' + kEngineLibraryName;
     if (!QFileInfo::exists(candidate)) continue;
