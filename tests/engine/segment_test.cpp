@@ -255,4 +255,19 @@ TEST(SegmentPhoto, OrdinaryImageIsSegmentedFromItsSource) {
   brumelin_destroy_context(ctx);
 }
 
+// GrabCut's colour models start from random k-means centres; a photo
+// segmented again (the subject panel's button pressed twice) must not come
+// out with a different subject. This photo's mask moved by thousands of
+// pixels between two runs when each drew on the thread's running sequence.
+TEST(SegmentPhoto, SamePhotoGivesTheSameMaskEveryTime) {
+  EngineContext* ctx = brumelin_create_context();
+  const std::string path = std::string(BRUMELIN_PHOTOS) + "/jpeg/sony_dsc-hx5v_gps.jpg";
+  ASSERT_EQ(brumelin_load_arw(ctx, path.c_str(), 1), 0);
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  const cv::Mat first = ctx->mask.clone();
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  EXPECT_EQ(cv::countNonZero(first != ctx->mask), 0);
+  brumelin_destroy_context(ctx);
+}
+
 }  // namespace
