@@ -9,6 +9,7 @@
 #include "brumelin.h"
 #include "encoder.h"
 #include "firewall.h"
+#include "grabcut.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -68,12 +69,10 @@ std::optional<cv::Mat> segment_mask(const cv::Mat& rgba16, float x, float y) {
     const double f = static_cast<double>(kSegmentLongEdge) / long_edge;
     cv::resize(bgr, bgr, cv::Size(), f, f, cv::INTER_AREA);
   }
-  cv::Mat labels = cv::Mat::zeros(bgr.size(), CV_8UC1);
-  cv::Mat background_model, foreground_model;
+  cv::Mat labels;
   try {
     const FreshRandomState fresh;
-    cv::grabCut(bgr, labels, grabcut_rect(bgr.size(), x, y), background_model, foreground_model,
-                kGrabCutIterations, cv::GC_INIT_WITH_RECT);
+    labels = grabcut_labels(bgr, grabcut_rect(bgr.size(), x, y), kGrabCutIterations);
   } catch (const cv::Exception&) {
     return std::nullopt;
   }
