@@ -59,18 +59,105 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
   return data;
 }
 
-cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
-  const std::vector<uint8_t> bytes = read_whole_file(path);
-  if (bytes.empty()) return {};
+namespace {
+
+// The whole file when it may be decoded; empty when it cannot be read or its
+// header declares an absurd size (`refusal` then says why).
+std::vector<uint8_t> read_decodable(const std::string& path, std::string* refusal) {
+  std::vector<uint8_t> bytes = read_whole_file(path);
+  if (bytes.empty()) return bytes;
   if (std::string why = size_refusal(bytes); !why.empty()) {
     if (refusal) *refusal = std::move(why);
     return {};
   }
+  return bytes;
+}
+
+cv::Mat imdecode_or_empty(const std::vector<uint8_t>& bytes, int flag) {
   try {
     return cv::imdecode(bytes, flag);
   } catch (const cv::Exception&) {
     return {};  // some codecs throw on damaged data instead of returning nothing
   }
+}
+
+int64_t ceil_div(int64_t value, int divisor) { return (value + divisor - 1) / divisor; }
+
+// libjpeg's scaled decoding: its inverse DCT yields 1/2, 1/4 or 1/8 of the
+// pixels directly, at a fraction of the cost of decoding them all. The
+// other codecs would decode in full and shrink with a cruder filter.
+int reduced_flag(int flag, int divisor) {
+  const bool grey = flag == cv::IMREAD_GRAYSCALE;
+  switch (divisor) {
+    case 2: return grey ? cv::IMREAD_REDUCED_GRAYSCALE_2 : cv::IMREAD_REDUCED_COLOR_2;
+    case 4: return grey ? cv::IMREAD_REDUCED_GRAYSCALE_4 : cv::IMREAD_REDUCED_COLOR_4;
+    case 8: return grey ? cv::IMREAD_REDUCED_GRAYSCALE_8 : cv::IMREAD_REDUCED_COLOR_8;
+    default: return flag;
+  }
+}
+
+bool is_jpeg(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+// The reduced picture keeps at least twice the capped size, so the area
+// shrink that follows still averages several pixels into each: one step
+// less leaves edges visibly harder than the full decode's shrink.
+constexpr int kReducedHeadroom = 2;
+
+// The strongest reduction that leaves enough of the long edge. The reduced
+// picture's proportions must still show whether the orientation tag turned
+// it a quarter (a nearly square photo can come out square).
+int jpeg_divisor(const DeclaredSize& size, int cap) {
+  for (const int divisor : {8, 4, 2}) {
+    const int64_t w = ceil_div(size.width, divisor), h = ceil_div(size.height, divisor);
+    if (std::max(w, h) >= kReducedHeadroom * cap && (w != h || size.width == size.height))
+      return divisor;
+  }
+  return 1;
+}
+
+// The size cap_long_edge gives a picture of `size`, reckoned the way
+// cv::resize reckons it from a factor.
+cv::Size capped_size(int64_t width, int64_t height, int cap) {
+  const double f = static_cast<double>(cap) / static_cast<double>(std::max(width, height));
+  return {cv::saturate_cast<int>(static_cast<double>(width) * f),
+          cv::saturate_cast<int>(static_cast<double>(height) * f)};
+}
+
+// A JPEG decoded at 1/divisor, shrunk to the size of the whole picture
+// capped; empty when the decoder's size is not the one expected.
+cv::Mat shrink_reduced(const cv::Mat& reduced, const DeclaredSize& full, int divisor, int cap) {
+  const cv::Size stored(static_cast<int>(ceil_div(full.width, divisor)),
+                        static_cast<int>(ceil_div(full.height, divisor)));
+  cv::Size target = capped_size(full.width, full.height, cap);
+  if (reduced.size() != stored) {
+    if (reduced.size() != cv::Size(stored.height, stored.width)) return {};
+    std::swap(target.width, target.height);  // turned upright by its orientation tag
+  }
+  if (reduced.size() == target) return reduced;
+  cv::Mat out;
+  cv::resize(reduced, out, target, 0, 0, cv::INTER_AREA);
+  return out;
+}
+
+}  // namespace
+
+cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
+  return imdecode_or_empty(read_decodable(path, refusal), flag);
+}
+
+cv::Mat decode_capped(const std::string& path, int flag, int cap) {
+  const std::vector<uint8_t> bytes = read_decodable(path, nullptr);
+  if (bytes.empty()) return {};
+  const std::optional<DeclaredSize> size = is_jpeg(bytes) ? declared_size(bytes) : std::nullopt;
+  const int divisor = size ? jpeg_divisor(*size, cap) : 1;
+  if (divisor > 1) {
+    const cv::Mat reduced = imdecode_or_empty(bytes, reduced_flag(flag, divisor));
+    if (reduced.empty()) return reduced;
+    if (cv::Mat out = shrink_reduced(reduced, *size, divisor, cap); !out.empty()) return out;
+  }
+  return cap_long_edge(imdecode_or_empty(bytes, flag), cap);
 }
 
 namespace {

@@ -53,10 +53,8 @@ int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
 
 int32_t load_hash_source(const std::string& path, cv::Mat& grey) {
   if (!is_ordinary_image(path)) return load_raw_preview_grey(path, grey);
-  const cv::Mat decoded = decode_file(path, cv::IMREAD_GRAYSCALE);
-  if (decoded.empty()) return -1;
-  grey = cap_long_edge(decoded, kHashPreShrinkLongEdge);
-  return 0;
+  grey = decode_capped(path, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge);
+  return grey.empty() ? -1 : 0;
 }
 
 }  // namespace brumelin

@@ -9,6 +9,7 @@
 #include "brumelin.h"
 #include "encoder.h"
 #include "firewall.h"
+#include "grabcut.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -29,6 +30,21 @@ void clean_binary_mask(cv::Mat& mask) {
   cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, ellipse);
   cv::morphologyEx(mask, mask, cv::MORPH_OPEN, ellipse);
 }
+
+// GrabCut seeds its colour models by k-means from the thread's random
+// generator, and the masks it settles on differ visibly with the seed. Each
+// segmentation starts from the generator's initial state, so a photo gives
+// the same mask every time; the thread's own sequence goes on afterwards.
+class FreshRandomState {
+ public:
+  FreshRandomState() : saved_(cv::theRNG().state) { cv::theRNG().state = cv::RNG().state; }
+  ~FreshRandomState() { cv::theRNG().state = saved_; }
+  FreshRandomState(const FreshRandomState&) = delete;
+  FreshRandomState& operator=(const FreshRandomState&) = delete;
+
+ private:
+  uint64_t saved_;
+};
 
 int hint_centre(int extent, float hint) {
   return hint >= 0 ? static_cast<int>(static_cast<float>(extent) * hint) : extent / 2;
@@ -53,11 +69,10 @@ std::optional<cv::Mat> segment_mask(const cv::Mat& rgba16, float x, float y) {
     const double f = static_cast<double>(kSegmentLongEdge) / long_edge;
     cv::resize(bgr, bgr, cv::Size(), f, f, cv::INTER_AREA);
   }
-  cv::Mat labels = cv::Mat::zeros(bgr.size(), CV_8UC1);
-  cv::Mat background_model, foreground_model;
+  cv::Mat labels;
   try {
-    cv::grabCut(bgr, labels, grabcut_rect(bgr.size(), x, y), background_model, foreground_model,
-                kGrabCutIterations, cv::GC_INIT_WITH_RECT);
+    const FreshRandomState fresh;
+    labels = grabcut_labels(bgr, grabcut_rect(bgr.size(), x, y), kGrabCutIterations);
   } catch (const cv::Exception&) {
     return std::nullopt;
   }

@@ -52,9 +52,9 @@ std::vector<uint8_t> encode_jpeg(const cv::Mat& bgr, int quality) {
 }
 
 int32_t ordinary_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
-  const cv::Mat bgr = decode_file(path, cv::IMREAD_COLOR);
+  const cv::Mat bgr = decode_capped(path, cv::IMREAD_COLOR, kThumbnailLongEdge);
   if (bgr.empty()) return -1;
-  jpeg = encode_jpeg(cap_long_edge(bgr, kThumbnailLongEdge), kOrdinaryThumbnailQuality);
+  jpeg = encode_jpeg(bgr, kOrdinaryThumbnailQuality);
   return 0;
 }
 

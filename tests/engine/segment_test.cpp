@@ -12,6 +12,7 @@
 
 #include "brumelin.h"
 #include "context.h"
+#include "grabcut.h"
 #include "render.h"
 
 namespace {
@@ -254,5 +255,51 @@ TEST(SegmentPhoto, OrdinaryImageIsSegmentedFromItsSource) {
   EXPECT_EQ(ctx->mask.rows, brumelin_get_height(ctx));
   brumelin_destroy_context(ctx);
 }
+
+// GrabCut's colour models start from random k-means centres; a photo
+// segmented again (the subject panel's button pressed twice) must not come
+// out with a different subject. This photo's mask moved by thousands of
+// pixels between two runs when each drew on the thread's running sequence.
+TEST(SegmentPhoto, SamePhotoGivesTheSameMaskEveryTime) {
+  EngineContext* ctx = brumelin_create_context();
+  const std::string path = std::string(BRUMELIN_PHOTOS) + "/jpeg/sony_dsc-hx5v_gps.jpg";
+  ASSERT_EQ(brumelin_load_arw(ctx, path.c_str(), 1), 0);
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  const cv::Mat first = ctx->mask.clone();
+  ASSERT_EQ(brumelin_segment_subject(ctx, -1, -1), 0);
+  EXPECT_EQ(cv::countNonZero(first != ctx->mask), 0);
+  brumelin_destroy_context(ctx);
+}
+
+// The engine's GrabCut cuts a smaller graph than OpenCV's but must find the
+// same subject: the same colour models, the same minimum cut. The palette
+// graphic has components of one flat colour, the edge case of the models.
+class SameSubjectAsOpenCv : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SameSubjectAsOpenCv, OnSamplePhotos) {
+  cv::Mat bgr = cv::imread(std::string(BRUMELIN_PHOTOS) + "/" + GetParam(), cv::IMREAD_COLOR);
+  ASSERT_FALSE(bgr.empty());
+  const double f = 512.0 / std::max(bgr.cols, bgr.rows);
+  if (f < 1) cv::resize(bgr, bgr, cv::Size(), f, f, cv::INTER_AREA);
+  const cv::Rect rect = brumelin::grabcut_rect(bgr.size(), -1, -1);
+  const cv::RNG initial = cv::theRNG();
+
+  cv::Mat reference = cv::Mat::zeros(bgr.size(), CV_8UC1), background_model, foreground_model;
+  cv::grabCut(bgr, reference, rect, background_model, foreground_model, 5, cv::GC_INIT_WITH_RECT);
+  cv::theRNG() = initial;
+  const cv::Mat labels = brumelin::grabcut_labels(bgr, rect, 5);
+
+  const cv::Mat ours = (labels & 1) != 0, theirs = (reference & 1) != 0;
+  const int joint = cv::countNonZero(ours | theirs);
+  ASSERT_GT(joint, 0);
+  // Measured: identical on every sample photo.
+  EXPECT_GE(static_cast<double>(cv::countNonZero(ours & theirs)) / joint, 0.98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, SameSubjectAsOpenCv,
+                         ::testing::Values("jpeg/sony_dsc-hx5v_gps.jpg",
+                                           "jpeg/olympus_em1ii_bracket_1.jpg",
+                                           "other/nikon_p6000_derived.bmp",
+                                           "other/png_exif_chunk_after_idat.png"));
 
 }  // namespace

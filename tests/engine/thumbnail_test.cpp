@@ -75,12 +75,16 @@ struct OrdinaryThumbCase {
   const char* name;
   int width, height;
   int thumb_width, thumb_height;
+  // A JPEG many times the thumbnail's size is decoded at a reduced scale:
+  // its pixels come close to the full decode's instead of matching it.
+  bool reduced = false;
 };
 
 class OrdinaryThumbnail : public ::testing::TestWithParam<OrdinaryThumbCase> {};
 
 // The thumbnail is the area-shrunk picture encoded at quality 75: an
-// independent encode of the expected pixels must give the same bytes.
+// independent encode of the expected pixels must give the same bytes, or
+// nearly the same picture where the decoder reduced the JPEG.
 TEST_P(OrdinaryThumbnail, ShrinksToTheLongEdgeAndEncodesAtQuality75) {
   const OrdinaryThumbCase& c = GetParam();
   ScratchDir dir;
@@ -101,12 +105,19 @@ TEST_P(OrdinaryThumbnail, ShrinksToTheLongEdgeAndEncodesAtQuality75) {
   }
   std::vector<uint8_t> reference;
   cv::imencode(".jpg", expected, reference, {cv::IMWRITE_JPEG_QUALITY, 75});
-  EXPECT_EQ(t.bytes, reference);
+  if (!c.reduced) {
+    EXPECT_EQ(t.bytes, reference);
+    return;
+  }
+  cv::Mat diff;
+  cv::absdiff(thumb, decode_jpeg(reference), diff);
+  const cv::Scalar mean = cv::mean(diff);
+  EXPECT_LE((mean[0] + mean[1] + mean[2]) / 3, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, OrdinaryThumbnail,
-    ::testing::Values(OrdinaryThumbCase{"big.jpg", 4000, 3000, 160, 120},
+    ::testing::Values(OrdinaryThumbCase{"big.jpg", 4000, 3000, 160, 120, true},
                       OrdinaryThumbCase{"small.png", 100, 80, 100, 80},
                       OrdinaryThumbCase{"tall.TIFF", 300, 600, 80, 160},
                       OrdinaryThumbCase{"edge.bmp", 160, 40, 160, 40},
