@@ -59,6 +59,7 @@ Matrix perspective_source(cv::Size frame, float perspective_h, float perspective
 // A coordinate outside 0 ... n - 1 folded back the way the warps' border
 // folds pixels (...cba|abc...), about the outer edges of the end pixels.
 double fold(double v, int n) {
+  if (v >= -0.5 && v < n - 0.5) return v;  // inside: most pixels, no division
   const double period = 2.0 * n;
   double t = std::fmod(v + 0.5, period);
   if (t < 0) t += period;
