@@ -29,6 +29,10 @@ void BufferPool::trim() {
   for (Entry& e : entries_) e.taken = false;
 }
 
+void BufferPool::clear() {
+  std::erase_if(entries_, [](const Entry& e) { return unshared(e.mat); });
+}
+
 PoolScope::PoolScope(BufferPool& pool) : previous_(current) { current = &pool; }
 
 PoolScope::~PoolScope() { current = previous_; }

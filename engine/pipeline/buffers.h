@@ -17,6 +17,8 @@ class BufferPool {
   // Lets go of the buffers nobody took since the last call, so that a photo
   // of another size does not keep the old ones alive.
   void trim();
+  // Lets go of every buffer nobody else holds.
+  void clear();
 
  private:
   struct Entry {

@@ -199,5 +199,7 @@ void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
   pool.trim();
 }
 
+void release_develop_buffers() { run_buffers().clear(); }
+
 
 }  // namespace brumelin

@@ -163,6 +163,9 @@ TEST(DevelopThreads, ReusedBuffersGiveWhatFreshMemoryGives) {
   EXPECT_TRUE(test::identical(last, expected));
   develop_image(source, p, last);  // into its own previous buffer
   EXPECT_TRUE(test::identical(last, expected));
+  release_develop_buffers();
+  develop_image(source, p, last);
+  EXPECT_TRUE(test::identical(last, expected));
 }
 
 }  // namespace
