@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include "pipeline/buffers.h"
 #include "pipeline/stages.h"
 
 namespace {
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
          brumelin::apply_noise_reduction(m, p);
          brumelin::apply_sharpening(m, p);
        }}};
+  // The stages' scratch planes come from a pool, as in a develop run.
+  brumelin::BufferPool pool;
+  const brumelin::PoolScope scope(pool);
   std::printf("%d x %d, %d threads, median of %d runs\n%-16s %8s %8s\n", image.cols, image.rows,
               cv::getNumThreads(), kRuns, "stage", "wall ms", "cpu ms");
   for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 //   photo: any image OpenCV reads, resized to 2000 x 1333; without it (or
 //          with "") a synthetic picture of gradients and noise is used.
 //   runs:  timed runs per edit, 15 by default.
-// Exits with 1 when a median total misses its target (15, 60, 350 ms on two
-// cores); only meaningful on an otherwise idle machine.
+// Exits with 1 when a median total (wall clock) misses its target (10, 40,
+// 350 ms on two cores); only meaningful on an otherwise idle machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
   const cv::Mat source = brumelin::to_image_buffer(rgb);
   std::printf("develop_image on %d x %d, %d threads\n", source.cols, source.rows,
               cv::getNumThreads());
-  bool ok = run_case("(a) defaults", defaults(), source, runs, 15);
-  ok &= run_case("(b) typical edit", typical_edit(), source, runs, 60);
+  bool ok = run_case("(a) defaults", defaults(), source, runs, 10);
+  ok &= run_case("(b) typical edit", typical_edit(), source, runs, 40);
   ok &= run_case("(c) every stage", every_stage(), source, runs, 350);
   return ok ? 0 : 1;
 }

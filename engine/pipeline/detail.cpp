@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pipeline/blur.h"
+#include "pipeline/buffers.h"
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
@@ -25,7 +26,7 @@ namespace brumelin {
 namespace {
 
 cv::Mat luminance_plane(cv::Mat& img) {
-  cv::Mat y(img.size(), CV_32F);
+  cv::Mat y = scratch(img.size(), CV_32F);
   for_each_row(img, [&y](float* px, int cols, int row) {
     float* out = y.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) out[x] = luminance(px[0], px[1], px[2]);
@@ -58,6 +59,8 @@ void apply_clarity_texture(cv::Mat& img, const DevelopParams& p) {
   // ran, so texture does not sharpen what clarity just added.
   cv::Mat y = luminance_plane(img);
   cv::Mat coarse, fine;
+  if (p.clarity != 0) coarse = scratch(y.size(), CV_32F);
+  if (p.texture != 0) fine = scratch(y.size(), CV_32F);
   if (p.clarity != 0) gaussian_blur(y, coarse, cv::Size(), 20.0);
   if (p.texture != 0) gaussian_blur(y, fine, cv::Size(), 3.0);
   const float k_clarity = p.clarity / 100.0f * 0.3f;
@@ -81,14 +84,14 @@ int dehaze_patch_size(int width) {
 }
 
 cv::Mat dark_channel(cv::Mat& img, int patch) {
-  cv::Mat minimum(img.size(), CV_32F);
+  cv::Mat minimum = scratch(img.size(), CV_32F);
   for_each_row(img, [&minimum](float* px, int cols, int row) {
     float* out = minimum.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) out[x] = std::min(px[0], std::min(px[1], px[2]));
   });
   // The library runs a rectangle of ones as two separable passes; its default
   // border value for erosion is the largest float, so edges never win.
-  cv::Mat dark;
+  cv::Mat dark = scratch(img.size(), CV_32F);
   cv::erode(minimum, dark, cv::Mat::ones(patch, patch, CV_8U), cv::Point(-1, -1), 1,
             cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
   return dark;
@@ -172,7 +175,7 @@ void apply_dehaze(cv::Mat& img, const DevelopParams& p) {
   for_each_row(transmission, [strength, light](float* t, int cols, int) {
     for (int x = 0; x < cols; ++x) t[x] = 1.0f - strength * t[x] / light;
   });
-  cv::Mat smooth;
+  cv::Mat smooth = scratch(transmission.size(), CV_32F);
   gaussian_blur(transmission, smooth, cv::Size(), 5.0);
   for_each_row(img, [&smooth, light](float* px, int cols, int row) {
     const float* t = smooth.ptr<float>(row);
@@ -201,7 +204,7 @@ namespace {
 void reduce_luminance_noise(cv::Mat& img, float nr_luminance) {
   cv::Mat y = luminance_plane(img);
   const int q = nr_luminance_kernel(nr_luminance);
-  cv::Mat smooth;
+  cv::Mat smooth = scratch(y.size(), CV_32F);
   gaussian_blur(y, smooth, cv::Size(q, q), 0.0);
   const float a = nr_luminance / 100.0f * 0.6f;
   const float keep = 1.0f - a;
@@ -219,7 +222,7 @@ void reduce_luminance_noise(cv::Mat& img, float nr_luminance) {
 // channels are blurred together and alpha is left out of the copy back.
 void reduce_color_noise(cv::Mat& img, float nr_color) {
   const int q = nr_color_kernel(nr_color);
-  cv::Mat blurred;
+  cv::Mat blurred = scratch(img.size(), img.type());
   gaussian_blur(img, blurred, cv::Size(q, q), 0.0);
   for_each_row(img, [&blurred](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);
@@ -242,7 +245,7 @@ void apply_sharpening(cv::Mat& img, const DevelopParams& p) {
   if (!(p.sharpening_amount > 0) || !(p.sharpening_radius > 0) || img.empty()) return;
   const float a = p.sharpening_amount / 150.0f;
   const float threshold = p.sharpening_threshold / 65535.0f;
-  cv::Mat blurred;
+  cv::Mat blurred = scratch(img.size(), img.type());
   gaussian_blur(img, blurred, cv::Size(), p.sharpening_radius);
   for_each_row(img, [&blurred, a, threshold](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context.h"
+#include "pipeline/buffers.h"
 #include "pipeline/geometry.h"
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"
@@ -128,24 +129,40 @@ void stream_rows(cv::Mat in, cv::Mat& out, const std::vector<RowKernel>& kernels
   });
 }
 
-cv::Mat short_image(cv::Size size, int channels) { return cv::Mat(size, CV_16UC(channels)); }
+// The 16-bit result goes into the previous result's buffer when nobody else
+// holds it: a preview refresh then touches no fresh pages at all.
+cv::Mat short_image(cv::Mat& previous, cv::Size size, int channels) {
+  const int type = CV_16UC(channels);
+  if (previous.size() == size && previous.type() == type && previous.u &&
+      previous.u->refcount == 1)
+    return previous;
+  return cv::Mat(size, type);
+}
 
-}  // namespace
+// The working buffers of the last run on this thread. The engine develops on
+// one worker per context, so each keeps the buffers of its own photo size.
+BufferPool& run_buffers() {
+  thread_local BufferPool pool;
+  return pool;
+}
 
-void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
+void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
                    StageObserver* observer) {
-  if (source.empty()) return;
   const std::vector<Step> steps = plan_steps(params, observer == nullptr);
   const bool leading_kernels = !steps.empty() && !steps.front().stage;
+  // The source itself is never written, even when the caller passes it as
+  // the previous result.
+  cv::Mat previous = developed.data == source.data ? cv::Mat() : developed;
+  developed.release();
   cv::Mat out;
   if (steps.size() == (leading_kernels ? 1u : 0u)) {
     // Nothing needs the whole picture: no float image at all.
-    out = short_image(source.size(), source.channels());
+    out = short_image(previous, source.size(), source.channels());
     stream_rows(source, out, leading_kernels ? steps.front().kernels : std::vector<RowKernel>{});
     developed = out;
     return;
   }
-  cv::Mat work(source.size(), CV_32FC(source.channels()));
+  cv::Mat work = scratch(source.size(), CV_32FC(source.channels()));
   size_t next = 0;
   if (leading_kernels)
     stream_rows(source, work, steps[next++].kernels);
@@ -163,12 +180,26 @@ void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
     step.stage->apply(work, params);
     if (observer) observer->after(step.stage->name);
   }
-  out = short_image(work.size(), work.channels());
+  out = short_image(previous, work.size(), work.channels());
   if (trailing_kernels)
     stream_rows(work, out, steps.back().kernels);
   else
     convert_rows(work, out, kToShort);
   developed = out;  // already a 16-bit RGBA ImageBuffer
 }
+
+}  // namespace
+
+void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
+                   StageObserver* observer) {
+  if (source.empty()) return;
+  BufferPool& pool = run_buffers();
+  const PoolScope scope(pool);
+  develop_steps(source, params, developed, observer);
+  pool.trim();
+}
+
+void release_develop_buffers() { run_buffers().clear(); }
+
 
 }  // namespace brumelin

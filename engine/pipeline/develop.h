@@ -35,6 +35,11 @@ struct StageObserver {
 void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
                    StageObserver* observer = nullptr);
 
+// develop_image keeps the working buffers of its last run on the calling
+// thread for the next one; a caller that is done developing for a while (an
+// export about to encode, say) can hand that memory back.
+void release_develop_buffers();
+
 bool curve_is_identity(const CurveList& list);
 
 }  // namespace brumelin

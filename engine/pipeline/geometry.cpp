@@ -2,10 +2,12 @@
 // frame, then crops it; the only stage that may change the image size.
 #include "pipeline/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 #include <optional>
 
+#include "pipeline/buffers.h"
 #include "pipeline/stages.h"
 
 namespace brumelin {
@@ -17,60 +19,101 @@ namespace {
 constexpr int kWarpBorder = cv::BORDER_REFLECT;
 constexpr int kMinCropSide = 11;
 
-void rotate(const cv::Mat& img, cv::Mat& out, float degrees) {
-  const cv::Point2f centre(img.cols * 0.5f, img.rows * 0.5f);
-  cv::warpAffine(img, out, cv::getRotationMatrix2D(centre, degrees, 1.0), img.size(),
-                 cv::INTER_LINEAR, kWarpBorder);
+using Matrix = cv::Matx33d;
+
+Matrix translation(double dx, double dy) { return {1, 0, dx, 0, 1, dy, 0, 0, 1}; }
+
+// Where a pixel of the mirrored frame comes from in the frame before it.
+Matrix mirror(cv::Size frame, bool horizontal, bool vertical) {
+  Matrix m = Matrix::eye();
+  if (horizontal) m(0, 0) = -1, m(0, 2) = frame.width - 1;
+  if (vertical) m(1, 1) = -1, m(1, 2) = frame.height - 1;
+  return m;
 }
 
-void correct_perspective(const cv::Mat& img, cv::Mat& out, float perspective_h,
-                         float perspective_v) {
-  const float w = static_cast<float>(img.cols);
-  const float h = static_cast<float>(img.rows);
+// Where a pixel of the rotated frame comes from in the frame before it.
+Matrix rotation_source(cv::Size frame, float degrees) {
+  const cv::Point2f centre(frame.width * 0.5f, frame.height * 0.5f);
+  cv::Mat inverse;
+  cv::invertAffineTransform(cv::getRotationMatrix2D(centre, degrees, 1.0), inverse);
+  Matrix m = Matrix::eye();
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) m(r, c) = inverse.at<double>(r, c);
+  return m;
+}
+
+// Where a pixel of the keystone-corrected frame comes from in the frame
+// before it.
+Matrix perspective_source(cv::Size frame, float perspective_h, float perspective_v) {
+  const float w = static_cast<float>(frame.width);
+  const float h = static_cast<float>(frame.height);
   const float ph = perspective_h / 100.0f * 0.15f;
   const float pv = perspective_v / 100.0f * 0.15f;
   const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   const cv::Point2f to[4] = {
       {w * ph, h * pv}, {w - w * ph, h * pv}, {w + w * ph, h - h * pv}, {-w * ph, h - h * pv}};
-  cv::warpPerspective(img, out, cv::getPerspectiveTransform(from, to, cv::DECOMP_LU), img.size(),
-                      cv::INTER_LINEAR, kWarpBorder);
+  const cv::Mat forward = cv::getPerspectiveTransform(from, to, cv::DECOMP_LU);
+  return Matrix(forward.ptr<double>()).inv();
 }
 
-// The warps cannot work in place, so they alternate between two buffers. A
-// fresh full-size buffer costs more in page faults than a warp's arithmetic,
-// so the input's own buffer is reused when the caller allows it.
-class FrameBuffers {
- public:
-  FrameBuffers(const cv::Mat& input, bool may_overwrite_input)
-      : current_(input), owned_(may_overwrite_input) {}
+// A coordinate outside 0 ... n - 1 folded back the way the warps' border
+// folds pixels (...cba|abc...), about the outer edges of the end pixels.
+double fold(double v, int n) {
+  if (v >= -0.5 && v < n - 0.5) return v;  // inside: most pixels, no division
+  const double period = 2.0 * n;
+  double t = std::fmod(v + 0.5, period);
+  if (t < 0) t += period;
+  if (t >= n) t = period - t;
+  return t - 0.5;
+}
 
-  // Both mirrors at once are one pass of the library's flip, which also
-  // works in place (it swaps pixel pairs).
-  void flip(bool horizontal, bool vertical) {
-    const int code = horizontal && vertical ? -1 : (horizontal ? 1 : 0);
-    if (owned_)
-      cv::flip(current_, current_, code);
-    else
-      step([&](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, code); });
+// Keystone after a rotation: the keystone samples the rotated frame, whose
+// uncovered parts are reflections of that frame, not of the photo. So the
+// lookup folds at the rotated frame's edges between the two steps, and the
+// sampling maps are worked out per pixel, band by band to stay in cache.
+void warp_twice_sampled_once(const cv::Mat& img, cv::Mat& out, const Matrix& rotated_to_source,
+                             const Matrix& kept_to_rotated) {
+  const cv::Size frame = img.size();
+  const Matrix& k = kept_to_rotated;
+  const Matrix& r = rotated_to_source;
+  remap_in_bands(img, out, [&](int y, float* mx, float* my) {
+    const double v = y;
+    for (int u = 0; u < out.cols; ++u) {
+      const double w = k(2, 0) * u + k(2, 1) * v + k(2, 2);
+      const double qx = fold((k(0, 0) * u + k(0, 1) * v + k(0, 2)) / w, frame.width);
+      const double qy = fold((k(1, 0) * u + k(1, 1) * v + k(1, 2)) / w, frame.height);
+      mx[u] = static_cast<float>(r(0, 0) * qx + r(0, 1) * qy + r(0, 2));
+      my[u] = static_cast<float>(r(1, 0) * qx + r(1, 1) * qy + r(1, 2));
+    }
+  });
+}
+
+// Mirrors, rotation, keystone and crop as one sampling pass: each kept pixel
+// of the final frame is looked up where the steps one after another would
+// have taken it from, and interpolated once instead of once per warp. Only
+// the kept rectangle is computed.
+cv::Mat warp_once(const cv::Mat& img, const DevelopParams& p, const cv::Rect& kept) {
+  const cv::Size frame = img.size();
+  Matrix to_source = mirror(frame, p.flip_h != 0, p.flip_v != 0);
+  if (p.rotation != 0) to_source = to_source * rotation_source(frame, p.rotation);
+  const bool keystone = p.perspective_h != 0 || p.perspective_v != 0;
+  Matrix kept_to_frame = translation(kept.x, kept.y);
+  if (keystone)
+    kept_to_frame = perspective_source(frame, p.perspective_h, p.perspective_v) * kept_to_frame;
+  cv::Mat out = scratch(kept.size(), img.type());
+  constexpr int kFlags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
+  if (keystone && p.rotation != 0) {
+    warp_twice_sampled_once(img, out, to_source, kept_to_frame);
+  } else if (keystone) {
+    cv::warpPerspective(img, out, cv::Mat(to_source * kept_to_frame), kept.size(), kFlags,
+                        kWarpBorder);
+  } else {
+    const Matrix m = to_source * kept_to_frame;
+    const cv::Matx23d affine(m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2));
+    cv::warpAffine(img, out, cv::Mat(affine), kept.size(), kFlags, kWarpBorder);
   }
-
-  template <class Step>
-  void step(Step&& warp) {
-    cv::Mat out = spare_;  // empty until a buffer of ours is free
-    warp(current_, out);
-    spare_ = owned_ ? current_ : cv::Mat();
-    current_ = out;
-    owned_ = true;
-  }
-
-  const cv::Mat& current() const { return current_; }
-  bool owned() const { return owned_; }
-
- private:
-  cv::Mat current_;
-  cv::Mat spare_;
-  bool owned_;
-};
+  return out;
+}
 
 // Integer part of `v`, limited to 0..limit; NaN and out-of-range settings
 // must not reach the float-to-int conversion.
@@ -93,6 +136,22 @@ std::optional<cv::Rect> crop_rect(const CropRect& c, cv::Size frame) {
 
 }  // namespace
 
+void remap_in_bands(const cv::Mat& img, cv::Mat& out, const MapRows& fill) {
+  constexpr int kBand = 32;
+  cv::parallel_for_(cv::Range(0, (out.rows + kBand - 1) / kBand), [&](const cv::Range& bands) {
+    cv::Mat map_x(kBand, out.cols, CV_32FC1);
+    cv::Mat map_y(kBand, out.cols, CV_32FC1);
+    for (int b = bands.start; b < bands.end; ++b) {
+      const int y0 = b * kBand;
+      const int rows = std::min(kBand, out.rows - y0);
+      for (int i = 0; i < rows; ++i) fill(y0 + i, map_x.ptr<float>(i), map_y.ptr<float>(i));
+      cv::Mat band = out.rowRange(y0, y0 + rows);
+      cv::remap(img, band, map_x.rowRange(0, rows), map_y.rowRange(0, rows), cv::INTER_LINEAR,
+                kWarpBorder);
+    }
+  });
+}
+
 bool distortion_active(const DevelopParams& p) { return p.distortion != 0; }
 
 bool geometry_active(const DevelopParams& p) {
@@ -102,20 +161,21 @@ bool geometry_active(const DevelopParams& p) {
 }
 
 cv::Mat transform_geometry(const cv::Mat& img, const DevelopParams& p, bool may_overwrite_input) {
-  FrameBuffers frame(img, may_overwrite_input);
-  if (p.flip_h != 0 || p.flip_v != 0) frame.flip(p.flip_h != 0, p.flip_v != 0);
-  if (p.rotation != 0)
-    frame.step([&](const cv::Mat& in, cv::Mat& out) { rotate(in, out, p.rotation); });
-  if (p.perspective_h != 0 || p.perspective_v != 0)
-    frame.step([&](const cv::Mat& in, cv::Mat& out) {
-      correct_perspective(in, out, p.perspective_h, p.perspective_v);
-    });
-  const cv::Mat& out = frame.current();
+  const std::optional<cv::Rect> crop = crop_rect(p.crop, img.size());
+  if (p.rotation != 0 || p.perspective_h != 0 || p.perspective_v != 0)
+    return warp_once(img, p, crop.value_or(cv::Rect(cv::Point(), img.size())));
+  cv::Mat out = img;
+  if (p.flip_h != 0 || p.flip_v != 0) {
+    // Both mirrors at once are one pass of the library's flip, which also
+    // works in place (it swaps pixel pairs).
+    const int code = p.flip_h != 0 && p.flip_v != 0 ? -1 : (p.flip_h != 0 ? 1 : 0);
+    if (!may_overwrite_input) out = scratch(img.size(), img.type());
+    cv::flip(img, out, code);
+  }
+  if (!crop) return out;
   // The later stages work on a window into our own buffer as well as on a
   // copy; the caller's buffer is never handed back as a window.
-  if (auto rect = crop_rect(p.crop, out.size()))
-    return frame.owned() ? out(*rect) : out(*rect).clone();
-  return out;
+  return out.data != img.data || may_overwrite_input ? out(*crop) : out(*crop).clone();
 }
 
 void apply_geometry(cv::Mat& img, const DevelopParams& p) {

@@ -3,6 +3,7 @@
 // must stay registered with the developed image, such as the subject mask.
 #pragma once
 
+#include <functional>
 #include <opencv2/core.hpp>
 
 #include "develop_params.h"
@@ -16,6 +17,15 @@ namespace brumelin {
 cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p);
 
 bool distortion_active(const DevelopParams& p);
+
+// Fills the sampling maps of output row y: where each of its pixels comes
+// from in the input.
+using MapRows = std::function<void(int y, float* map_x, float* map_y)>;
+
+// Remaps `img` into the preallocated `out` (bilinear, reflected border), the
+// maps made and used one band of rows at a time, so they stay in cache
+// instead of costing two more full-size planes.
+void remap_in_bands(const cv::Mat& img, cv::Mat& out, const MapRows& fill);
 bool geometry_active(const DevelopParams& p);
 
 // Returns a new matrix and leaves `img` alone.

@@ -6,8 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "pipeline/buffers.h"
 #include "pipeline/colour.h"
 #include "pipeline/geometry.h"
+#include "pipeline/hsl_lanes.h"
+#include "pipeline/kernels.h"
 #include "pipeline/rows.h"
 #include "pipeline/stages.h"
 
@@ -31,7 +34,8 @@ void fit_to_size(cv::Mat& plane, int w, int h) {
   const int dst_x = plane.cols < w ? (w - plane.cols) / 2 : 0;
   const int dst_y = plane.rows < h ? (h - plane.rows) / 2 : 0;
   const cv::Size overlap(std::min(plane.cols, w), std::min(plane.rows, h));
-  cv::Mat framed = cv::Mat::zeros(h, w, plane.type());
+  cv::Mat framed = scratch(cv::Size(w, h), plane.type());
+  framed.setTo(0);
   plane(cv::Rect(cv::Point(src_x, src_y), overlap))
       .copyTo(framed(cv::Rect(cv::Point(dst_x, dst_y), overlap)));
   plane = framed;
@@ -40,7 +44,7 @@ void fit_to_size(cv::Mat& plane, int w, int h) {
 cv::Mat scaled_about_centre(const cv::Mat& plane, float factor) {
   const cv::Size size(static_cast<int>(std::lround(plane.cols * factor)),
                       static_cast<int>(std::lround(plane.rows * factor)));
-  cv::Mat scaled;
+  cv::Mat scaled = scratch(size, plane.type());
   cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
   fit_to_size(scaled, plane.cols, plane.rows);
   return scaled;
@@ -51,7 +55,7 @@ cv::Mat scaled_about_centre(const cv::Mat& plane, float factor) {
 class ChromaticAberration {
  public:
   ChromaticAberration(const cv::Mat& img, float ca_correction)
-      : red_(img.size(), CV_32FC1), blue_(img.size(), CV_32FC1) {
+      : red_(scratch(img.size(), CV_32FC1)), blue_(scratch(img.size(), CV_32FC1)) {
     const float s = ca_correction / 100.0f * 0.003f;
     // One pass out of the interleaved image (the library's channel mixing
     // is scalar and strided); the way back is part of the caller's row pass.
@@ -101,27 +105,23 @@ class LensVignette {
 };
 
 // Fringes are purple-to-magenta or green edges; only their saturation drops.
-class Defringe {
- public:
-  explicit Defringe(float amount)
-      : threshold_((1.0f - amount / 100.0f) * 0.5f), keep_(1.0f - amount / 100.0f * 0.5f) {}
-
-  void row(float* px, int cols) const {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
-      if (!fringe_hue(hsl.h) || !(hsl.s > threshold_)) continue;
-      const Rgb rgb = hsl_to_rgb(hsl.h, hsl.s * keep_, hsl.l);
-      px[0] = rgb.r;
-      px[1] = rgb.g;
-      px[2] = rgb.b;
-    }
-  }
-
- private:
-  static bool fringe_hue(float h) { return (h > 0.65f && h < 0.85f) || (h > 0.25f && h < 0.4f); }
-
-  float threshold_, keep_;
-};
+RowKernel defringe_kernel(float amount) {
+  const float threshold = (1.0f - amount / 100.0f) * 0.5f;
+  const float keep = 1.0f - amount / 100.0f * 0.5f;
+  return lanes::pixel_kernel([threshold, keep](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    using lanes::k;
+    const lanes::HslOf<T> hsl = lanes::to_hsl(r, g, b);
+    const auto purple = (hsl.h > k<T>(0.65f)) & (hsl.h < k<T>(0.85f));
+    const auto green = (hsl.h > k<T>(0.25f)) & (hsl.h < k<T>(0.4f));
+    const auto fringe = (purple | green) & (hsl.s > k<T>(threshold));
+    T nr, ng, nb;
+    lanes::to_rgb(hsl.h, hsl.s * k<T>(keep), hsl.l, nr, ng, nb);
+    r = lanes::select(fringe, nr, r);
+    g = lanes::select(fringe, ng, g);
+    b = lanes::select(fringe, nb, b);
+  });
+}
 
 }  // namespace
 
@@ -132,29 +132,13 @@ cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
   const float k = -0.5f * distortion / 100.0f;
   std::vector<float> nx(img.cols);
   for (int x = 0; x < img.cols; ++x) nx[x] = (x - cx) / r;
-  cv::Mat out(img.size(), img.type());
-  // The sampling maps are built and used one band of rows at a time, so they
-  // stay in cache instead of costing two more full-size planes.
-  constexpr int kBand = 32;
-  cv::parallel_for_(cv::Range(0, (img.rows + kBand - 1) / kBand), [&](const cv::Range& bands) {
-    cv::Mat map_x(kBand, img.cols, CV_32FC1);
-    cv::Mat map_y(kBand, img.cols, CV_32FC1);
-    for (int b = bands.start; b < bands.end; ++b) {
-      const int y0 = b * kBand;
-      const int rows = std::min(kBand, img.rows - y0);
-      for (int i = 0; i < rows; ++i) {
-        float* mx = map_x.ptr<float>(i);
-        float* my = map_y.ptr<float>(i);
-        const float ny = (static_cast<float>(y0 + i) - cy) / r;
-        for (int x = 0; x < img.cols; ++x) {
-          const float f = (nx[x] * nx[x] + ny * ny) * k + 1.0f;
-          mx[x] = f * nx[x] * r + cx;
-          my[x] = f * ny * r + cy;
-        }
-      }
-      cv::Mat band = out.rowRange(y0, y0 + rows);
-      cv::remap(img, band, map_x.rowRange(0, rows), map_y.rowRange(0, rows), cv::INTER_LINEAR,
-                cv::BORDER_REFLECT);
+  cv::Mat out = scratch(img.size(), img.type());
+  remap_in_bands(img, out, [&](int y, float* mx, float* my) {
+    const float ny = (static_cast<float>(y) - cy) / r;
+    for (int x = 0; x < img.cols; ++x) {
+      const float f = (nx[x] * nx[x] + ny * ny) * k + 1.0f;
+      mx[x] = f * nx[x] * r + cx;
+      my[x] = f * ny * r + cy;
     }
   });
   return out;
@@ -164,17 +148,17 @@ void apply_lens_corrections(cv::Mat& img, const DevelopParams& p) {
   if (distortion_active(p)) img = correct_distortion(img, p.distortion);
   std::optional<ChromaticAberration> aberration;
   std::optional<LensVignette> vignette;
-  std::optional<Defringe> fringes;
+  RowKernel fringes;
   if (p.ca_correction > 0) aberration.emplace(img, p.ca_correction);
   if (p.lens_vignette > 0) vignette.emplace(img.size(), p.lens_vignette);
-  if (p.defringe > 0) fringes.emplace(p.defringe);
+  if (p.defringe > 0) fringes = defringe_kernel(p.defringe);
   if (!aberration && !vignette && !fringes) return;
   // The per-pixel steps share one pass, each pixel still going through them
   // in their order.
   for_each_row(img, [&](float* px, int cols, int y) {
     if (aberration) aberration->row(px, cols, y);
     if (vignette) vignette->row(px, cols, y);
-    if (fringes) fringes->row(px, cols);
+    if (fringes) fringes(px, cols);
   });
 }
 

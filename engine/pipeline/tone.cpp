@@ -3,6 +3,8 @@
 // S-shaped contrast around mid-grey.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "pipeline/kernels.h"
 #include "pipeline/lanes.h"
@@ -67,19 +69,84 @@ void apply_brightness(cv::Mat& img, const DevelopParams& p) {
 
 namespace {
 
-float shadow_exponent(float y, float s) {
-  const float u = (0.55f - y) / 0.55f;
-  const float d = u * u * s * 1.2f + 1.0f;
-  float q = d <= 0.0f ? 3.0f : 1.0f / d;
-  if (q >= 3.0f) q = 3.0f;
-  return std::max(q, 0.3f);
+// y^q for 0 < y < 1 as 2^(q log2 y), with the same operations on a float and
+// on four lanes, so that a pixel's value does not depend on where it lies in
+// its row. Within a few units in the last place of the library's pow.
+float bits_as_float(std::int32_t v) {
+  float f;
+  std::memcpy(&f, &v, sizeof f);
+  return f;
+}
+std::int32_t float_bits(float f) {
+  std::int32_t v;
+  std::memcpy(&v, &f, sizeof v);
+  return v;
 }
 
-float highlight_factor(float y, float h) {
-  const float u = (y - 0.45f) / 0.55f;
-  float f = u * u * h * 0.5f + 1.0f;
-  if (f >= 2.0f) f = 2.0f;
-  return std::max(f, 0.3f);
+// Splits a positive normal y into m * 2^e with m in [sqrt(1/2), sqrt(2)).
+void split_exponent(float y, float& m, float& e) {
+  const std::int32_t bits = float_bits(y);
+  m = bits_as_float((bits & 0x007FFFFF) | 0x3F800000);
+  e = static_cast<float>((bits >> 23) - 127);
+  const bool high = m > 1.41421356f;
+  m = high ? m * 0.5f : m;
+  e = high ? e + 1.0f : e;
+}
+
+// f * 2^n for a whole n in -126 ... 127.
+float scale_pow2(float f, float n) {
+  return f * bits_as_float((static_cast<std::int32_t>(n) + 127) << 23);
+}
+
+#if CV_SIMD128
+void split_exponent(const lanes::Vec& y, lanes::Vec& m, lanes::Vec& e) {
+  const cv::v_int32x4 bits = cv::v_reinterpret_as_s32(y);
+  m = cv::v_reinterpret_as_f32((bits & cv::v_setall_s32(0x007FFFFF)) |
+                               cv::v_setall_s32(0x3F800000));
+  e = cv::v_cvt_f32(cv::v_shr<23>(bits) - cv::v_setall_s32(127));
+  const lanes::Vec high = m > lanes::k<lanes::Vec>(1.41421356f);
+  m = lanes::select(high, m * lanes::k<lanes::Vec>(0.5f), m);
+  e = lanes::select(high, e + lanes::k<lanes::Vec>(1.0f), e);
+}
+
+lanes::Vec scale_pow2(const lanes::Vec& f, const lanes::Vec& n) {
+  const cv::v_int32x4 exponent = cv::v_trunc(n) + cv::v_setall_s32(127);
+  return f * cv::v_reinterpret_as_f32(cv::v_shl<23>(exponent));
+}
+#endif
+
+template <class T>
+T power(const T& y, const T& q) {
+  using lanes::k;
+  T m, e;
+  split_exponent(y, m, e);
+  // ln(1 + x) on [sqrt(1/2) - 1, sqrt(2) - 1], the polynomial of the Cephes
+  // library's logf.
+  const T x = m - k<T>(1.0f);
+  const T x2 = x * x;
+  T poly = k<T>(7.0376836292e-2f);
+  for (float c : {-1.1514610310e-1f, 1.1676998740e-1f, -1.2420140846e-1f, 1.4249322787e-1f,
+                  -1.6668057665e-1f, 2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f})
+    poly = poly * x + k<T>(c);
+  const T ln = x + (poly * x * x2 - k<T>(0.5f) * x2);
+  const T z = q * (ln * k<T>(1.44269504088896341f) + e);
+  // 2^z = 2^n 2^f with n the nearest whole number (ties to even, as the
+  // vector conversion rounds) and f in [-1/2, 1/2]; n is held to the
+  // exponents a float can scale by (pixels that use the result never leave
+  // them).
+  T n;
+  if constexpr (std::is_same_v<T, float>)
+    n = std::nearbyint(z);
+  else
+    n = cv::v_cvt_f32(cv::v_round(z));
+  n = lanes::min(lanes::max(n, k<T>(-126.0f)), k<T>(127.0f));
+  const T f = (z - n) * k<T>(0.69314718055994531f);  // e^f = 2^(z - n)
+  T expf = k<T>(1.9875691500e-4f);
+  for (float c : {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f,
+                  5.0000001201e-1f})
+    expf = expf * f + k<T>(c);
+  expf = expf * f * f + f + k<T>(1.0f);
+  return lanes::select(q == k<T>(1.0f), y, scale_pow2(expf, n));
 }
 
 }  // namespace
@@ -87,18 +154,35 @@ float highlight_factor(float y, float h) {
 RowKernel highlights_shadows_kernel(const DevelopParams& p) {
   const float s = p.shadows / 100.0f;
   const float h = p.highlights / 100.0f;
-  return [s, h](float* px, int cols) {
-    for (int x = 0; x < cols; ++x, px += 4) {
-      const float y = luminance(px[0], px[1], px[2]);
-      if (y < 1e-6f) continue;
-      float target = y;
-      if (s != 0.0f && y < 0.55f) target = std::pow(y, shadow_exponent(y, s));
-      if (h != 0.0f && y > 0.45f) target = clamp01(highlight_factor(y, h) * target);
-      if (target == y) continue;
-      const float ratio = target / y;
-      for (int c = 0; c < 3; ++c) px[c] = clamp01(px[c] * ratio);
+  return lanes::pixel_kernel([s, h](auto& r, auto& g, auto& b) {
+    using T = std::decay_t<decltype(r)>;
+    using lanes::k;
+    using lanes::select;
+    const T y = lanes::luma(r, g, b);
+    T target = y;
+    if (s != 0.0f) {
+      const T u = (k<T>(0.55f) - y) / k<T>(0.55f);
+      const T d = u * u * k<T>(s) * k<T>(1.2f) + k<T>(1.0f);
+      T q = select(d <= k<T>(0.0f), k<T>(3.0f), k<T>(1.0f) / d);
+      q = select(q >= k<T>(3.0f), k<T>(3.0f), q);
+      q = lanes::max(q, k<T>(0.3f));
+      // Dark pixels are left alone below; keep them out of the logarithm.
+      const T lifted = power(lanes::max(y, k<T>(1e-6f)), q);
+      target = select(y < k<T>(0.55f), lifted, target);
     }
-  };
+    if (h != 0.0f) {
+      const T u = (y - k<T>(0.45f)) / k<T>(0.55f);
+      T f = u * u * k<T>(h) * k<T>(0.5f) + k<T>(1.0f);
+      f = select(f >= k<T>(2.0f), k<T>(2.0f), f);
+      f = lanes::max(f, k<T>(0.3f));
+      target = select(y > k<T>(0.45f), lanes::clamp01(f * target), target);
+    }
+    const auto keep = (y < k<T>(1e-6f)) | (target == y);
+    const T ratio = target / y;
+    r = select(keep, r, lanes::clamp01(r * ratio));
+    g = select(keep, g, lanes::clamp01(g * ratio));
+    b = select(keep, b, lanes::clamp01(b * ratio));
+  });
 }
 
 void apply_highlights_shadows(cv::Mat& img, const DevelopParams& p) {

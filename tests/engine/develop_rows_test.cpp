@@ -3,6 +3,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,86 @@ TEST(DevelopRows, RowByRowEqualsStageByStage) {
     EXPECT_TRUE(test::identical(together, apart)) << c.name;
     EXPECT_EQ(recorder.ran, c.stages) << c.name;
   }
+}
+
+// One line per stage the base case leaves off.
+DevelopParams every_stage() {
+  DevelopParams p = cases()[3].params;
+  p.tone_curve[1] = {{0, 0}, {0.4f, 0.45f}, {1, 1}};
+  p.clarity = 25, p.texture = -15;
+  p.dehaze = 20;
+  p.nr_luminance = 30, p.nr_color = 40;
+  p.sharpening_radius = 1.5f;
+  p.distortion = 12, p.ca_correction = 40, p.lens_vignette = 30, p.defringe = 25;
+  p.flip_h = 1, p.rotation = 4, p.perspective_h = -10, p.perspective_v = 6;
+  p.grain_amount = 20;
+  return p;
+}
+
+cv::Mat structured_source(int rows, int cols) {
+  cv::Mat source(rows, cols, CV_16UC4);
+  cv::randu(source, 0, 65536);
+  cv::GaussianBlur(source, source, cv::Size(), 3.0);  // edges and haze for the detail stages
+  source.forEach<cv::Vec4w>([](cv::Vec4w& px, const int*) { px[3] = 65535; });
+  return source;
+}
+
+// Row splits, blur tiles and the histogram of dehaze all follow the thread
+// count; none of it may show in the picture.
+TEST(DevelopThreads, EveryStageGivesTheSameResultOnAnyThreadCount) {
+  const cv::Mat source = structured_source(157, 233);
+  const DevelopParams p = every_stage();
+  const int saved = cv::getNumThreads();
+  cv::Mat reference;
+  cv::setNumThreads(1);
+  develop_image(source, p, reference);
+  for (int threads : {2, 3, 8}) {
+    cv::setNumThreads(threads);
+    cv::Mat developed;
+    develop_image(source, p, developed);
+    EXPECT_TRUE(test::identical(developed, reference)) << threads << " threads";
+  }
+  cv::setNumThreads(saved);
+}
+
+// The stages one after another on fresh memory, outside the driver.
+cv::Mat stage_by_stage(const cv::Mat& source, const DevelopParams& p) {
+  cv::Mat work;
+  source.convertTo(work, CV_32F, 1.0 / 65535.0);
+  for (const StageInfo& stage : develop_stages())
+    if (stage.runs(p)) stage.apply(work, p);
+  cv::Mat out;
+  work.convertTo(out, CV_16U, 65535.0);
+  return out;
+}
+
+// The driver hands its runs buffers that earlier runs and stages have used:
+// a stage that counted on fresh memory, two users of one buffer at a time,
+// or a result written into a buffer someone still holds would show here.
+TEST(DevelopThreads, ReusedBuffersGiveWhatFreshMemoryGives) {
+  const cv::Mat source = structured_source(121, 180);
+  const cv::Mat other = structured_source(90, 140);
+  const DevelopParams p = every_stage();
+  const cv::Mat expected = stage_by_stage(source, p);
+  cv::Mat first;
+  develop_image(source, p, first);
+  EXPECT_TRUE(test::identical(first, expected));
+  cv::Mat again = first;  // the caller still holds the first result
+  develop_image(source, p, again);
+  EXPECT_TRUE(test::identical(again, expected));
+  EXPECT_TRUE(test::identical(first, expected)) << "a held result was overwritten";
+
+  cv::Mat elsewhere;
+  develop_image(other, base(), elsewhere);  // another size, no whole-image stage
+  develop_image(other, p, elsewhere);
+  cv::Mat last;
+  develop_image(source, p, last);
+  EXPECT_TRUE(test::identical(last, expected));
+  develop_image(source, p, last);  // into its own previous buffer
+  EXPECT_TRUE(test::identical(last, expected));
+  release_develop_buffers();
+  develop_image(source, p, last);
+  EXPECT_TRUE(test::identical(last, expected));
 }
 
 }  // namespace

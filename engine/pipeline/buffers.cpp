@@ -1,0 +1,44 @@
+#include "pipeline/buffers.h"
+
+#include <algorithm>
+
+namespace brumelin {
+
+namespace {
+
+thread_local BufferPool* current = nullptr;
+
+// Only the pool's own header refers to the buffer: no image, window or stage
+// still uses it.
+bool unshared(const cv::Mat& m) { return m.u != nullptr && m.u->refcount == 1; }
+
+}  // namespace
+
+cv::Mat BufferPool::take(cv::Size size, int type) {
+  for (Entry& e : entries_)
+    if (e.mat.size() == size && e.mat.type() == type && unshared(e.mat)) {
+      e.taken = true;
+      return e.mat;
+    }
+  entries_.push_back({cv::Mat(size, type), true});
+  return entries_.back().mat;
+}
+
+void BufferPool::trim() {
+  std::erase_if(entries_, [](const Entry& e) { return !e.taken; });
+  for (Entry& e : entries_) e.taken = false;
+}
+
+void BufferPool::clear() {
+  std::erase_if(entries_, [](const Entry& e) { return unshared(e.mat); });
+}
+
+PoolScope::PoolScope(BufferPool& pool) : previous_(current) { current = &pool; }
+
+PoolScope::~PoolScope() { current = previous_; }
+
+cv::Mat scratch(cv::Size size, int type) {
+  return current ? current->take(size, type) : cv::Mat(size, type);
+}
+
+}  // namespace brumelin
