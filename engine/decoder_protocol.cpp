@@ -78,7 +78,9 @@ uint8_t* SharedArea::writable(size_t size, int& new_fd) {
 bool SharedArea::adopt(int fd, size_t capacity) {
   release();
   fd_ = fd;
-  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED, fd, 0);
+  // Every byte of a reply is read: one populating call maps the area's
+  // pages instead of a fault for each of them.
+  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (map == MAP_FAILED) {
     release();
     return false;
