@@ -182,6 +182,22 @@ class RawProcessor : public LibRaw {
 
   bool rotated() const { return imgdata.sizes.flip != 0; }
 
+  // The sensor data, a sixth of a whole-sensor decode's memory, is never
+  // read again once the picture is made; it goes before anything else is
+  // made, as recycle() would free it.
+  void release_sensor_data() {
+    auto& raw = imgdata.rawdata;
+    if (!raw.raw_alloc || raw.raw_alloc == imgdata.image) return;
+    free(raw.raw_alloc);  // LibRaw's own, which keeps its books
+    raw.raw_alloc = nullptr;
+    raw.raw_image = nullptr;
+    raw.color3_image = nullptr;
+    raw.color4_image = nullptr;
+    raw.float_image = nullptr;
+    raw.float3_image = nullptr;
+    raw.float4_image = nullptr;
+  }
+
   // LibRaw's pixels as height x width four-channel samples, their colours
   // mapped through `table` where they lie; the fourth channel is LibRaw's.
   cv::Mat curved_in_place(const std::vector<uint16_t>& table) {
@@ -339,6 +355,7 @@ void to_opaque_rgba(const cv::Mat& rgb, cv::Mat& rgba) {
 // and the base curve, upright, shrunk. LibRaw's memory goes as soon as its
 // pixels are taken.
 cv::Mat finished_pixels(RawProcessor& proc, bool halve, const PixelRoom& room) {
+  proc.release_sensor_data();
   const std::vector<uint16_t> table = proc.output_table();
   if (proc.rotated()) {
     const cv::Mat upright = proc.oriented_copy(table);
@@ -362,13 +379,7 @@ cv::Mat finished_pixels(RawProcessor& proc, bool halve, const PixelRoom& room) {
 
 }  // namespace
 
-std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out,
-                            const PixelRoom& room) {
-  // LibRaw opens whatever it is given, and a FIFO would hold it forever.
-  if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
-  RawDecoder dec;
-  RawProcessor& proc = *dec.proc;
-  if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
+void set_raw_output(LibRaw& proc, int preview_scale) {
   auto& params = proc.imgdata.params;
   params.gamm[0] = 1.0 / 2.4;
   params.gamm[1] = 12.92;
@@ -378,6 +389,17 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
   params.output_bps = 16;
   params.user_qual = 3;
   params.no_auto_bright = 1;
+}
+
+std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out,
+                            const PixelRoom& room) {
+  // LibRaw opens whatever it is given, and a FIFO would hold it forever.
+  if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
+  RawDecoder dec;
+  RawProcessor& proc = *dec.proc;
+  if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
+  set_raw_output(proc, preview_scale);
+  const auto& params = proc.imgdata.params;
   if (int rc = proc.unpack(); rc != LIBRAW_SUCCESS) return failure("unpack", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw unpack failed: data corrupted at " + std::to_string(dec.corrupt_at);

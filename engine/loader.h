@@ -10,6 +10,8 @@
 
 #include "context.h"
 
+class LibRaw;
+
 namespace brumelin {
 
 constexpr int kRawLongEdgeCap = 2000;
@@ -38,6 +40,10 @@ cv::Mat cap_long_edge(const cv::Mat& img, int cap);
 
 // Fills `out` from an ordinary image; returns the failure text or "".
 std::string load_ordinary(const std::string& path, cv::Mat& out);
+
+// LibRaw's output settings of the raw route (sRGB, 16 bits, AHD, camera white
+// balance, no brightening; half size for previews), set after opening.
+void set_raw_output(LibRaw& proc, int preview_scale);
 
 // Where a raw decode may put its finished pixels: a 16-bit RGBA matrix of the
 // size asked for over memory of the caller's, or an empty one for memory of

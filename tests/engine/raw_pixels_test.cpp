@@ -1,7 +1,6 @@
 // Every sample raw, decoded here and through the decoder program at each
 // preview scale, gives exactly the pixels of LibRaw's memory image through
 // the base curve; exported, exactly the same JPEG.
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,15 +9,6 @@
 
 namespace brumelin::test {
 namespace {
-
-std::vector<std::string> sample_raws() {
-  std::vector<std::string> raws;
-  for (const char* folder : {"raw/generated", "raw/real"})
-    for (const auto& entry : std::filesystem::directory_iterator(photo(folder)))
-      if (!is_ordinary_image(entry.path().string())) raws.push_back(entry.path().string());
-  std::sort(raws.begin(), raws.end());
-  return raws;
-}
 
 std::vector<uint8_t> exported_jpeg(EngineContext* ctx, const std::string& path) {
   EXPECT_EQ(brumelin_export_jpeg(ctx, path.c_str(), 90, 1, 1), 0) << brumelin_last_error(ctx);

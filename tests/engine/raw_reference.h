@@ -9,6 +9,7 @@
 #include <libraw/libraw.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,15 +25,7 @@ namespace brumelin::test {
 inline cv::Mat memory_image_pixels(const std::string& path, int scale) {
   auto proc = std::make_unique<LibRaw>(0);
   if (proc->open_file(path.c_str()) != LIBRAW_SUCCESS) return {};
-  auto& params = proc->imgdata.params;
-  params.gamm[0] = 1.0 / 2.4;
-  params.gamm[1] = 12.92;
-  params.half_size = scale >= 2 ? 1 : 0;
-  params.use_camera_wb = 1;
-  params.output_color = 1;
-  params.output_bps = 16;
-  params.user_qual = 3;
-  params.no_auto_bright = 1;
+  set_raw_output(*proc, scale);
   if (proc->unpack() != LIBRAW_SUCCESS || proc->dcraw_process() != LIBRAW_SUCCESS) return {};
   int rc = 0;
   libraw_processed_image_t* mem = proc->dcraw_make_mem_image(&rc);
@@ -51,8 +44,19 @@ inline cv::Mat memory_image_pixels(const std::string& path, int scale) {
   return to_image_buffer(cap_long_edge(rgb, kRawLongEdgeCap));
 }
 
+// The raws of the samples that decode, in a fixed order.
+inline std::vector<std::string> sample_raws() {
+  std::vector<std::string> raws;
+  for (const char* folder : {"raw/generated", "raw/real"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(BRUMELIN_PHOTOS) + "/" + folder))
+      if (!is_ordinary_image(entry.path().string())) raws.push_back(entry.path().string());
+  std::sort(raws.begin(), raws.end());
+  return raws;
+}
+
+// Same size, type and bytes (two empty matrices are the same).
 inline bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() && a.isContinuous() && b.isContinuous() &&
+  return a.size() == b.size() && a.type() == b.type() &&
          std::equal(a.datastart, a.dataend, b.datastart, b.dataend);
 }
 
