@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "decoder_protocol.h"
 #include "loader.h"
@@ -20,6 +22,27 @@ extern char** environ;
 
 namespace brumelin::decoder {
 namespace {
+
+// Ours, with the program's large buffers (LibRaw's sensor data and picture,
+// a quarter of a gigabyte for 24 megapixels) on transparent huge pages: one
+// page fault for 2 MB instead of 512, which is most of what filling fresh
+// memory costs, and a tenth of a decode's time on a virtual machine.
+std::vector<std::string> program_environment() {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  std::vector<std::string> environment;
+  std::string tunables = std::string(kTunables) + std::string(kHugePages);
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with(kTunables)) {
+      environment.emplace_back(text);
+    } else if (text.size() > kTunables.size()) {
+      tunables = std::string(text) + ":" + std::string(kHugePages);
+    }
+  }
+  environment.push_back(std::move(tunables));
+  return environment;
+}
 
 class Program {
  public:
@@ -74,7 +97,11 @@ class Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs, kSocketFd);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    std::vector<std::string> environment = program_environment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(theirs);
     if (failed != 0) {

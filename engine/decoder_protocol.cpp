@@ -55,9 +55,9 @@ bool receive_message(int socket, void* message, size_t size, int* shared_fd) {
 }
 
 uint8_t* SharedArea::writable(size_t size, int& new_fd) {
-  new_fd = -1;
   if (size <= capacity_ && map_) return map_;
   release();
+  new_fd = -1;
   const size_t capacity = std::max<size_t>(size, 1 << 20);
   fd_ = memfd_create("brumelin-decoded", MFD_CLOEXEC);
   if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(capacity)) != 0) {
@@ -78,7 +78,9 @@ uint8_t* SharedArea::writable(size_t size, int& new_fd) {
 bool SharedArea::adopt(int fd, size_t capacity) {
   release();
   fd_ = fd;
-  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED, fd, 0);
+  // Every byte of a reply is read: one populating call maps the area's
+  // pages instead of a fault for each of them.
+  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (map == MAP_FAILED) {
     release();
     return false;
@@ -124,7 +126,14 @@ bool share_mat(const cv::Mat& mat, Reply& reply, SharedArea& area, int& new_fd) 
 Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
   Reply reply;
   LoadedImage image;
-  if (std::string error = decode_raw_here(request.path, request.preview_scale, image); !error.empty()) {
+  // The decode shrinks straight into the shared area, so the pixels need no
+  // copy of their own on this side.
+  uint8_t* room = nullptr;
+  const PixelRoom in_area = [&](cv::Size size) {
+    room = area.writable(size.area() * 4 * sizeof(uint16_t), new_fd);
+    return room ? cv::Mat(size, CV_16UC4, room) : cv::Mat();
+  };
+  if (std::string error = decode_raw_here(request.path, request.preview_scale, image, in_area); !error.empty()) {
     reply.code = -1;
     put_text(reply.error, sizeof reply.error, error);
     return reply;
@@ -136,7 +145,14 @@ Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
   std::memcpy(reply.make, image.make, sizeof reply.make);
   std::memcpy(reply.model, image.model, sizeof reply.model);
   reply.flip = image.flip;
-  if (!share_mat(image.pixels, reply, area, new_fd)) {
+  if (room && image.pixels.data == room) {
+    reply.rows = image.pixels.rows;
+    reply.cols = image.pixels.cols;
+    reply.type = image.pixels.type();
+    reply.payload = Payload::pixels;
+    reply.size = image.pixels.total() * image.pixels.elemSize();
+    reply.capacity = area.capacity();
+  } else if (!share_mat(image.pixels, reply, area, new_fd)) {
     reply.code = -1;
     put_text(reply.error, sizeof reply.error, "LibRaw decoder: no shared memory for the pixels");
   }

@@ -51,8 +51,10 @@ class SharedArea {
   SharedArea& operator=(const SharedArea&) = delete;
   ~SharedArea() { release(); }
 
-  // The program's side: room for `size` bytes; `new_fd` is the descriptor
-  // to send when a new area had to be made, else -1. Null when none can be.
+  // The program's side: room for `size` bytes. When a new area has to be
+  // made, `new_fd` becomes the descriptor to send (-1 if none could be);
+  // else it is left as it was, so that several calls for one reply keep
+  // the descriptor of the area the first one made. Null without room.
   uint8_t* writable(size_t size, int& new_fd);
   // The engine's side: maps an area the program sent (and owns the descriptor).
   bool adopt(int fd, size_t capacity);

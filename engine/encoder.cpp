@@ -77,12 +77,12 @@ namespace {
 
 enum class Depth { k8, k16 };
 
-// developed (RGBA16) -> encoder order BGR at the wanted depth.
+// developed (RGBA16) -> encoder order BGR at the wanted depth. Narrowed
+// first, so that the reordering moves a byte per sample instead of two.
 cv::Mat for_encoder(const cv::Mat& developed, Depth depth) {
   cv::Mat bgr;
-  cv::cvtColor(developed, bgr, cv::COLOR_RGBA2BGR);
-  if (depth == Depth::k16) return bgr;
-  return to_8bit(bgr);
+  cv::cvtColor(depth == Depth::k16 ? developed : to_8bit(developed), bgr, cv::COLOR_RGBA2BGR);
+  return bgr;
 }
 
 // Shared steps of the three exports; `write` gets the encoder-ready image.

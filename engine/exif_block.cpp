@@ -5,11 +5,16 @@
 
 #include <libexif/exif-utils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 
-#include "loader.h"
 
 namespace brumelin {
 
@@ -17,27 +22,101 @@ namespace {
 
 // ---- reading a TIFF structure ---------------------------------------------------
 
+// Where the bytes of a TIFF structure come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // `size` (> 0) bytes at `offset` in one piece, valid as long as the
+  // source; null when they are not all there.
+  virtual const uint8_t* at(uint64_t offset, uint64_t size) = 0;
+};
+
+class MemoryBytes final : public ByteSource {
+ public:
+  explicit MemoryBytes(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  const uint8_t* at(uint64_t offset, uint64_t size) override {
+    const bool inside = size > 0 && offset <= bytes_.size() && size <= bytes_.size() - offset;
+    return inside ? bytes_.data() + offset : nullptr;
+  }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
+// A file read where it is asked for, in blocks: a raw's directories are a
+// few kilobytes of a file of tens of megabytes. Reading rather than mapping
+// it: a mapped file cut short by another program would end this process.
+class FileBytes final : public ByteSource {
+ public:
+  explicit FileBytes(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<uint64_t>(info.st_size);
+  }
+  ~FileBytes() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  const uint8_t* at(uint64_t offset, uint64_t size) override {
+    if (size == 0 || offset > size_ || size > size_ - offset) return nullptr;
+    const uint64_t block = offset / kBlock;
+    if ((offset + size - 1) / kBlock != block) {
+      // A value across blocks is read in one piece of its own.
+      std::vector<uint8_t>& piece = pieces_.emplace_back(size);
+      return read_exactly(offset, piece) ? piece.data() : nullptr;
+    }
+    auto [it, fresh] = blocks_.try_emplace(block);
+    if (fresh) {
+      it->second.resize(std::min<uint64_t>(kBlock, size_ - block * kBlock));
+      if (!read_exactly(block * kBlock, it->second)) it->second.clear();
+    }
+    const std::vector<uint8_t>& bytes = it->second;
+    return offset - block * kBlock + size <= bytes.size() ? bytes.data() + (offset - block * kBlock) : nullptr;
+  }
+
+ private:
+  static constexpr uint64_t kBlock = 64 * 1024;
+
+  bool read_exactly(uint64_t offset, std::vector<uint8_t>& into) const {
+    size_t done = 0;
+    while (done < into.size()) {
+      const ssize_t got = pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+      if (got <= 0) return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  std::map<uint64_t, std::vector<uint8_t>> blocks_;
+  std::deque<std::vector<uint8_t>> pieces_;
+};
+
 struct Tiff {
-  const std::vector<uint8_t>& bytes;
+  ByteSource& bytes;
   ExifByteOrder order;
 
-  bool has(uint64_t offset, uint64_t size) const {
-    return offset <= bytes.size() && size <= bytes.size() - offset;
-  }
-  uint16_t u16(uint64_t at) const { return exif_get_short(bytes.data() + at, order); }
-  uint32_t u32(uint64_t at) const { return exif_get_long(bytes.data() + at, order); }
+  bool has(uint64_t offset, uint64_t size) const { return bytes.at(offset, size) != nullptr; }
+  // Only where has() said yes.
+  uint16_t u16(uint64_t at) const { return exif_get_short(bytes.at(at, 2), order); }
+  uint32_t u32(uint64_t at) const { return exif_get_long(bytes.at(at, 4), order); }
 };
 
 // "II" or "MM", then 42, or the variants of Panasonic ("U") and Olympus ("RO", "RS").
-bool read_tiff_header(const std::vector<uint8_t>& bytes, ExifByteOrder& order) {
-  if (bytes.size() < 8) return false;
+bool read_tiff_header(ByteSource& source, ExifByteOrder& order) {
+  const uint8_t* bytes = source.at(0, 8);
+  if (!bytes) return false;
   if (bytes[0] == 'I' && bytes[1] == 'I')
     order = EXIF_BYTE_ORDER_INTEL;
   else if (bytes[0] == 'M' && bytes[1] == 'M')
     order = EXIF_BYTE_ORDER_MOTOROLA;
   else
     return false;
-  const uint16_t magic = exif_get_short(bytes.data() + 2, order);
+  const uint16_t magic = exif_get_short(bytes + 2, order);
   return magic == 42 || magic == 0x55 || magic == 0x4f52 || magic == 0x5352;
 }
 
@@ -83,7 +162,7 @@ Directory read_directory(const Tiff& tiff, uint32_t offset) {
     const uint64_t value_at = size <= 4 ? at + 8 : tiff.u32(at + 8);
     if (!tiff.has(value_at, size)) continue;
     dir.fields.push_back({static_cast<ExifTag>(tag), format, components,
-                          tiff.bytes.data() + value_at, static_cast<size_t>(size)});
+                          tiff.bytes.at(value_at, size), static_cast<size_t>(size)});
   }
   return dir;
 }
@@ -194,7 +273,9 @@ void complete_for_jpeg(ExifData* data, int width, int height) {
 
 }  // namespace
 
-ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int height) {
+namespace {
+
+ExifDataPtr exif_from_tiff_bytes(ByteSource& file, int width, int height) {
   ExifByteOrder order;
   if (!read_tiff_header(file, order)) return nullptr;
   const Tiff tiff{file, order};
@@ -213,10 +294,18 @@ ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int heig
   return data;
 }
 
+}  // namespace
+
+ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int height) {
+  MemoryBytes bytes(file);
+  return exif_from_tiff_bytes(bytes, width, height);
+}
+
 ExifDataPtr read_source_exif(const std::string& path, int width, int height) {
   ExifDataPtr data(exif_data_new_from_file(path.c_str()));
   if (data) return data;
-  return exif_from_tiff(read_whole_file(path), width, height);
+  FileBytes file(path);
+  return exif_from_tiff_bytes(file, width, height);
 }
 
 std::vector<uint8_t> serialise_for_app1(ExifData* data) {

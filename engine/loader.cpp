@@ -245,10 +245,91 @@ std::string load_ordinary(const std::string& path, cv::Mat& out) {
 
 namespace {
 
+// LibRaw with the last step of its memory image taken over: the same output
+// curve and orientation as dcraw_make_mem_image, with our base curve folded
+// into the curve, written over LibRaw's own pixels or into one oriented copy,
+// so that the full-size picture is never copied whole just to be shrunk.
+class RawProcessor : public LibRaw {
+ public:
+  RawProcessor() : LibRaw(0) {}
+
+  // The memory image's value of every 16-bit sample, then the base curve's.
+  std::vector<uint16_t> output_table() {
+    // As the memory image does: with automatic brightening off, the white
+    // point is fixed and only the gamma and brightness shape the curve.
+    if (libraw_internal_data.output_data.histogram) {
+      const int white = 0x2000;
+      gamma_curve(imgdata.params.gamm[0], imgdata.params.gamm[1], 2, (white << 3) / imgdata.params.bright);
+    }
+    const auto& base = base_curve();
+    std::vector<uint16_t> table(65536);
+    for (size_t v = 0; v < table.size(); ++v) table[v] = base[imgdata.color.curve[v]];
+    return table;
+  }
+
+  bool rotated() const { return imgdata.sizes.flip != 0; }
+
+  // The sensor data, a sixth of a whole-sensor decode's memory, is never
+  // read again once the picture is made; it goes before anything else is
+  // made, as recycle() would free it.
+  void release_sensor_data() {
+    auto& raw = imgdata.rawdata;
+    if (!raw.raw_alloc || raw.raw_alloc == imgdata.image) return;
+    free(raw.raw_alloc);  // LibRaw's own, which keeps its books
+    raw.raw_alloc = nullptr;
+    raw.raw_image = nullptr;
+    raw.color3_image = nullptr;
+    raw.color4_image = nullptr;
+    raw.float_image = nullptr;
+    raw.float3_image = nullptr;
+    raw.float4_image = nullptr;
+  }
+
+  // LibRaw's pixels as height x width four-channel samples, their colours
+  // mapped through `table` where they lie; the fourth channel is LibRaw's.
+  cv::Mat curved_in_place(const std::vector<uint16_t>& table) {
+    cv::Mat pixels(imgdata.sizes.height, imgdata.sizes.width, CV_16UC4, imgdata.image);
+    cv::parallel_for_(cv::Range(0, pixels.rows), [&](const cv::Range& rows) {
+      for (int y = rows.start; y < rows.end; ++y) {
+        uint16_t* px = pixels.ptr<uint16_t>(y);
+        for (int x = 0; x < pixels.cols; ++x, px += 4)
+          for (int c = 0; c < 3; ++c) px[c] = table[px[c]];
+      }
+    });
+    return pixels;
+  }
+
+  // The pixels turned upright as the memory image turns them, mapped
+  // through `table`, as three-channel samples of their own.
+  cv::Mat oriented_copy(const std::vector<uint16_t>& table) {
+    auto& s = imgdata.sizes;
+    const int height = s.height, width = s.width, iheight = s.iheight, iwidth = s.iwidth;
+    // flip_index walks the picture as it stands, which it reads from these.
+    s.iheight = s.height;
+    s.iwidth = s.width;
+    const int out_rows = (s.flip & 4) ? width : height, out_cols = (s.flip & 4) ? height : width;
+    const int start = flip_index(0, 0);
+    const int col_step = flip_index(0, 1) - start;
+    const int row_step = flip_index(1, 0) - flip_index(0, out_cols) + out_cols * col_step;
+    s.iheight = iheight;
+    s.iwidth = iwidth;
+    cv::Mat out(out_rows, out_cols, CV_16UC3);
+    const ushort(*image)[4] = imgdata.image;
+    cv::parallel_for_(cv::Range(0, out_rows), [&](const cv::Range& rows) {
+      for (int y = rows.start; y < rows.end; ++y) {
+        uint16_t* px = out.ptr<uint16_t>(y);
+        int from = start + y * row_step;
+        for (int x = 0; x < out_cols; ++x, px += 3, from += col_step)
+          for (int c = 0; c < 3; ++c) px[c] = table[image[from][c]];
+      }
+    });
+    return out;
+  }
+};
+
 // LibRaw objects are large; keep them off the stack and always recycled.
 struct RawDecoder {
-  std::unique_ptr<LibRaw> proc = std::make_unique<LibRaw>(0);
-  libraw_processed_image_t* mem = nullptr;
+  std::unique_ptr<RawProcessor> proc = std::make_unique<RawProcessor>();
   // LibRaw only reports damaged sensor data through this callback and then
   // goes on to render black or garbage; we treat it as a failed unpack.
   long long corrupt_at = -1;
@@ -260,10 +341,7 @@ struct RawDecoder {
         },
         this);
   }
-  ~RawDecoder() {
-    if (mem) LibRaw::dcraw_clear_mem(mem);
-    proc->recycle();
-  }
+  ~RawDecoder() { proc->recycle(); }
 };
 
 std::string failure(const char* step, int code) {
@@ -307,22 +385,88 @@ bool raw_data_absent(const LibRaw& proc, const std::string& path) {
   return !ec && file_size < pixels / 8;
 }
 
-void apply_base_curve(cv::Mat& rgb16) {
-  const auto& table = base_curve();
-  for (int y = 0; y < rgb16.rows; ++y) {
-    uint16_t* row = rgb16.ptr<uint16_t>(y);
-    for (int i = 0; i < rgb16.cols * 3; ++i) row[i] = table[row[i]];
+// The raw route's area shrinks: halved for the smallest preview, then capped
+// on the long edge. The last step writes into `to`, which keeps its memory
+// when it already has that size and type.
+void shrink_raw(const cv::Mat& from, bool halve, cv::Mat& to) {
+  cv::Mat step = from;
+  if (halve) {
+    const cv::Size half(from.cols / 2, from.rows / 2);
+    const bool cap_follows = std::max(half.width, half.height) > kRawLongEdgeCap;
+    cv::Mat halved;
+    cv::resize(from, cap_follows ? halved : to, half, 0, 0, cv::INTER_AREA);
+    if (!cap_follows) return;
+    step = halved;
   }
+  const int longer = std::max(step.cols, step.rows);
+  if (longer <= kRawLongEdgeCap) {
+    step.copyTo(to);
+    return;
+  }
+  // The factor, not a target size: the area weights follow from it.
+  const double f = static_cast<double>(kRawLongEdgeCap) / longer;
+  cv::resize(step, to, cv::Size(), f, f, cv::INTER_AREA);
+}
+
+// What shrink_raw makes of a picture of `size` (cv::resize's rounding).
+cv::Size shrunk_size(cv::Size size, bool halve) {
+  if (halve) size = {size.width / 2, size.height / 2};
+  const int longer = std::max(size.width, size.height);
+  if (longer <= kRawLongEdgeCap) return size;
+  const double f = static_cast<double>(kRawLongEdgeCap) / longer;
+  return {cv::saturate_cast<int>(size.width * f), cv::saturate_cast<int>(size.height * f)};
+}
+
+cv::Mat room_for(cv::Size size, const PixelRoom& room) {
+  cv::Mat pixels = room ? room(size) : cv::Mat();
+  if (pixels.size() != size || pixels.type() != CV_16UC4) pixels.create(size, CV_16UC4);
+  return pixels;
+}
+
+// Red, green and blue of `rgb` (three or four channels) with an opaque alpha.
+void to_opaque_rgba(const cv::Mat& rgb, cv::Mat& rgba) {
+  const int channels = rgb.channels();
+  for (int y = 0; y < rgb.rows; ++y) {
+    const uint16_t* from = rgb.ptr<uint16_t>(y);
+    uint16_t* to = rgba.ptr<uint16_t>(y);
+    for (int x = 0; x < rgb.cols; ++x, from += channels, to += 4) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 65535;
+    }
+  }
+}
+
+// The decoded picture as the context keeps it: through LibRaw's output curve
+// and the base curve, upright, shrunk. LibRaw's memory goes as soon as its
+// pixels are taken.
+cv::Mat finished_pixels(RawProcessor& proc, bool halve, const PixelRoom& room) {
+  proc.release_sensor_data();
+  const std::vector<uint16_t> table = proc.output_table();
+  if (proc.rotated()) {
+    const cv::Mat upright = proc.oriented_copy(table);
+    proc.recycle();
+    cv::Mat shrunk;
+    shrink_raw(upright, halve, shrunk);
+    cv::Mat pixels = room_for(shrunk.size(), room);
+    to_opaque_rgba(shrunk, pixels);
+    return pixels;
+  }
+  // Curved where they lie and shrunk with LibRaw's fourth channel riding
+  // along: every channel is resized on its own, so red, green and blue come
+  // out as they would alone.
+  const cv::Mat curved = proc.curved_in_place(table);
+  cv::Mat pixels = room_for(shrunk_size(curved.size(), halve), room);
+  shrink_raw(curved, halve, pixels);
+  proc.recycle();
+  to_opaque_rgba(pixels, pixels);
+  return pixels;
 }
 
 }  // namespace
 
-std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out) {
-  // LibRaw opens whatever it is given, and a FIFO would hold it forever.
-  if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
-  RawDecoder dec;
-  LibRaw& proc = *dec.proc;
-  if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
+void set_raw_output(LibRaw& proc, int preview_scale) {
   auto& params = proc.imgdata.params;
   params.gamm[0] = 1.0 / 2.4;
   params.gamm[1] = 12.92;
@@ -332,6 +476,17 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
   params.output_bps = 16;
   params.user_qual = 3;
   params.no_auto_bright = 1;
+}
+
+std::string decode_raw_here(const std::string& path, int preview_scale, LoadedImage& out,
+                            const PixelRoom& room) {
+  // LibRaw opens whatever it is given, and a FIFO would hold it forever.
+  if (is_other_than_regular_file(path)) return "LibRaw open_file failed: not a regular file";
+  RawDecoder dec;
+  RawProcessor& proc = *dec.proc;
+  if (int rc = proc.open_file(path.c_str()); rc != LIBRAW_SUCCESS) return failure("open_file", rc);
+  set_raw_output(proc, preview_scale);
+  const auto& params = proc.imgdata.params;
   if (int rc = proc.unpack(); rc != LIBRAW_SUCCESS) return failure("unpack", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw unpack failed: data corrupted at " + std::to_string(dec.corrupt_at);
@@ -342,23 +497,13 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
   if (int rc = proc.dcraw_process(); rc != LIBRAW_SUCCESS) return failure("dcraw_process", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw dcraw_process failed: data corrupted at " + std::to_string(dec.corrupt_at);
-  int rc = 0;
-  dec.mem = proc.dcraw_make_mem_image(&rc);
-  if (!dec.mem || rc != LIBRAW_SUCCESS) return failure("dcraw_make_mem_image", rc);
-  // Only a 16-bit three-channel bitmap can be wrapped as RGB samples.
-  if (dec.mem->type != LIBRAW_IMAGE_BITMAP || dec.mem->colors != 3 || dec.mem->bits != 16)
+  // Only three 16-bit colours can become RGB samples.
+  if (proc.imgdata.idata.colors != 3 || params.output_bps != 16)
     return "LibRaw dcraw_make_mem_image failed: not a 16-bit RGB image";
 
-  cv::Mat rgb = cv::Mat(dec.mem->height, dec.mem->width, CV_16UC3, dec.mem->data).clone();
-  apply_base_curve(rgb);
   LoadedImage loaded;
   copy_metadata(proc, loaded);
-  if (preview_scale == 4) {
-    cv::Mat half;
-    cv::resize(rgb, half, cv::Size(rgb.cols / 2, rgb.rows / 2), 0, 0, cv::INTER_AREA);
-    rgb = half;
-  }
-  loaded.pixels = to_image_buffer(cap_long_edge(rgb, kRawLongEdgeCap));
+  loaded.pixels = finished_pixels(proc, preview_scale == 4, room);
   loaded.width = loaded.pixels.cols;
   loaded.height = loaded.pixels.rows;
   out = std::move(loaded);

@@ -35,6 +35,9 @@ int main() {
     } catch (...) {
       reply = failure_reply(request, "unknown exception");
     }
+    // A new area goes out with whatever reply, or the engine would go on
+    // reading the old one; it maps the area by this size.
+    if (new_fd >= 0) reply.capacity = area.capacity();
     if (!send_message(kSocketFd, &reply, sizeof reply, new_fd)) break;
   }
   return 0;

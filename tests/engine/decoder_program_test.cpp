@@ -7,6 +7,7 @@
 #include "brumelin.h"
 #include "decoder_client.h"
 #include "loader.h"
+#include "raw_reference.h"
 #include "service_files.h"
 #include "thumbnail.h"
 
@@ -14,20 +15,8 @@ namespace brumelin {
 namespace {
 
 using service_files::photo;
-
-std::vector<std::string> sample_raws() {
-  std::vector<std::string> raws;
-  for (const char* folder : {"raw/generated", "raw/real"})
-    for (const auto& entry : std::filesystem::directory_iterator(photo(folder)))
-      if (!is_ordinary_image(entry.path().string())) raws.push_back(entry.path().string());
-  std::sort(raws.begin(), raws.end());
-  return raws;
-}
-
-bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() &&
-         std::equal(a.datastart, a.dataend, b.datastart, b.dataend);
-}
+using test::same_pixels;
+using test::sample_raws;
 
 TEST(DecoderProgram, GivesWhatDecodingHereGives) {
   ASSERT_FALSE(decoder::program_path().empty());

@@ -7,6 +7,7 @@
 
 #include "core_support.h"
 #include "loader.h"
+#include "raw_reference.h"
 
 namespace brumelin::test {
 namespace {
@@ -224,6 +225,10 @@ TEST_F(LargeRaw, IsNeverHeldOrExportedAbove2000Pixels) {
   ASSERT_EQ(brumelin_export_jpeg(ctx.get(), dir.file("out.jpeg").c_str(), 90, 1, 1), 0);
   EXPECT_EQ(cv::imread(dir.file("out.jpeg")).size(), cv::Size(2000, 1333));
 }
+
+// The whole-sensor route: an exact third for export, two thirds of the half-size
+// decode, and the halving for editing.
+TEST_F(LargeRaw, ShrinksToThePixelsOfTheMemoryImage) { expect_memory_image_pixels(raw_, {1, 2, 4}); }
 
 // ---- failures ------------------------------------------------------------------------
 
