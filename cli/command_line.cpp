@@ -1,10 +1,13 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "models/develop_settings_table.h"
 
@@ -47,13 +50,27 @@ std::optional<std::string> setFormat(CommandLine& line, const std::string& value
   return "unknown format '" + value + "' (expected jpeg, png or tiff)";
 }
 
+// The whole text as a number from `lowest` to `highest`.
+std::optional<int> wholeNumber(const std::string& value, int lowest, int highest) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < lowest ||
+      number > highest)
+    return std::nullopt;
+  return number;
+}
+
 std::optional<std::string> setQuality(CommandLine& line, const std::string& value) {
-  int quality = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), quality);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || quality < 1 ||
-      quality > 100)
-    return "quality must be a whole number from 1 to 100, got '" + value + "'";
-  line.develop.exportConfig.quality = quality;
+  const std::optional<int> quality = wholeNumber(value, 1, 100);
+  if (!quality) return "quality must be a whole number from 1 to 100, got '" + value + "'";
+  line.develop.exportConfig.quality = *quality;
+  return std::nullopt;
+}
+
+std::optional<std::string> setJobs(CommandLine& line, const std::string& value) {
+  const std::optional<int> jobs = wholeNumber(value, 1, std::numeric_limits<int>::max());
+  if (!jobs) return "jobs must be a whole number of at least 1, got '" + value + "'";
+  line.develop.jobs = *jobs;
   return std::nullopt;
 }
 
@@ -100,7 +117,8 @@ constexpr Option kDevelopOptions[] = {
     {"output", 'o', true, setOutputDirectory}, {"format", 'f', true, setFormat},
     {"quality", 'q', true, setQuality},        {"template", 't', true, setTemplate},
     {"auto", 0, false, setAuto},               {"set", 's', true, addAssignment},
-    {"strip-exif", 0, false, stripExif},      {"no-sidecar", 0, false, ignoreSidecar}};
+    {"strip-exif", 0, false, stripExif},      {"no-sidecar", 0, false, ignoreSidecar},
+    {"jobs", 'j', true, setJobs}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -126,6 +144,10 @@ constexpr std::string_view kDevelopHelp =
     "                         ...); may be repeated and applies on top of the\n"
     "                         sidecar or --auto\n"
     "      --strip-exif       leave the source's EXIF out of the output\n"
+    "  -j, --jobs N           develop N photos at once (default: one per\n"
+    "                         processor); the files written, the messages and\n"
+    "                         their order are the same for every N, and memory\n"
+    "                         grows with N\n"
     "  -h, --help             show this help\n";
 
 constexpr SubcommandSyntax kSubcommands[] = {
@@ -223,6 +245,8 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
 }
 
 }  // namespace
+
+int processorCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 app::EditParams DevelopOptions::settingsOver(const app::EditParams& base) const {
   app::EditParams params = base;

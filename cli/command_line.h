@@ -18,6 +18,9 @@ inline constexpr int kExitUsage = 2;
 
 enum class Subcommand { none, develop, info, hash, dupes };
 
+// The processors the system offers, at least 1.
+int processorCount();
+
 struct DevelopOptions {
   app::ExportConfig exportConfig{};
   bool autoEnhance = false;
@@ -25,6 +28,8 @@ struct DevelopOptions {
   bool useSidecar = true;
   // "name=value" in the order given, each already known to parse.
   std::vector<std::string> assignments{};
+  // Photos developed at once, each by its own engine context.
+  int jobs = processorCount();
 
   // The starting settings (defaults or the auto result) with every --set applied.
   app::EditParams settingsOver(const app::EditParams& base) const;

@@ -1,7 +1,18 @@
 // develop: the export runner's road for each file (load at export scale,
 // settings, output path, export), starting from the photo's sidecar settings
 // (or the defaults, or the automatic ones) with the command line's on top.
+// With several jobs each worker thread has its own engine context; the
+// printing thread reports the files in batch order, so that the messages,
+// the files written and the exit status do not depend on the job count.
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "batch_queue.h"
 #include "subcommands.h"
 #include "utils/auto_curve.h"
 #include "utils/output_path.h"
@@ -13,6 +24,11 @@ namespace {
 using app::BrumelinException;
 
 constexpr int kExportScale = 1;
+
+struct PlannedFile {
+  QString source;
+  QString target;
+};
 
 void refuseIf(const std::optional<QString>& reason) {
   if (reason) throw BrumelinException(*reason);
@@ -31,27 +47,102 @@ app::EditParams startingSettings(app::NativeBridge& bridge, EngineContext* conte
   return sidecar.params;
 }
 
-QString developOne(EngineSession& engine, const DevelopOptions& options, const QString& source,
-                   int index) {
+QString developOne(EngineSession& engine, const DevelopOptions& options, const PlannedFile& file) {
   app::NativeBridge& bridge = engine.bridge();
-  const QString target = app::buildOutputPath(options.exportConfig, source, index);
-  refuseIf(app::replacesSource(source, target));
-  bridge.loadArw(engine.context(), source, kExportScale);
-  const app::EditParams base = startingSettings(bridge, engine.context(), options, source);
+  refuseIf(app::replacesSource(file.source, file.target));
+  bridge.loadArw(engine.context(), file.source, kExportScale);
+  const app::EditParams base = startingSettings(bridge, engine.context(), options, file.source);
   bridge.applyParams(engine.context(), options.settingsOver(base));
-  refuseIf(app::makeOutputFolder(target));
-  bridge.exportImage(engine.context(), target, options.exportConfig);
-  return target;
+  refuseIf(app::makeOutputFolder(file.target));
+  bridge.exportImage(engine.context(), file.target, options.exportConfig);
+  return file.target;
+}
+
+// One date for the whole batch: a run across midnight names its files alike.
+std::vector<PlannedFile> plan(const CommandLine& line) {
+  const QDate today = QDate::currentDate();
+  std::vector<PlannedFile> files;
+  for (int i = 0; i < line.paths.size(); ++i)
+    files.push_back({line.paths[i], app::buildOutputPath(line.develop.exportConfig, line.paths[i], i, today)});
+  return files;
+}
+
+// Where a path leads, so that two spellings of one file count as one; a file
+// not yet written is placed in its folder as that folder resolves.
+QString placeOf(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.canonicalFilePath();
+  const QString folder = info.absoluteDir().canonicalPath();
+  return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + '/' + info.fileName();
+}
+
+// Files that meet at one place (one writes what another reads or writes:
+// two sources named alike, or a source that is an earlier file's output) run
+// one after the other in batch order, as with one job. Waiting for the last
+// earlier file at each place is enough: that one waited for the others.
+std::vector<std::vector<int>> waitsForEarlier(const std::vector<PlannedFile>& files) {
+  QHash<QString, int> lastAt;
+  std::vector<std::vector<int>> waitsFor(files.size());
+  for (int i = 0; i < int(files.size()); ++i) {
+    for (const QString& place : {placeOf(files[i].source), placeOf(files[i].target)}) {
+      const auto earlier = lastAt.constFind(place);
+      if (earlier != lastAt.cend() && *earlier != i) waitsFor[i].push_back(*earlier);
+      lastAt[place] = i;
+    }
+  }
+  return waitsFor;
+}
+
+void developTaken(EngineSession& engine, const DevelopOptions& options, const std::vector<PlannedFile>& files,
+                  BatchQueue& queue) {
+  while (const std::optional<int> index = queue.take()) {
+    FileOutcome outcome;
+    outcome.failure = failureOf([&] { outcome.result = developOne(engine, options, files[*index]); });
+    queue.finish(*index, std::move(outcome));
+  }
+}
+
+// Every engine starts before any file, so that one that cannot start fails
+// the command as a whole, as the first one does.
+std::vector<std::unique_ptr<EngineSession>> moreEngines(int count) {
+  std::vector<std::unique_ptr<EngineSession>> engines;
+  for (int i = 0; i < count; ++i) engines.push_back(std::make_unique<EngineSession>());
+  return engines;
+}
+
+// A system that refuses more threads gets fewer workers, never none.
+void startWorkers(std::vector<std::jthread>& workers, const std::vector<EngineSession*>& engines,
+                  const DevelopOptions& options, const std::vector<PlannedFile>& files, BatchQueue& queue) {
+  for (EngineSession* engine : engines) {
+    try {
+      workers.emplace_back([engine, &options, &files, &queue] { developTaken(*engine, options, files, queue); });
+    } catch (const std::system_error&) {
+      if (workers.empty()) throw;
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& streams) {
-  BatchReport report(int(line.paths.size()), streams.out, streams.err, streams.errIsTerminal);
-  for (int i = 0; i < line.paths.size(); ++i) {
-    const QString& source = line.paths[i];
-    report.starting(i, source);
-    attempt(report, source, [&] { report.result(developOne(engine, line.develop, source, i)); });
+  const std::vector<PlannedFile> files = plan(line);
+  BatchQueue queue(waitsForEarlier(files));
+  const int workerCount = std::clamp(line.develop.jobs, 1, int(files.size()));
+  const std::vector<std::unique_ptr<EngineSession>> extra = moreEngines(workerCount - 1);
+  std::vector<EngineSession*> engines = {&engine};
+  for (const auto& session : extra) engines.push_back(session.get());
+
+  BatchReport report(int(files.size()), streams.out, streams.err, streams.errIsTerminal);
+  std::vector<std::jthread> workers;
+  startWorkers(workers, engines, line.develop, files, queue);
+  for (int i = 0; i < int(files.size()); ++i) {
+    report.starting(i, files[i].source);
+    const FileOutcome outcome = queue.outcome(i);
+    if (outcome.failure)
+      report.failed(files[i].source, *outcome.failure);
+    else
+      report.result(*outcome.result);
   }
   return report.exitCode();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The engine as one command uses it: the library bound, initialised, and one
-// context, all released when the command ends. The tool runs one photo at a
-// time on its own thread, so it calls the bridge directly, with no worker.
+// context, all released when the command ends. The tool calls the bridge
+// directly, with no worker: a session is used by one thread at a time, and
+// develop with several jobs gives each of its threads a session of its own.
 
 #include "ffi/native_bridge.h"
 

@@ -2,6 +2,7 @@
 // One function per subcommand, each returning the exit status.
 
 #include <exception>
+#include <optional>
 
 #include "batch_report.h"
 #include "commands.h"
@@ -9,16 +10,23 @@
 
 namespace brumelin::cli {
 
-// Runs the work for one file; any failure becomes that file's line.
+// Runs the work for one file; what stopped it, if anything.
 template <class Work>
-void attempt(BatchReport& report, const QString& path, Work&& work) {
+std::optional<QString> failureOf(Work&& work) {
   try {
     work();
   } catch (const app::BrumelinException& fault) {
-    report.failed(path, fault.message());
+    return fault.message();
   } catch (const std::exception& fault) {
-    report.failed(path, QString::fromLocal8Bit(fault.what()));
+    return QString::fromLocal8Bit(fault.what());
   }
+  return std::nullopt;
+}
+
+// Runs the work for one file; any failure becomes that file's line.
+template <class Work>
+void attempt(BatchReport& report, const QString& path, Work&& work) {
+  if (const std::optional<QString> failure = failureOf(work)) report.failed(path, *failure);
 }
 
 int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& streams);

@@ -96,6 +96,10 @@ class Program {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs, kSocketFd);
+    // LibRaw's warnings and a crash's abort text would land between the
+    // caller's own messages, in whatever order its threads ran; the caller
+    // reports every failure itself.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     std::vector<std::string> environment = program_environment();
     std::vector<char*> envp;

@@ -3,6 +3,7 @@
 // the application's export writes.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +79,11 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
+      {{"develop", "-j", "0", f}, 2, "err", "jobs must be a whole number of at least 1, got '0'"},
+      {{"develop", "--jobs", "-1", f}, 2, "err", "jobs must be a whole number of at least 1, got '-1'"},
+      {{"develop", "--jobs=x", f}, 2, "err", "jobs must be a whole number of at least 1, got 'x'"},
+      {{"develop", "-j", "2x", f}, 2, "err", "got '2x'"},
+      {{"develop", f, "-j"}, 2, "err", "option '-j' needs a value"},
       {{"develop", "--auto=yes", f}, 2, "err", "takes no value"},
       {{"develop", f, "-o"}, 2, "err", "option '-o' needs a value"},
       {{"develop"}, 2, "err", "no files given"},
@@ -110,6 +116,74 @@ TEST(CliProcess, BatchWithOneBadFileWritesTheOthersAndFails) {
   ASSERT_EQ(errors.size(), 1) << run.err.toStdString();
   EXPECT_TRUE(errors[0].startsWith("brumelin-cli: " + bad + ": ")) << errors[0].toStdString();
   EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"a_edited.jpeg", "c_edited.jpeg"}));
+}
+
+// A sample copied into the batch's folder, or (no sample) a name that an
+// earlier file of the batch writes.
+struct BatchFile {
+  const char* sample;
+  const char* name;
+};
+
+// Photos, files made to break the decoders, two sources that make one output
+// name (the later one's picture must win) and a source that is an earlier
+// file's output.
+const BatchFile kMixedBatch[] = {
+    {"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "kitchen.dng"},
+    {"hostile/decoder_model_name_overflow.dng", "hostile/model.dng"},
+    {"jpeg/sony_dsc-hx5v_gps.jpg", "a/x.jpg"},
+    {"raw/bad/empty_zero_bytes.nef", "empty.nef"},
+    {"raw/generated/gen_livingroom_sony_synthetic.arw", "livingroom.arw"},
+    {"hostile/decoder_preview_overflow.dng", "hostile/preview.dng"},
+    {"jpeg/olympus_e-p3_lens.jpg", "b/x.jpg"},
+    {"hostile/jpeg_claims_30000x30000.jpg", "huge.jpg"},
+    {"raw/real/canon550d_magiclantern_colorchart.dng", "chart.dng"},
+    {nullptr, "out/x_edited.jpeg"},
+    {"raw/bad/jpeg_content_named.arw", "named.arw"},
+    {"hostile/exif_field_type_out_of_range.tif", "exif.tif"},
+    {"raw/generated/gen_grbg_12bit_nopreview.dng", "grbg.dng"},
+};
+
+struct BatchRun {
+  ToolRun tool;  // the folder's path written as "{dir}"
+  QMap<QString, QByteArray> files;  // every file in the folder afterwards, by relative path
+};
+
+BatchRun developMixedBatch(const QString& jobs) {
+  QTemporaryDir dir;
+  QStringList args = {"develop", "-j", jobs, "-o", dir.filePath("out"), "--quality", "85"};
+  for (const BatchFile& file : kMixedBatch)
+    args.append(file.sample ? copyInto(dir, kPhotos + "/" + file.sample, file.name) : dir.filePath(file.name));
+  BatchRun batch{runCli(args), {}};
+  batch.tool.out.replace(dir.path(), "{dir}");
+  batch.tool.err.replace(dir.path(), "{dir}");
+  for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    batch.files[QDir(dir.path()).relativeFilePath(path)] = contentsOf(path);
+  }
+  return batch;
+}
+
+TEST(CliProcess, DevelopWritesAndSaysTheSameWhateverTheNumberOfJobs) {
+  const BatchRun oneJob = developMixedBatch("1");
+  EXPECT_EQ(oneJob.tool.exitCode, 1);
+  EXPECT_EQ(linesOf(oneJob.tool.out).size(), 8) << oneJob.tool.out.toStdString();
+  // Only the tool's own lines: a decoder that dies must not speak between them.
+  const QStringList failures = linesOf(oneJob.tool.err);
+  EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
+  for (const QString& line : failures) EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
+  EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
+
+  for (const char* jobs : {"2", "4"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const BatchRun batch = developMixedBatch(jobs);
+    EXPECT_EQ(batch.tool.exitCode, oneJob.tool.exitCode);
+    EXPECT_EQ(batch.tool.out, oneJob.tool.out);
+    EXPECT_EQ(batch.tool.err, oneJob.tool.err);
+    EXPECT_EQ(batch.files.keys(), oneJob.files.keys());
+    for (const QString& name : oneJob.files.keys())
+      EXPECT_TRUE(batch.files.value(name) == oneJob.files.value(name)) << name.toStdString();
+  }
 }
 
 struct NamingCase {

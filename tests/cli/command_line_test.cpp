@@ -50,6 +50,10 @@ TEST(CommandLineParser, OptionsFillTheExportSettings) {
   const CommandLine plain = parsed({"develop", "a.jpg", "--template", " "});
   EXPECT_EQ(plain.develop.exportConfig, app::ExportConfig{});  // a blank template is the default
   EXPECT_FALSE(plain.develop.autoEnhance);
+  EXPECT_EQ(plain.develop.jobs, processorCount());
+  EXPECT_GE(processorCount(), 1);
+  EXPECT_EQ(parsed({"develop", "-j", "3", "a.jpg"}).develop.jobs, 3);
+  EXPECT_EQ(parsed({"develop", "--jobs=12", "a.jpg"}).develop.jobs, 12);
 }
 
 }  // namespace
