@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kComponents = 5;
 constexpr double kGamma = 50;
-constexpr double kLambda = 9 * kGamma;
 
 using Colour = cv::Vec3d;
 
