@@ -411,10 +411,8 @@ void shrink_raw(const cv::Mat& from, bool halve, cv::Mat& to) {
 // What shrink_raw makes of a picture of `size` (cv::resize's rounding).
 cv::Size shrunk_size(cv::Size size, bool halve) {
   if (halve) size = {size.width / 2, size.height / 2};
-  const int longer = std::max(size.width, size.height);
-  if (longer <= kRawLongEdgeCap) return size;
-  const double f = static_cast<double>(kRawLongEdgeCap) / longer;
-  return {cv::saturate_cast<int>(size.width * f), cv::saturate_cast<int>(size.height * f)};
+  if (std::max(size.width, size.height) <= kRawLongEdgeCap) return size;
+  return capped_size(size.width, size.height, kRawLongEdgeCap);
 }
 
 cv::Mat room_for(cv::Size size, const PixelRoom& room) {
