@@ -5,8 +5,6 @@
 
 #include <libexif/exif-utils.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <deque>
 #include <map>
 
+#include "loader.h"
 
 namespace brumelin {
 
@@ -48,12 +47,7 @@ class MemoryBytes final : public ByteSource {
 // it: a mapped file cut short by another program would end this process.
 class FileBytes final : public ByteSource {
  public:
-  explicit FileBytes(const std::string& path) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<uint64_t>(info.st_size);
-  }
+  explicit FileBytes(const std::string& path) : fd_(open_regular_file(path, size_)) {}
   ~FileBytes() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -90,8 +84,8 @@ class FileBytes final : public ByteSource {
     return true;
   }
 
+  uint64_t size_ = 0;  // before fd_: opening the file sets it
   int fd_ = -1;
-  uint64_t size_ = 0;
   std::map<uint64_t, std::vector<uint8_t>> blocks_;
   std::deque<std::vector<uint8_t>> pieces_;
 };

@@ -24,7 +24,12 @@ bool is_ordinary_image(const std::string& path);
 // a device): nothing to decode, and opening some of them blocks.
 bool is_other_than_regular_file(const std::string& path);
 
+// A read-only descriptor of `path` when it is a regular file, its size in
+// `size`; -1 for anything else (never waiting on a FIFO). The caller closes it.
+int open_regular_file(const std::string& path, uint64_t& size);
+
 // Empty when the file cannot be opened or is no regular file.
+
 std::vector<uint8_t> read_whole_file(const std::string& path);
 
 // Reads the file and decodes it with imdecode's flag (1 colour BGR, 0 grey).
