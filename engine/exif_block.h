@@ -1,19 +1,13 @@
 // The EXIF block that an exported JPEG carries over from its source photo.
 #pragma once
 
-#include <libexif/exif-data.h>
-
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace brumelin {
+#include "exif_data_ptr.h"
 
-struct ExifDataUnref {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
-using ExifDataPtr = std::unique_ptr<ExifData, ExifDataUnref>;
+namespace brumelin {
 
 // A JPEG's APP1 payload is limited by its 16-bit length, which counts itself.
 constexpr size_t kMaxApp1Payload = 65533;

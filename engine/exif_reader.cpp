@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 
+#include "exif_data_ptr.h"
 #include "firewall.h"
 
 namespace brumelin {
@@ -40,11 +40,6 @@ enum ExifTagNumber : unsigned {
   kPixelYDimension = 40963,
   kLensModel = 42036,
 };
-
-struct ExifDataDeleter {
-  void operator()(ExifData* d) const { exif_data_unref(d); }
-};
-using ExifDataPtr = std::unique_ptr<ExifData, ExifDataDeleter>;
 
 ExifDataPtr load_exif(const std::string& path) {
   ExifLoader* loader = exif_loader_new();
