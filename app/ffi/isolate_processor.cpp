@@ -50,7 +50,13 @@ IsolateProcessor::IsolateProcessor(std::optional<QString> libraryPath, Processor
   connect(&startTimer_, &QTimer::timeout, this, &IsolateProcessor::onStartTimeout);
 }
 
-IsolateProcessor::~IsolateProcessor() { releaseWorker(); }
+// A worker let go of while idle ends at once; joining it keeps it from
+// running on through the process's exit, into globals being destroyed. One
+// stuck in an engine call is left to itself after the shutdown limit.
+IsolateProcessor::~IsolateProcessor() {
+  releaseWorker();
+  finishWorker(limits_.shutdown);
+}
 
 QFuture<void> IsolateProcessor::initialize() {
   if (initialized_) return QtFuture::makeReadyFuture();
@@ -59,6 +65,7 @@ QFuture<void> IsolateProcessor::initialize() {
   start_ = std::make_shared<QPromise<void>>();
   start_->start();
   QFuture<void> future = start_->future();
+  finishWorker(std::chrono::milliseconds{0});
   route_ = std::make_shared<WorkerEventRoute>(this, [this](WorkerEvent& event) { onWorkerEvent(event); });
   try {
     worker_ = std::thread(workerEntryPoint, WorkerSetup{libraryPath_, route_});
@@ -159,6 +166,7 @@ void IsolateProcessor::finishReply(Reply reply) {
 
 QFuture<void> IsolateProcessor::dispose() {
   if (!initialized_) {
+    // A worker still starting is joined when this processor goes.
     if (start_) markDead(kWorkerExited);
     releaseWorker();
     return QtFuture::makeReadyFuture();
@@ -174,6 +182,7 @@ QFuture<void> IsolateProcessor::dispose() {
       [this, promise](Reply reply) {
         if (!reply.error && worker_.joinable()) worker_.join();
         releaseWorker();
+        finishWorker(std::chrono::milliseconds{0});
         promise->finish();
       },
       [this](quint64 id) { finishReply(Reply{id, {}, QStringLiteral("shutdown timed out")}); });
@@ -231,9 +240,20 @@ void IsolateProcessor::failStart() {
 }
 
 void IsolateProcessor::releaseWorker() {
-  if (route_) std::exchange(route_, nullptr)->disconnect();
+  if (route_) {
+    route_->disconnect();
+    releasedRoute_ = std::exchange(route_, nullptr);
+  }
   if (commandPort_) std::exchange(commandPort_, nullptr)->close();
-  if (worker_.joinable()) worker_.detach();
+}
+
+void IsolateProcessor::finishWorker(std::chrono::milliseconds awaitEnd) {
+  if (!worker_.joinable()) return;
+  if (releasedRoute_ && releasedRoute_->waitForWorkerEnd(awaitEnd))
+    worker_.join();
+  else
+    worker_.detach();
+  releasedRoute_.reset();
 }
 
 }  // namespace brumelin::app

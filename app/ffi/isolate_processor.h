@@ -92,13 +92,18 @@ class IsolateProcessor : public QObject {
   void onStartTimeout();
   void markDead(const QString& message);
   void failStart();
+  // No more events from the worker, and no more commands to it: it ends as
+  // soon as it is out of the engine.
   void releaseWorker();
+  // Joins a worker let go of when it ends within `awaitEnd`, else leaves it to itself.
+  void finishWorker(std::chrono::milliseconds awaitEnd);
 
   std::optional<QString> libraryPath_;
   ProcessorLimits limits_;
 
   std::thread worker_;
   std::shared_ptr<WorkerEventRoute> route_;
+  std::shared_ptr<WorkerEventRoute> releasedRoute_;  // tells when a worker let go of has ended
   std::shared_ptr<CommandChannel> commandPort_;
   bool initialized_ = false;
   std::optional<QString> deadMessage_;

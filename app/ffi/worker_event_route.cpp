@@ -7,6 +7,10 @@ WorkerEventRoute::WorkerEventRoute(QObject* receiver, Handler handler)
 
 bool WorkerEventRoute::post(WorkerEvent event) {
   std::lock_guard lock(mutex_);
+  if (std::holds_alternative<WorkerExit>(event)) {
+    workerEnded_ = true;
+    ended_.notify_all();
+  }
   if (!receiver_) return false;
   QMetaObject::invokeMethod(
       receiver_, [self = shared_from_this(), event = std::move(event)]() mutable {
@@ -27,6 +31,11 @@ void WorkerEventRoute::disconnect() {
   std::lock_guard lock(mutex_);
   receiver_ = nullptr;
   if (channel_) std::exchange(channel_, nullptr)->close();
+}
+
+bool WorkerEventRoute::waitForWorkerEnd(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return ended_.wait_for(lock, limit, [this] { return workerEnded_; });
 }
 
 void WorkerEventRoute::deliver(WorkerEvent& event) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,11 +28,16 @@ class WorkerEventRoute : public std::enable_shared_from_this<WorkerEventRoute> {
   bool attach(std::shared_ptr<CommandChannel> channel);
   // The receiver's thread.
   void disconnect();
+  // Any thread. Whether the worker has posted its exit notice (its last act
+  // before its thread ends, listened to or not) within `limit`.
+  bool waitForWorkerEnd(std::chrono::milliseconds limit);
 
  private:
   void deliver(WorkerEvent& event);
 
   std::mutex mutex_;
+  std::condition_variable ended_;
+  bool workerEnded_ = false;
   QObject* receiver_;
   Handler handler_;
   std::shared_ptr<CommandChannel> channel_;

@@ -29,9 +29,10 @@ inline QStringList engineExportNames() { return QString(BRUMELIN_EXPORT_NAMES).s
 class FaultControls {
  public:
   explicit FaultControls(const QString& library)
-      : handle_(dlopen(library.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+      : handle_(dlopen(library.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
   // Never leaves a worker stuck in the library (a blocked waiter would also
-  // hang the process's exit).
+  // hang the process's exit). The library stays loaded: a worker let go of
+  // may still be on its way out of it.
   ~FaultControls() {
     release();
     dlclose(handle_);

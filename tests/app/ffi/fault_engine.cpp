@@ -31,16 +31,24 @@ struct EngineContext {
 
 namespace {
 
-std::mutex gMutex;
-std::condition_variable gReleased;
-bool gHolding = false;
-std::string gCalls;
-std::string gTaken;
+// Never destroyed: a worker its processor let go of may still call in while
+// the process exits and runs the destructors of globals.
+struct FaultState {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool holding = false;
+  std::string calls;
+  std::string taken;
+  // Contexts stay listed until destroyed: a worker that the tests end on
+  // purpose never destroys its own, and that is not a leak of the bridge.
+  std::vector<std::unique_ptr<EngineContext>> contexts;
+};
+FaultState& gState = *new FaultState;
 
 void record(const std::string& line) {
-  std::lock_guard lock(gMutex);
-  gCalls += line;
-  gCalls += '\n';
+  std::lock_guard lock(gState.mutex);
+  gState.calls += line;
+  gState.calls += '\n';
 }
 
 std::string number(double value) {
@@ -57,8 +65,8 @@ void recordCall(const char* name, Values... values) {
 }
 
 void blockWhileHeld() {
-  std::unique_lock lock(gMutex);
-  gReleased.wait(lock, [] { return !gHolding; });
+  std::unique_lock lock(gState.mutex);
+  gState.released.wait(lock, [] { return !gState.holding; });
 }
 
 bool is(const char* path, const char* word) { return path && std::strcmp(path, word) == 0; }
@@ -81,23 +89,23 @@ bool loaded(EngineContext* ctx) { return ctx && ctx->width > 0; }
 
 // Test controls: while held, every hang blocks; release lets them all go.
 FAULT_API void fault_hold() {
-  std::lock_guard lock(gMutex);
-  gHolding = true;
+  std::lock_guard lock(gState.mutex);
+  gState.holding = true;
 }
 FAULT_API void fault_release() {
   {
-    std::lock_guard lock(gMutex);
-    gHolding = false;
+    std::lock_guard lock(gState.mutex);
+    gState.holding = false;
   }
-  gReleased.notify_all();
+  gState.released.notify_all();
 }
 
 // Every call since the last take, one per line; valid until the next take.
 FAULT_API const char* fault_take_calls() {
-  std::lock_guard lock(gMutex);
-  gTaken.swap(gCalls);
-  gCalls.clear();
-  return gTaken.c_str();
+  std::lock_guard lock(gState.mutex);
+  gState.taken.swap(gState.calls);
+  gState.calls.clear();
+  return gState.taken.c_str();
 }
 
 // Lifecycle.
@@ -108,21 +116,18 @@ FAULT_API int32_t brumelin_init() {
 }
 FAULT_API void brumelin_shutdown() { recordCall("brumelin_shutdown"); }
 FAULT_API const char* brumelin_version() { return "fault"; }
-// Contexts stay listed until destroyed: a worker that the tests end on
-// purpose never destroys its own, and that is not a leak of the bridge.
-std::vector<std::unique_ptr<EngineContext>> gContexts;
 
 FAULT_API EngineContext* brumelin_create_context() {
   recordCall("brumelin_create_context");
   if (FAULT_START == 2) return nullptr;
-  std::lock_guard lock(gMutex);
-  return gContexts.emplace_back(std::make_unique<EngineContext>()).get();
+  std::lock_guard lock(gState.mutex);
+  return gState.contexts.emplace_back(std::make_unique<EngineContext>()).get();
 }
 FAULT_API void brumelin_destroy_context(EngineContext* ctx) {
   recordCall("brumelin_destroy_context");
-  std::lock_guard lock(gMutex);
-  const auto found = std::find_if(gContexts.begin(), gContexts.end(), [ctx](const auto& c) { return c.get() == ctx; });
-  if (found != gContexts.end()) gContexts.erase(found);
+  std::lock_guard lock(gState.mutex);
+  const auto found = std::find_if(gState.contexts.begin(), gState.contexts.end(), [ctx](const auto& c) { return c.get() == ctx; });
+  if (found != gState.contexts.end()) gState.contexts.erase(found);
 }
 FAULT_API const char* brumelin_last_error(EngineContext* ctx) {
   return ctx ? ctx->lastError.c_str() : "null context";

@@ -110,6 +110,27 @@ TEST_F(ProcessorOnStandIn, OverlappingStartsShareOneWorker) {
   EXPECT_THAT(controls_.takeCalls(), ElementsAre("brumelin_init", "brumelin_create_context"));
 }
 
+// Nothing of an idle worker runs on once its processor is gone (it would run
+// through the process's exit, into globals being destroyed); a busy one is
+// left to itself after the shutdown limit.
+TEST_F(ProcessorOnStandIn, GoingAwayJoinsAnIdleWorkerAndLeavesABusyOne) {
+  {
+    IsolateProcessor processor(faultLibrary("fault_engine"));
+    start(processor);
+    controls_.takeCalls();
+  }
+  EXPECT_THAT(controls_.takeCalls(), ElementsAre("brumelin_destroy_context"));
+
+  controls_.hold();
+  {
+    IsolateProcessor processor(faultLibrary("fault_engine"), {.start = 30s, .reply = 60s, .shutdown = 50ms});
+    start(processor);
+    processor.loadImage("hang");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controls_.takeCalls().filter("brumelin_load_arw hang").isEmpty(); }));
+  }
+  controls_.release();
+}
+
 TEST_F(ProcessorOnStandIn, CommandsAreExecutedAndAnsweredInSendingOrder) {
   IsolateProcessor processor(faultLibrary("fault_engine"));
   start(processor);
@@ -198,6 +219,7 @@ TEST(ProcessorStart, AMissingHandshakeTimesOut) {
   const QString message = QStringLiteral("Image engine failed to start within 30 seconds");
   EXPECT_EQ(failureOf(processor.initialize()), message);
   expectEveryOperationRaises(processor, message);
+  controls.release();  // the worker ends, and the processor joins it
 }
 
 TEST(ProcessorStart, DisposeBeforeTheHandshakeSendsNoShutdown) {
@@ -209,8 +231,8 @@ TEST(ProcessorStart, DisposeBeforeTheHandshakeSendsNoShutdown) {
     QFuture<void> start = processor.initialize();
     EXPECT_TRUE(processor.dispose().isFinished());
     EXPECT_EQ(failureOf(start), kExited);
+    controls.release();  // it finishes starting, finds nobody, ends and is joined
   }
-  controls.release();
   EXPECT_THAT(controls.takeCalls(), Not(Contains("brumelin_shutdown")));
 }
 
