@@ -24,8 +24,11 @@ int main(int argc, char** argv) {
     root.start(application.arguments().mid(1));
     exitCode = application.exec();
   }
-  // The window has gone; the holders follow, and the engine finishes its job
-  // in progress and shuts down before the process ends.
+  // The window has gone, and so do windows closed but not yet deleted (a
+  // full-screen view left at the end), which read the holders; the holders
+  // follow, and the engine finishes its job in progress and shuts down before
+  // the process ends.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   container.dispose();
   return exitCode;
 }

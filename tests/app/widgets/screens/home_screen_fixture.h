@@ -28,6 +28,9 @@ class HomeScreenFixture : public WidgetFixture {
              !container.read(editedThumbnailRendererProvider).isRenderingEditedThumbnails();
     });
     screen.reset();
+    // Windows closed during the test (a full-screen view) are deleted later;
+    // they go now, while the holders they read still exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   ResourceMonitor& monitor() { return container.read(resourceMonitorProvider); }
