@@ -29,7 +29,6 @@ bool is_other_than_regular_file(const std::string& path);
 int open_regular_file(const std::string& path, uint64_t& size);
 
 // Empty when the file cannot be opened or is no regular file.
-
 std::vector<uint8_t> read_whole_file(const std::string& path);
 
 // Reads the file and decodes it with imdecode's flag (1 colour BGR, 0 grey).

@@ -65,7 +65,6 @@ QFuture<void> IsolateProcessor::initialize() {
   start_ = std::make_shared<QPromise<void>>();
   start_->start();
   QFuture<void> future = start_->future();
-  finishWorker(std::chrono::milliseconds{0});
   route_ = std::make_shared<WorkerEventRoute>(this, [this](WorkerEvent& event) { onWorkerEvent(event); });
   try {
     worker_ = std::thread(workerEntryPoint, WorkerSetup{libraryPath_, route_});
@@ -239,21 +238,18 @@ void IsolateProcessor::failStart() {
   start->finish();
 }
 
+// The route stays: disconnected, it still tells when the worker has ended.
 void IsolateProcessor::releaseWorker() {
-  if (route_) {
-    route_->disconnect();
-    releasedRoute_ = std::exchange(route_, nullptr);
-  }
+  if (route_) route_->disconnect();
   if (commandPort_) std::exchange(commandPort_, nullptr)->close();
 }
 
 void IsolateProcessor::finishWorker(std::chrono::milliseconds awaitEnd) {
   if (!worker_.joinable()) return;
-  if (releasedRoute_ && releasedRoute_->waitForWorkerEnd(awaitEnd))
+  if (route_ && route_->waitForWorkerEnd(awaitEnd))
     worker_.join();
   else
     worker_.detach();
-  releasedRoute_.reset();
 }
 
 }  // namespace brumelin::app

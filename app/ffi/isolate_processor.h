@@ -103,7 +103,6 @@ class IsolateProcessor : public QObject {
 
   std::thread worker_;
   std::shared_ptr<WorkerEventRoute> route_;
-  std::shared_ptr<WorkerEventRoute> releasedRoute_;  // tells when a worker let go of has ended
   std::shared_ptr<CommandChannel> commandPort_;
   bool initialized_ = false;
   std::optional<QString> deadMessage_;
