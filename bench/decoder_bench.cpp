@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: decoder_bench <raw> [runs=5] [previews=400]\n");
     return 2;
   }
+  brumelin_init();  // as the application and the command-line tool do
   const std::string raw = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   const int previews = argc > 3 ? std::atoi(argv[3]) : 400;

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <photo folder> [per_kind=120]\n", argv[0]);
     return 2;
   }
+  brumelin_init();  // as the application and the command-line tool do
   const size_t per_kind = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 120;
   std::vector<std::string> raw_samples, ordinary_samples;
   collect(argv[1], raw_samples, ordinary_samples);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "allocator_tuning.h"
 #include "brumelin.h"
 #include "context.h"
 #include "firewall.h"
@@ -41,7 +42,10 @@ using brumelin::guarded_void;
 
 extern "C" {
 
-int32_t brumelin_init(void) { return 0; }
+int32_t brumelin_init(void) {
+  brumelin::keep_freed_buffers_for_reuse();
+  return 0;
+}
 void brumelin_shutdown(void) {}
 const char* brumelin_version(void) { return "1.0.0"; }
 

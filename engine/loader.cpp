@@ -6,6 +6,7 @@
 #include <libraw/libraw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,8 @@ int64_t ceil_div(int64_t value, int divisor) { return (value + divisor - 1) / di
 
 // libjpeg's scaled decoding: its inverse DCT yields 1/2, 1/4 or 1/8 of the
 // pixels directly, at a fraction of the cost of decoding them all. The
-// other codecs would decode in full and shrink with a cruder filter.
+// image decoder's reduced modes for other formats decode in full and shrink
+// with a cruder filter.
 int reduced_flag(int flag, int divisor) {
   const bool grey = flag == cv::IMREAD_GRAYSCALE;
   switch (divisor) {
@@ -112,6 +114,45 @@ bool is_jpeg(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
+bool is_webp(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+}
+
+// libwebp's own scaled output: it averages the decoded rows into the smaller
+// picture as they come, so a ten-megapixel photo never exists at full size
+// and needs no separate shrink; its second thread filters the rows the first
+// has decoded (the same pixels, in two thirds of the time). Grey comes from the colour picture with the
+// same weights the image decoder uses. Empty when libwebp declines the file
+// (an animation, a damaged stream) or its size is not the declared one.
+cv::Mat webp_reduced(const std::vector<uint8_t>& bytes, int flag, const DeclaredSize& size,
+                     int divisor) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return {};
+  if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK ||
+      config.input.has_animation || config.input.width != size.width ||
+      config.input.height != size.height)
+    return {};
+  cv::Mat bgr(static_cast<int>(ceil_div(size.height, divisor)),
+              static_cast<int>(ceil_div(size.width, divisor)), CV_8UC3);
+  config.options.use_threads = 1;
+  config.options.use_scaling = 1;
+  config.options.scaled_width = bgr.cols;
+  config.options.scaled_height = bgr.rows;
+  config.output.colorspace = MODE_BGR;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = bgr.data;
+  config.output.u.RGBA.stride = static_cast<int>(bgr.step);
+  config.output.u.RGBA.size = bgr.step * static_cast<size_t>(bgr.rows);
+  const bool decoded = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  if (!decoded) return {};
+  if (flag != cv::IMREAD_GRAYSCALE) return bgr;
+  cv::Mat grey;
+  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+  return grey;
+}
+
 // The reduced picture keeps at least twice the capped size, so the area
 // shrink that follows still averages several pixels into each: one step
 // less leaves edges visibly harder than the full decode's shrink.
@@ -120,7 +161,7 @@ constexpr int kReducedHeadroom = 2;
 // The strongest reduction that leaves enough of the long edge. The reduced
 // picture's proportions must still show whether the orientation tag turned
 // it a quarter (a nearly square photo can come out square).
-int jpeg_divisor(const DeclaredSize& size, int cap) {
+int reduction_divisor(const DeclaredSize& size, int cap) {
   for (const int divisor : {8, 4, 2}) {
     const int64_t w = ceil_div(size.width, divisor), h = ceil_div(size.height, divisor);
     if (std::max(w, h) >= kReducedHeadroom * cap && (w != h || size.width == size.height))
@@ -162,12 +203,17 @@ cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
 cv::Mat decode_capped(const std::string& path, int flag, int cap) {
   const std::vector<uint8_t> bytes = read_decodable(path, nullptr);
   if (bytes.empty()) return {};
-  const std::optional<DeclaredSize> size = is_jpeg(bytes) ? declared_size(bytes) : std::nullopt;
-  const int divisor = size ? jpeg_divisor(*size, cap) : 1;
-  if (divisor > 1) {
+  const bool jpeg = is_jpeg(bytes), webp = !jpeg && is_webp(bytes);
+  const std::optional<DeclaredSize> size = jpeg || webp ? declared_size(bytes) : std::nullopt;
+  const int divisor = size ? reduction_divisor(*size, cap) : 1;
+  if (divisor > 1 && jpeg) {
     const cv::Mat reduced = imdecode_or_empty(bytes, reduced_flag(flag, divisor));
     if (reduced.empty()) return reduced;
     if (cv::Mat out = shrink_reduced(reduced, *size, divisor, cap); !out.empty()) return out;
+  }
+  if (divisor > 1 && webp) {
+    if (const cv::Mat reduced = webp_reduced(bytes, flag, *size, divisor); !reduced.empty())
+      return shrink_reduced(reduced, *size, divisor, cap);
   }
   return cap_long_edge(imdecode_or_empty(bytes, flag), cap);
 }

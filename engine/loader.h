@@ -36,9 +36,9 @@ std::vector<uint8_t> read_whole_file(const std::string& path);
 // then says why.
 cv::Mat decode_file(const std::string& path, int flag, std::string* refusal = nullptr);
 
-// decode_file then cap_long_edge, but a JPEG far larger than `cap` is decoded
-// at a reduced scale first: same size and orientation, pixels within a few
-// levels of the full route, several times faster.
+// decode_file then cap_long_edge, but a JPEG or WebP far larger than `cap` is
+// decoded at a reduced scale first: same size and orientation, pixels within
+// a few levels of the full route, several times faster.
 cv::Mat decode_capped(const std::string& path, int flag, int cap);
 
 // The 65536-entry raw tone table, built once per process.

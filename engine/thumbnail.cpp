@@ -3,6 +3,8 @@
 #include "thumbnail.h"
 
 #include <libraw/libraw.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,41 @@ struct ThumbDecoder {
     if (thumb) LibRaw::dcraw_clear_mem(thumb);
     proc->recycle();
   }
+};
+
+// The raw file mapped rather than read through a stream: finding the preview
+// takes LibRaw hundreds of small seeks and reads, each a system call on a
+// file stream and free on a mapping, and only the pages it touches are read.
+// A file cut short while it is mapped ends the decoder program, as any fault
+// inside LibRaw does, and the engine starts it again.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    uint64_t size = 0;
+    const int fd = open_regular_file(path, size);
+    if (fd < 0) return;
+    if (size > 0 && size <= SIZE_MAX) {
+      void* map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        data_ = map;
+        size_ = static_cast<size_t>(size);
+      }
+    }
+    close(fd);
+  }
+  ~MappedFile() {
+    if (data_) munmap(data_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // LibRaw's buffer interface takes a writable pointer but only reads.
+  void* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
 };
 
 bool is_8bit_rgb_bitmap(const libraw_processed_image_t& t) {
@@ -75,12 +112,9 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
 
 EmbeddedPreview read_embedded_preview_here(const std::string& path) {
   EmbeddedPreview out;
-  if (is_other_than_regular_file(path)) {
-    out.code = -1;
-    return out;
-  }
-  ThumbDecoder dec;
-  if (dec.proc->open_file(path.c_str()) != LIBRAW_SUCCESS) {
+  const MappedFile file(path);  // only a regular file maps
+  ThumbDecoder dec;  // recycled before the file is unmapped
+  if (!file.data() || dec.proc->open_buffer(file.data(), file.size()) != LIBRAW_SUCCESS) {
     out.code = -1;
   } else if (dec.proc->unpack_thumb() != LIBRAW_SUCCESS) {
     out.code = -2;

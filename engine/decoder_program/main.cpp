@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "allocator_tuning.h"
 #include "decoder_protocol.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main() {
   using namespace brumelin::decoder;
   Request request;
   SharedArea area;
+  brumelin::keep_freed_buffers_for_reuse();
   while (receive_message(kSocketFd, &request, sizeof request)) {
     request.path[sizeof request.path - 1] = '\0';
     int new_fd = -1;

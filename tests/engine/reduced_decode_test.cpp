@@ -1,7 +1,7 @@
-// Thumbnails and hashes of large JPEGs come from the decoder's own reduced
-// scale instead of a full decode: against the full decode they must keep
-// their size and orientation, stay within a few levels, and move the hash by
-// at most two bits (on these photos it has not moved at all).
+// Thumbnails and hashes of large JPEGs and WebPs come from the decoder's own
+// reduced scale instead of a full decode: against the full decode they must
+// keep their size and orientation, stay within a few levels, and move the
+// hash by at most two bits (on these photos it has not moved at all).
 #include <gtest/gtest.h>
 
 #include <bit>

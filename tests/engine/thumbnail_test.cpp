@@ -75,8 +75,8 @@ struct OrdinaryThumbCase {
   const char* name;
   int width, height;
   int thumb_width, thumb_height;
-  // A JPEG many times the thumbnail's size is decoded at a reduced scale:
-  // its pixels come close to the full decode's instead of matching it.
+  // A JPEG or WebP many times the thumbnail's size is decoded at a reduced
+  // scale: its pixels come close to the full decode's instead of matching it.
   bool reduced = false;
 };
 
@@ -84,7 +84,7 @@ class OrdinaryThumbnail : public ::testing::TestWithParam<OrdinaryThumbCase> {};
 
 // The thumbnail is the area-shrunk picture encoded at quality 75: an
 // independent encode of the expected pixels must give the same bytes, or
-// nearly the same picture where the decoder reduced the JPEG.
+// nearly the same picture where the decoder reduced the photo.
 TEST_P(OrdinaryThumbnail, ShrinksToTheLongEdgeAndEncodesAtQuality75) {
   const OrdinaryThumbCase& c = GetParam();
   ScratchDir dir;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrdinaryThumbCase{"tall.TIFF", 300, 600, 80, 160},
                       OrdinaryThumbCase{"edge.bmp", 160, 40, 160, 40},
                       OrdinaryThumbCase{"just_over.Jpeg", 161, 161, 160, 160},
-                      OrdinaryThumbCase{"lossless.webp", 640, 480, 160, 120}),
+                      OrdinaryThumbCase{"lossless.webp", 640, 480, 160, 120, true}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name)
