@@ -1,10 +1,13 @@
 // Thumbnails and perceptual hashes per second over a folder of photos, raw
 // and ordinary files apart. The sample photos are copied into a scratch
-// folder until each kind has at least `per_kind` files.
+// folder until each kind has at least `per_kind` files; each kind is timed
+// in `passes` interleaved passes and the median rate is reported, since one
+// pass on a shared machine can be a quarter off.
 //
-//   services_bench <photo folder> [per_kind=120]
+//   services_bench <photo folder> [per_kind=120] [passes=5]
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,22 +69,31 @@ double per_second(const std::vector<std::string>& files, Call call) {
   return files.size() / seconds;
 }
 
-void report(const char* kind, const std::vector<std::string>& files) {
-  const double thumbs = per_second(files, thumbnail_ok);
-  const double hashes = per_second(files, hash_ok);
-  std::printf("%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s\n", kind, files.size(),
-              thumbs, hashes);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void report(const char* kind, const std::vector<std::string>& files, int passes) {
+  std::vector<double> thumbs, hashes;
+  for (int pass = 0; pass < passes; ++pass) {
+    thumbs.push_back(per_second(files, thumbnail_ok));
+    hashes.push_back(per_second(files, hash_ok));
+  }
+  std::printf("%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s  (median of %d passes)\n", kind,
+              files.size(), median(thumbs), median(hashes), passes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <photo folder> [per_kind=120]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <photo folder> [per_kind=120] [passes=5]\n", argv[0]);
     return 2;
   }
   brumelin_init();  // as the application and the command-line tool do
   const size_t per_kind = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 120;
+  const int passes = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
   std::vector<std::string> raw_samples, ordinary_samples;
   collect(argv[1], raw_samples, ordinary_samples);
 
@@ -93,8 +105,8 @@ int main(int argc, char** argv) {
   std::printf("%zu photos in %s (%zu raw samples, %zu ordinary samples)\n",
               raw.size() + ordinary.size(), scratch.c_str(), raw_samples.size(),
               ordinary_samples.size());
-  report("raw", raw);
-  report("ordinary", ordinary);
+  report("raw", raw, passes);
+  report("ordinary", ordinary, passes);
   fs::remove_all(scratch);
   return 0;
 }
