@@ -91,7 +91,7 @@ class ColourModel {
     const double mult = d0 * (d0 * ic[0][0] + d1 * ic[1][0] + d2 * ic[2][0]) +
                         d1 * (d0 * ic[0][1] + d1 * ic[1][1] + d2 * ic[2][1]) +
                         d2 * (d0 * ic[0][2] + d1 * ic[1][2] + d2 * ic[2][2]);
-    return 1.0 / std::sqrt(det_[ci]) * std::exp(-0.5 * mult);
+    return scale_[ci] * std::exp(-0.5 * mult);
   }
 
   static double determinant(const double* c) {
@@ -112,6 +112,7 @@ class ColourModel {
     }
     det_[ci] = det;
     CV_Assert(det > std::numeric_limits<double>::epsilon());
+    scale_[ci] = 1.0 / std::sqrt(det);
     const double inv = 1.0 / det;
     double(&ic)[3][3] = inverse_[ci];
     ic[0][0] = (c[4] * c[8] - c[5] * c[7]) * inv;
@@ -130,6 +131,7 @@ class ColourModel {
   double cov_[kComponents][9] = {};
   double inverse_[kComponents][3][3] = {};
   double det_[kComponents] = {};
+  double scale_[kComponents] = {};  // 1 / sqrt(det), the same double every call would compute
   double sums_[kComponents][3] = {};
   double prods_[kComponents][9] = {};
   int counts_[kComponents] = {};
@@ -209,26 +211,52 @@ struct Neighbour {
 constexpr Neighbour kNeighbours[] = {{-1, 0, false}, {-1, -1, true}, {0, -1, false}, {1, -1, true},
                                      {1, 0, false},  {1, 1, true},   {0, 1, false},  {-1, 1, true}};
 
+// The weight of the link from each pixel of the rectangle to each of its
+// eight neighbours (0 where the neighbour lies outside the image). They
+// depend on the picture alone, so every iteration's graph takes them from
+// here instead of computing them again.
+class NeighbourWeights {
+ public:
+  NeighbourWeights(const cv::Mat& bgr, cv::Rect rect, double beta)
+      : weights_(static_cast<size_t>(rect.area()) * 8, 0.0) {
+    const double diagonal_gamma = kGamma / std::sqrt(2.0f);
+    double* w = weights_.data();
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+      for (int x = rect.x; x < rect.x + rect.width; ++x, w += 8) {
+        const Colour c = colour_at(bgr, x, y);
+        for (int k = 0; k < 8; ++k) {
+          const Neighbour& n = kNeighbours[k];
+          const int nx = x + n.dx, ny = y + n.dy;
+          if (nx < 0 || ny < 0 || nx >= bgr.cols || ny >= bgr.rows) continue;
+          w[k] = (n.diagonal ? diagonal_gamma : kGamma) *
+                 std::exp(-beta * squared_distance(c, colour_at(bgr, nx, ny)));
+        }
+      }
+  }
+  const double* of(int node) const { return weights_.data() + static_cast<size_t>(node) * 8; }
+
+ private:
+  std::vector<double> weights_;
+};
+
 // One graph cut over the rectangle; relabels its pixels.
 void cut(const cv::Mat& bgr, cv::Rect rect, const ColourModel& background,
-         const ColourModel& foreground, double beta, cv::Mat& labels) {
-  const double diagonal_gamma = kGamma / std::sqrt(2.0f);
+         const ColourModel& foreground, const NeighbourWeights& links, cv::Mat& labels) {
   cv::detail::GCGraph<double> graph(rect.area(), 2 * 4 * rect.area());
   for (int y = rect.y; y < rect.y + rect.height; ++y)
     for (int x = rect.x; x < rect.x + rect.width; ++x) {
       const int node = graph.addVtx();
       const Colour c = colour_at(bgr, x, y);
+      const double* w = links.of(node);
       double to_sink = -std::log(foreground(c));
       for (int k = 0; k < 8; ++k) {
         const Neighbour& n = kNeighbours[k];
         const int nx = x + n.dx, ny = y + n.dy;
         if (nx < 0 || ny < 0 || nx >= bgr.cols || ny >= bgr.rows) continue;
-        const double w = (n.diagonal ? diagonal_gamma : kGamma) *
-                         std::exp(-beta * squared_distance(c, colour_at(bgr, nx, ny)));
         if (!rect.contains({nx, ny}))
-          to_sink += w;  // the neighbour is background in every minimum cut
+          to_sink += w[k];  // the neighbour is background in every minimum cut
         else if (k < 4)
-          graph.addEdges(node, node - (y - ny) * rect.width - (x - nx), w, w);
+          graph.addEdges(node, node - (y - ny) * rect.width - (x - nx), w[k], w[k]);
       }
       graph.addTermWeights(node, -std::log(background(c)), to_sink);
     }
@@ -258,10 +286,10 @@ cv::Mat grabcut_labels(const cv::Mat& bgr, cv::Rect rect, int iterations) {
   }
   ColourModel background, foreground;
   seed_models(bgr, labels, background, foreground);
-  const double beta = contrast_beta(bgr);
+  const NeighbourWeights links(bgr, rect, contrast_beta(bgr));
   for (int i = 0; i < iterations; ++i) {
     relearn_models(bgr, labels, background, foreground);
-    cut(bgr, rect, background, foreground, beta, labels);
+    cut(bgr, rect, background, foreground, links, labels);
   }
   return labels;
 }
