@@ -80,8 +80,8 @@ void report(const char* kind, const std::vector<std::string>& files, int passes)
     thumbs.push_back(per_second(files, thumbnail_ok));
     hashes.push_back(per_second(files, hash_ok));
   }
-  std::printf("%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s  (median of %d passes)\n", kind,
-              files.size(), median(thumbs), median(hashes), passes);
+  std::printf("%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s  (median of %d passes)\n",
+              kind, files.size(), median(thumbs), median(hashes), passes);
 }
 
 }  // namespace

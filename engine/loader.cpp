@@ -121,10 +121,11 @@ bool is_webp(const std::vector<uint8_t>& bytes) {
 
 // libwebp's own scaled output: it averages the decoded rows into the smaller
 // picture as they come, so a ten-megapixel photo never exists at full size
-// and needs no separate shrink; its second thread filters the rows the first
-// has decoded (the same pixels, in two thirds of the time). Grey comes from the colour picture with the
-// same weights the image decoder uses. Empty when libwebp declines the file
-// (an animation, a damaged stream) or its size is not the declared one.
+// and needs no separate shrink, and a second thread filters the rows the
+// first has decoded (the same pixels, sooner). Grey comes from the colour
+// picture with the same weights the image decoder uses. Empty when libwebp
+// declines the file (an animation, a damaged stream) or its size is not the
+// declared one.
 cv::Mat webp_reduced(const std::vector<uint8_t>& bytes, int flag, const DeclaredSize& size,
                      int divisor) {
   WebPDecoderConfig config;

@@ -113,7 +113,7 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
 EmbeddedPreview read_embedded_preview_here(const std::string& path) {
   EmbeddedPreview out;
   const MappedFile file(path);  // only a regular file maps
-  ThumbDecoder dec;  // recycled before the file is unmapped
+  ThumbDecoder dec;             // recycled before the file is unmapped
   if (!file.data() || dec.proc->open_buffer(file.data(), file.size()) != LIBRAW_SUCCESS) {
     out.code = -1;
   } else if (dec.proc->unpack_thumb() != LIBRAW_SUCCESS) {
