@@ -201,6 +201,11 @@ cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
   return imdecode_or_empty(read_decodable(path, refusal), flag);
 }
 
+cv::Mat decode_reduced(const std::vector<uint8_t>& bytes, int flag, int cap) {
+  const std::optional<DeclaredSize> size = is_jpeg(bytes) ? declared_size(bytes) : std::nullopt;
+  return imdecode_or_empty(bytes, reduced_flag(flag, size ? reduction_divisor(*size, cap) : 1));
+}
+
 cv::Mat decode_capped(const std::string& path, int flag, int cap) {
   const std::vector<uint8_t> bytes = read_decodable(path, nullptr);
   if (bytes.empty()) return {};

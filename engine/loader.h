@@ -41,6 +41,10 @@ cv::Mat decode_file(const std::string& path, int flag, std::string* refusal = nu
 // a few levels of the full route, several times faster.
 cv::Mat decode_capped(const std::string& path, int flag, int cap);
 
+// Decodes image bytes in memory; a JPEG far larger than `cap` comes out at
+// the strongest reduction that still leaves twice `cap` on its long edge.
+cv::Mat decode_reduced(const std::vector<uint8_t>& bytes, int flag, int cap);
+
 // The 65536-entry raw tone table, built once per process.
 const std::array<uint16_t, 65536>& base_curve();
 

@@ -44,8 +44,8 @@ int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
   if (preview.code != 0) return preview.code;
   if (!preview.rgb.empty())
     cv::cvtColor(preview.rgb, grey, cv::COLOR_RGB2GRAY);
-  else if (!preview.jpeg.empty())
-    grey = cv::imdecode(preview.jpeg, cv::IMREAD_GRAYSCALE);
+  else if (!preview.jpeg.empty())  // a large preview at a reduced scale, as ordinary JPEGs
+    grey = decode_reduced(preview.jpeg, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge);
   return grey.empty() ? -4 : 0;
 }
 

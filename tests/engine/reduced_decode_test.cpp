@@ -1,7 +1,9 @@
 // Thumbnails and hashes of large JPEGs and WebPs come from the decoder's own
 // reduced scale instead of a full decode: against the full decode they must
 // keep their size and orientation, stay within a few levels, and move the
-// hash by at most two bits (on these photos it has not moved at all).
+// hash by at most two bits (on these photos it has not moved at all). Raw
+// files are hashed from their embedded JPEG preview the same way (the Sony
+// sample's hash moves by two bits).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -30,6 +32,13 @@ double mean_difference(const cv::Mat& a, const cv::Mat& b) {
   cv::absdiff(a, b, diff);
   const cv::Scalar per_channel = cv::mean(diff);
   return (per_channel[0] + per_channel[1] + per_channel[2]) / a.channels();
+}
+
+std::string sample_name(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
 }
 
 class SamplePhoto : public ::testing::TestWithParam<const char*> {};
@@ -70,12 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "other/nikon_coolpix_p7000_exif.webp", "other/nikon_p6000_derived.bmp",
                       "other/nikon_p6000_derived_exif.png", "other/nikon_p6000_derived_exif.tif",
                       "other/png_exif_chunk_after_idat.png"),
-    [](const auto& info) {
-      std::string name = info.param;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    sample_name);
+
+class SampleRaw : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleRaw, PreviewHashMovesAtMostTwoBits) {
+  const std::string path = photo(GetParam());
+  const EmbeddedPreview preview = read_embedded_preview(path);
+  ASSERT_EQ(preview.code, 0);
+  ASSERT_FALSE(preview.jpeg.empty());
+  const uint64_t full = hash_of_grey(cv::imdecode(preview.jpeg, cv::IMREAD_GRAYSCALE));
+  uint64_t fast = 0;
+  ASSERT_EQ(brumelin_phash(path.c_str(), &fast), 0);
+  EXPECT_LE(std::popcount(full ^ fast), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, SampleRaw,
+                         ::testing::Values("raw/generated/gen_livingroom_sony_synthetic.arw",
+                                           "raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng",
+                                           "raw/bad/exiftool_fuji_s5pro_stripped.raf",
+                                           "raw/bad/exiftool_panasonic_lx3_stripped.rw2",
+                                           "raw/bad/gen_truncated_1MB.dng"),
+                         sample_name);
 
 }  // namespace
 }  // namespace brumelin
