@@ -211,6 +211,10 @@ struct Neighbour {
 constexpr Neighbour kNeighbours[] = {{-1, 0, false}, {-1, -1, true}, {0, -1, false}, {1, -1, true},
                                      {1, 0, false},  {1, 1, true},   {0, 1, false},  {-1, 1, true}};
 
+bool inside(const cv::Mat& image, int x, int y) {
+  return x >= 0 && y >= 0 && x < image.cols && y < image.rows;
+}
+
 // The weight of the link from each pixel of the rectangle to each of its
 // eight neighbours (0 where the neighbour lies outside the image). They
 // depend on the picture alone, so every iteration's graph takes them from
@@ -227,7 +231,7 @@ class NeighbourWeights {
         for (int k = 0; k < 8; ++k) {
           const Neighbour& n = kNeighbours[k];
           const int nx = x + n.dx, ny = y + n.dy;
-          if (nx < 0 || ny < 0 || nx >= bgr.cols || ny >= bgr.rows) continue;
+          if (!inside(bgr, nx, ny)) continue;
           w[k] = (n.diagonal ? diagonal_gamma : kGamma) *
                  std::exp(-beta * squared_distance(c, colour_at(bgr, nx, ny)));
         }
@@ -252,7 +256,7 @@ void cut(const cv::Mat& bgr, cv::Rect rect, const ColourModel& background,
       for (int k = 0; k < 8; ++k) {
         const Neighbour& n = kNeighbours[k];
         const int nx = x + n.dx, ny = y + n.dy;
-        if (nx < 0 || ny < 0 || nx >= bgr.cols || ny >= bgr.rows) continue;
+        if (!inside(bgr, nx, ny)) continue;
         if (!rect.contains({nx, ny}))
           to_sink += w[k];  // the neighbour is background in every minimum cut
         else if (k < 4)

@@ -94,11 +94,21 @@ std::optional<DeclaredSize> tiff_size(const Bytes& b) {
 
 }  // namespace
 
+bool is_jpeg(const std::vector<uint8_t>& bytes) {
+  const Bytes b(bytes);
+  return b.has(0, 2) && b.u8(0) == 0xFF && b.u8(1) == 0xD8;
+}
+
+bool is_webp(const std::vector<uint8_t>& bytes) {
+  const Bytes b(bytes);
+  return b.starts(0, "RIFF") && b.starts(8, "WEBP");
+}
+
 std::optional<DeclaredSize> declared_size(const std::vector<uint8_t>& bytes) {
   const Bytes b(bytes);
-  if (b.has(0, 2) && b.u8(0) == 0xFF && b.u8(1) == 0xD8) return jpeg_size(b);
+  if (is_jpeg(bytes)) return jpeg_size(b);
   if (b.starts(0, "\x89PNG\r\n\x1a\n")) return png_size(b);
-  if (b.starts(0, "RIFF") && b.starts(8, "WEBP")) return webp_size(b);
+  if (is_webp(bytes)) return webp_size(b);
   if (b.starts(0, "BM")) return bmp_size(b);
   if ((b.starts(0, "II") && b.has(2, 6) && b.u16le(2) == 42) || (b.starts(0, "MM") && b.has(2, 6) && b.u16be(2) == 42))
     return tiff_size(b);

@@ -18,6 +18,10 @@ struct DeclaredSize {
   int64_t height = 0;
 };
 
+// The signatures at the start of a JPEG and a WebP file.
+bool is_jpeg(const std::vector<uint8_t>& bytes);
+bool is_webp(const std::vector<uint8_t>& bytes);
+
 // JPEG, PNG, WebP, BMP and TIFF headers; nothing for anything else or a
 // header cut short (the decoder then has its say).
 std::optional<DeclaredSize> declared_size(const std::vector<uint8_t>& bytes);

@@ -110,15 +110,6 @@ int reduced_flag(int flag, int divisor) {
   }
 }
 
-bool is_jpeg(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-}
-
-bool is_webp(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
-}
-
 // libwebp's own scaled output: it averages the decoded rows into the smaller
 // picture as they come, so a ten-megapixel photo never exists at full size
 // and needs no separate shrink, and a second thread filters the rows the
