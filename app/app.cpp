@@ -73,7 +73,7 @@ void BrumelinApp::start(const QStringList& arguments) {
   if (given.isDir())
     container_.read(fileBrowserProvider).openDirectory(given.absoluteFilePath());
   else if (given.isFile())
-    window_->openPhoto(given.absoluteFilePath());
+    window_->openGivenFile(given.absoluteFilePath());
 }
 
 bool BrumelinApp::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,8 @@
 
 #include "app.h"
 #include "providers/provider_container.h"
+#include "screens/home_screen.h"
+#include "services/termination_signals.h"
 #include "widgets/common/welcome_dialog.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     BrumelinApp root(application, container);
+    // A signal to end quits as closing the window does.
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &root.window(),
+                     [&root] { root.window().close(); });
     root.start(application.arguments().mid(1));
     exitCode = application.exec();
   }

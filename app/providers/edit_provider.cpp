@@ -19,8 +19,21 @@ EditNotifier::EditNotifier(SidecarStore& sidecars, QObject* parent)
 void EditNotifier::apply(const EditParams& next) {
   QList<EditParams> undoStack = state().undoStack;
   undoStack.append(state().params);
-  while (undoStack.size() > maxHistory) undoStack.removeFirst();
-  publish({next, std::move(undoStack), {}});
+  QList<ReplacedSettings> undoReplaced = undoReplaced_;
+  undoReplaced.append(ReplacedSettings());
+  publishWithHistory({next, std::move(undoStack), {}}, std::move(undoReplaced), {});
+}
+
+void EditNotifier::publishWithHistory(EditState next, QList<ReplacedSettings> undoReplaced,
+                                      QList<ReplacedSettings> redoReplaced, bool movedOthers) {
+  while (next.undoStack.size() > maxHistory) {
+    next.undoStack.removeFirst();
+    undoReplaced.removeFirst();
+  }
+  undoReplaced_ = std::move(undoReplaced);
+  redoReplaced_ = std::move(redoReplaced);
+  lastChangeMovedOthers_ = movedOthers;
+  publish(std::move(next));
 }
 
 void EditNotifier::updateHslColor(HslColor color, const HslAdjustment& adjustment) {
@@ -55,7 +68,13 @@ void EditNotifier::undo() {
   EditState next = state();
   next.redoStack.prepend(next.params);
   next.params = next.undoStack.takeLast();
-  publish(std::move(next));
+  QList<ReplacedSettings> undoReplaced = undoReplaced_;
+  QList<ReplacedSettings> redoReplaced = redoReplaced_;
+  const ReplacedSettings replaced = undoReplaced.takeLast();
+  putBack(replaced);
+  redoReplaced.prepend(replaced);
+  publishWithHistory(std::move(next), std::move(undoReplaced), std::move(redoReplaced),
+                     !replaced.isEmpty());
 }
 
 void EditNotifier::redo() {
@@ -63,7 +82,19 @@ void EditNotifier::redo() {
   EditState next = state();
   next.undoStack.append(next.params);
   next.params = next.redoStack.takeFirst();
-  publish(std::move(next));
+  QList<ReplacedSettings> undoReplaced = undoReplaced_;
+  QList<ReplacedSettings> redoReplaced = redoReplaced_;
+  const ReplacedSettings replaced = redoReplaced.takeFirst();
+  // The step gave every one of those files the settings it makes current.
+  storeForFiles(replaced.keys(), next.params);
+  undoReplaced.append(replaced);
+  publishWithHistory(std::move(next), std::move(undoReplaced), std::move(redoReplaced),
+                     !replaced.isEmpty());
+}
+
+void EditNotifier::putBack(const ReplacedSettings& replaced) {
+  for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it)
+    store(it.key(), it.value());
 }
 
 void EditNotifier::copySettings() { clipboard_ = state().params; }
@@ -90,7 +121,16 @@ void EditNotifier::saveCurrentFile() {
 void EditNotifier::loadSettingsForFile(const QString& path) {
   saveCurrentFile();
   currentFilePath_ = path;
-  publish({storedOrSidecar(path).value_or(EditParams::defaults()), {}, {}});
+  publishWithHistory({storedOrSidecar(path).value_or(EditParams::defaults()), {}, {}}, {}, {});
+}
+
+EditSession EditNotifier::session() const {
+  return {currentFilePath_, state(), undoReplaced_, redoReplaced_};
+}
+
+void EditNotifier::restoreSession(const EditSession& session) {
+  currentFilePath_ = session.filePath;
+  publishWithHistory(session.state, session.undoReplaced, session.redoReplaced);
 }
 
 std::optional<EditParams> EditNotifier::storedOrSidecar(const QString& path) const {
@@ -121,6 +161,37 @@ int EditNotifier::applyCurrentToFiles(const QStringList& paths) {
 
 void EditNotifier::batchAutoAdjust(const QStringList& paths, const EditParams& params) {
   storeForFiles(paths, params);
+}
+
+void EditNotifier::spreadLastStepToFiles(const QStringList& paths) {
+  rememberReplaced(paths, state().params);
+  storeForFiles(paths, state().params);
+}
+
+void EditNotifier::applyToFilesAsOneStep(const QStringList& paths, const EditParams& params) {
+  apply(params);
+  spreadLastStepToFiles(paths);
+}
+
+void EditNotifier::rememberReplaced(const QStringList& paths, const EditParams& params) {
+  if (undoReplaced_.isEmpty()) return;  // no step to undo it with
+  ReplacedSettings& replaced = undoReplaced_.last();
+  for (const QString& path : paths) {
+    if (path == currentFilePath_ || replaced.contains(path)) continue;
+    const EditParams before = paramsForFile(path);
+    if (before != params) replaced.insert(path, before);
+  }
+}
+
+int EditNotifier::countReplacedEdits(const QStringList& paths,
+                                     const std::optional<EditParams>& params) const {
+  int count = 0;
+  for (const QString& path : paths) {
+    if (path == currentFilePath_) continue;
+    const std::optional<EditParams> own = storedOrSidecar(path);
+    if (own && *own != EditParams::defaults() && own != params) ++count;
+  }
+  return count;
 }
 
 void EditNotifier::storeForFiles(const QStringList& paths, const EditParams& params) {

@@ -45,6 +45,19 @@ struct EditState {
 
 class SidecarStore;
 
+// Other files' settings as they were before a bulk change replaced them;
+// undoing the step that made the change puts them back.
+using ReplacedSettings = QHash<QString, EditParams>;
+
+// Everything that makes the editor one photo's: its file, settings and
+// history, for putting back after a switch that did not happen.
+struct EditSession {
+  std::optional<QString> filePath;
+  EditState state;
+  QList<ReplacedSettings> undoReplaced;
+  QList<ReplacedSettings> redoReplaced;
+};
+
 class EditNotifier : public StateNotifier<EditState> {
   Q_OBJECT
 
@@ -137,6 +150,26 @@ class EditNotifier : public StateNotifier<EditState> {
   // Stores without touching the published state; returns paths.size().
   int applyCurrentToFiles(const QStringList& paths);
   void batchAutoAdjust(const QStringList& paths, const EditParams& params);
+  // The bulk changes, which undo with the open photo's history: the first
+  // stores the current settings for the paths as part of the step just
+  // taken (an edit spreading to a multi-selection); the second makes
+  // `params` current and stores it for the paths, as one step.
+  void spreadLastStepToFiles(const QStringList& paths);
+  void applyToFilesAsOneStep(const QStringList& paths, const EditParams& params);
+  // How many of the paths, other than the current file, have settings of
+  // their own (in this run or in their sidecar) that `params` would replace;
+  // without `params`, that anything would.
+  int countReplacedEdits(const QStringList& paths,
+                         const std::optional<EditParams>& params = std::nullopt) const;
+
+  // Whether the last change was an undo or redo that also put other files'
+  // settings back (or replaced them again).
+  bool lastChangeMovedOtherFiles() const { return lastChangeMovedOthers_; }
+
+  EditSession session() const;
+  // Makes the session's file, settings and history current again; stores
+  // nothing anywhere.
+  void restoreSession(const EditSession& session);
 
   const std::optional<QString>& currentFilePath() const { return currentFilePath_; }
 
@@ -147,6 +180,14 @@ class EditNotifier : public StateNotifier<EditState> {
   void step(const EditParams::Changes& changes) { apply(state().params.copyWith(changes)); }
   void resetSection(EditSection section);
   void storeForFiles(const QStringList& paths, const EditParams& params);
+  // Records what storing `params` for the other paths replaces, on the
+  // latest step.
+  void rememberReplaced(const QStringList& paths, const EditParams& params);
+  void putBack(const ReplacedSettings& replaced);
+  // The history of replaced settings runs beside the published stacks, one
+  // entry per step.
+  void publishWithHistory(EditState next, QList<ReplacedSettings> undoReplaced,
+                          QList<ReplacedSettings> redoReplaced, bool movedOthers = false);
   // The one way into the table: a changed or new value also goes to the sidecar.
   void store(const QString& path, const EditParams& params);
   // Enters a sidecar's settings in the table when the file has no entry.
@@ -157,6 +198,9 @@ class EditNotifier : public StateNotifier<EditState> {
   mutable QHash<QString, EditParams> fileParams_;
   std::optional<EditParams> clipboard_;
   std::optional<QString> currentFilePath_;
+  QList<ReplacedSettings> undoReplaced_;
+  QList<ReplacedSettings> redoReplaced_;
+  bool lastChangeMovedOthers_ = false;
 };
 
 extern const Provider<EditNotifier> editProvider;

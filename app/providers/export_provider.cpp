@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "providers/edit_provider.h"
-#include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "providers/processor_provider.h"
 #include "utils/future_chain.h"
@@ -36,8 +35,8 @@ struct ExportNotifier::BatchRun {
 };
 
 ExportNotifier::ExportNotifier(ProcessorService& engine, ImageNotifier& image, EditNotifier& edit,
-                               FileBrowserNotifier& browser, QObject* parent)
-    : StateNotifier({}, parent), engine_(engine), image_(image), edit_(edit), browser_(browser) {}
+                               QObject* parent)
+    : StateNotifier({}, parent), engine_(engine), image_(image), edit_(edit) {}
 
 ExportState ExportNotifier::setConfig(const ExportConfig& config) {
   publish(state().copyWith({.config = config}));
@@ -67,10 +66,11 @@ QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& out
 }
 
 QFuture<void> ExportNotifier::exportSingle() {
-  std::optional<QString> source = browser_.state().selectedFilePath();
-  if (!source) source = image_.state().filePath;
+  const std::optional<QString> source = image_.state().filePath;
   if (!source) return QtFuture::makeReadyFuture();
-  edit_.saveSettingsForFile(*source);
+  // The editor's settings go to their own file, which is the open photo's
+  // unless a switch to another is under way.
+  edit_.saveCurrentFile();
   const QString output = buildOutputPath(*source, 0);
   publishStart();
   return settle(
@@ -135,8 +135,8 @@ void ExportNotifier::finishBatch(std::shared_ptr<BatchRun> run) {
 }
 
 const Provider<ExportNotifier> exportProvider{[](ProviderContainer& c) {
-  return std::make_unique<ExportNotifier>(c.read(processorProvider), c.read(imageProvider), c.read(editProvider),
-                                          c.read(fileBrowserProvider));
+  return std::make_unique<ExportNotifier>(c.read(processorProvider), c.read(imageProvider),
+                                          c.read(editProvider));
 }};
 
 }  // namespace brumelin::app

@@ -18,7 +18,6 @@ namespace brumelin::app {
 class ProcessorService;
 class ImageNotifier;
 class EditNotifier;
-class FileBrowserNotifier;
 
 struct ExportState {
   ExportConfig config{};
@@ -44,14 +43,15 @@ class ExportNotifier : public StateNotifier<ExportState> {
   Q_OBJECT
 
  public:
-  ExportNotifier(ProcessorService& engine, ImageNotifier& image, EditNotifier& edit, FileBrowserNotifier& browser,
+  ExportNotifier(ProcessorService& engine, ImageNotifier& image, EditNotifier& edit,
                  QObject* parent = nullptr);
 
   ExportState setConfig(const ExportConfig& config);
   QString buildOutputPath(const QString& source, int index) const;
 
-  // The browser's selected photo, else the open one; nothing when neither.
-  // Completes once the outcome is published; never fails.
+  // The open photo (the one on screen, whatever the browser has selected);
+  // nothing when none is open. Completes once the outcome is published;
+  // never fails.
   QFuture<void> exportSingle();
   // In the given order; a failed file adds one "<path>: <error>" line and the
   // batch goes on. Afterwards the open photo's preview is rendered again.
@@ -69,7 +69,6 @@ class ExportNotifier : public StateNotifier<ExportState> {
   ProcessorService& engine_;
   ImageNotifier& image_;
   EditNotifier& edit_;
-  FileBrowserNotifier& browser_;
 };
 
 extern const Provider<ExportNotifier> exportProvider;

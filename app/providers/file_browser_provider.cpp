@@ -247,6 +247,11 @@ void FileBrowserNotifier::clearMultiSelect() {
   publish(state().copyWith({.multiSelected = focused ? QStringList{*focused} : QStringList()}));
 }
 
+void FileBrowserNotifier::clearSelection() {
+  if (state().selectedIndex == -1 && state().multiSelected.isEmpty()) return;
+  publishSelection(-1, {});
+}
+
 void FileBrowserNotifier::nextFile() {
   const int n = int(state().files.size());
   if (n == 0) return;

@@ -86,6 +86,8 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void rangeSelect(int index);
   void focusFile(int index);
   void clearMultiSelect();
+  // Nothing focused and nothing selected.
+  void clearSelection();
   void nextFile();
   void previousFile();
 

@@ -32,7 +32,10 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
   publish(state().copyWith({.status = ImageLoadingStatus::loading, .clearErrorMessage = true}));
   return settle(
       engine_.openPhoto(path, loadPreviewScale), this,
-      [this, path](const OpenedPhoto& opened) {
+      [this, path](const OpenReply& reply) {
+        // The newer load publishes when it is done.
+        if (reply.superseded()) return;
+        const OpenedPhoto& opened = *reply.photo;
         const PreviewImage& preview = opened.preview;
         publish(state().copyWith({.filePath = path,
                                   .imageWidth = preview.width,

@@ -84,8 +84,8 @@ class ImageNotifier : public StateNotifier<ImageState> {
   explicit ImageNotifier(ProcessorService& engine, QObject* parent = nullptr);
 
   // Both complete once the new state is published; they never fail (a
-  // failure ends in the error status instead). A preview overtaken by a
-  // newer request publishes nothing: the newer one will.
+  // failure ends in the error status instead). A load or a preview
+  // overtaken by a newer request publishes nothing: the newer one will.
   QFuture<void> loadImage(const QString& path);
   QFuture<void> refreshPreview(const std::optional<EditParams>& params = std::nullopt);
 

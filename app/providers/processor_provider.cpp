@@ -13,16 +13,41 @@ struct ProcessorService::PendingPreview {
   bool started = false;
 };
 
+struct ProcessorService::PendingOpen {
+  QString path;
+  int previewScale = 0;
+  QPromise<OpenReply> reply;
+};
+
 namespace {
 
 BrumelinException nothingOpen() { return BrumelinException(QStringLiteral("no photo is open")); }
+
+template <class T>
+QFuture<T> shuttingDown() {
+  return QtFuture::makeExceptionalFuture<T>(
+      std::make_exception_ptr(BrumelinException(QStringLiteral("the engine is shutting down"))));
+}
+
+// `slot` holds the one waiting request of its kind; the one a newer request
+// replaces is answered with `superseded`.
+template <class Request, class Reply>
+void supersede(std::shared_ptr<Request>& slot, Reply superseded) {
+  if (!slot) return;
+  std::shared_ptr<Request> waiting = std::exchange(slot, nullptr);
+  waiting->reply.addResult(std::move(superseded));
+  waiting->reply.finish();
+}
 
 }  // namespace
 
 ProcessorService::ProcessorService(std::unique_ptr<IsolateProcessor> processor, QObject* parent)
     : QObject(parent), processor_(std::move(processor)) {}
 
-ProcessorService::~ProcessorService() { supersedeWaitingPreview(); }
+ProcessorService::~ProcessorService() {
+  supersedeWaitingPreview();
+  supersedeWaitingOpen();
+}
 
 QFuture<void> ProcessorService::initialize() { return processor_->initialize(); }
 
@@ -46,11 +71,11 @@ void ProcessorService::runNext() {
 QFuture<void> ProcessorService::restoreEditorPhoto() {
   if (!editor_) return QtFuture::makeReadyFuture();
   if (held_ && held_->path == editor_->path && held_->previewScale == editor_->previewScale) {
-    if (held_->params == editor_->params) return QtFuture::makeReadyFuture();
+    if (held_->params == editor_->params) return restoreEditorBlur();
     const EditParams params = editor_->params;
     return andThen(processor_->applyParamsNow(params), this, [this, params] {
       held_->params = params;
-      return QtFuture::makeReadyFuture();
+      return restoreEditorBlur();
     });
   }
   const PhotoInEngine editor = *editor_;
@@ -58,8 +83,21 @@ QFuture<void> ProcessorService::restoreEditorPhoto() {
   return andThen(processor_->loadWithSettings(editor.path, editor.previewScale, editor.params), this,
                  [this, editor] {
                    held_ = editor;
-                   return QtFuture::makeReadyFuture();
+                   return restoreEditorBlur();
                  });
+}
+
+QFuture<void> ProcessorService::restoreEditorBlur() {
+  const bool hasMask = editor_ && maskPhoto_ == editor_->path;
+  return sendBlur(hasMask ? editorBlur_ : 0.0);
+}
+
+QFuture<void> ProcessorService::sendBlur(double amount) {
+  if (engineBlur_ == amount) return QtFuture::makeReadyFuture();
+  return andThen(processor_->setBgBlur(amount), this, [this, amount] {
+    engineBlur_ = amount;
+    return QtFuture::makeReadyFuture();
+  });
 }
 
 template <class T>
@@ -70,55 +108,88 @@ QFuture<T> ProcessorService::onEditorPhoto(std::function<QFuture<T>()> job) {
   });
 }
 
-QFuture<OpenedPhoto> ProcessorService::openPhoto(const QString& path, int previewScale) {
-  // Whatever waits to render belongs to the photo being replaced.
+template <class Request>
+auto ProcessorService::queueLatest(
+    std::shared_ptr<Request>& slot, std::shared_ptr<Request> request,
+    QFuture<void> (ProcessorService::*run)(const std::shared_ptr<Request>&)) {
+  request->reply.start();
+  auto reply = request->reply.future();
+  slot = request;
+  enqueue<void>([this, request, run] { return (this->*run)(request); });
+  return reply;
+}
+
+QFuture<OpenReply> ProcessorService::openPhoto(const QString& path, int previewScale) {
+  if (disposing_) return shuttingDown<OpenReply>();
+  // Whatever waits to render or to load belongs to a photo being replaced.
   supersedeWaitingPreview();
+  supersedeWaitingOpen();
   ++lastGeneration_;
-  return enqueue<OpenedPhoto>([this, path, previewScale] {
-    auto opened = std::make_shared<OpenedPhoto>();
-    held_.reset();
-    QFuture<void> loaded = andThen(initialize(), this, [this, path, previewScale] {
-      return processor_->loadImage(path, previewScale);
-    });
-    QFuture<ImageMetadata> described =
-        andThen(andThen(loaded, this,
-                        [this, path, previewScale] {
-                          // A load starts from the default settings.
-                          held_ = PhotoInEngine{path, previewScale, EditParams::defaults()};
-                          return processor_->getPreview();
-                        }),
-                this, [this, opened](PreviewImage preview) {
-                  opened->preview = std::move(preview);
-                  return processor_->getExif();
-                });
-    return andThen(described, this, [this, opened](ImageMetadata metadata) {
-      editor_ = held_;
-      opened->metadata = std::move(metadata);
-      return QtFuture::makeReadyFuture(std::move(*opened));
-    });
+  auto request = std::make_shared<PendingOpen>();
+  request->path = path;
+  request->previewScale = previewScale;
+  return queueLatest(waitingOpen_, std::move(request), &ProcessorService::runOpen);
+}
+
+void ProcessorService::supersedeWaitingOpen() { supersede(waitingOpen_, OpenReply{}); }
+
+QFuture<void> ProcessorService::runOpen(const std::shared_ptr<PendingOpen>& request) {
+  if (request->reply.future().isFinished()) return QtFuture::makeReadyFuture();  // superseded
+  if (waitingOpen_ == request) waitingOpen_.reset();
+  return settle(
+      loadForEditor(request->path, request->previewScale), this,
+      [request](OpenedPhoto opened) {
+        request->reply.addResult(OpenReply{std::move(opened)});
+        request->reply.finish();
+      },
+      [request](std::exception_ptr error) {
+        request->reply.setException(error);
+        request->reply.finish();
+      });
+}
+
+QFuture<OpenedPhoto> ProcessorService::loadForEditor(const QString& path, int previewScale) {
+  auto opened = std::make_shared<OpenedPhoto>();
+  held_.reset();
+  QFuture<void> unblurred = andThen(initialize(), this, [this] { return sendBlur(0.0); });
+  QFuture<void> loaded = andThen(unblurred, this, [this, path, previewScale] {
+    return processor_->loadImage(path, previewScale);
+  });
+  QFuture<ImageMetadata> described =
+      andThen(andThen(loaded, this,
+                      [this, path, previewScale] {
+                        // A load starts from the default settings.
+                        held_ = PhotoInEngine{path, previewScale, EditParams::defaults()};
+                        return processor_->getPreview();
+                      }),
+              this, [this, opened](PreviewImage preview) {
+                opened->preview = std::move(preview);
+                return processor_->getExif();
+              });
+  return andThen(described, this, [this, opened, path](ImageMetadata metadata) {
+    // Another photo's mask is not this one's subject.
+    if (maskPhoto_ != path) {
+      maskPhoto_.reset();
+      editorBlur_ = 0.0;
+    }
+    editor_ = held_;
+    opened->metadata = std::move(metadata);
+    return QtFuture::makeReadyFuture(std::move(*opened));
   });
 }
 
 QFuture<PreviewReply> ProcessorService::preview(const std::optional<EditParams>& params) {
-  if (disposing_)
-    return QtFuture::makeExceptionalFuture<PreviewReply>(
-        std::make_exception_ptr(BrumelinException(QStringLiteral("the engine is shutting down"))));
+  if (disposing_) return shuttingDown<PreviewReply>();
   supersedeWaitingPreview();
   auto request = std::make_shared<PendingPreview>();
   request->params = params;
   request->generation = ++lastGeneration_;
-  request->reply.start();
-  QFuture<PreviewReply> reply = request->reply.future();
-  waitingPreview_ = request;
-  enqueue<void>([this, request] { return renderPreview(request); });
-  return reply;
+  return queueLatest(waitingPreview_, std::move(request), &ProcessorService::renderPreview);
 }
 
 void ProcessorService::supersedeWaitingPreview() {
-  if (!waitingPreview_) return;
-  std::shared_ptr<PendingPreview> waiting = std::exchange(waitingPreview_, nullptr);
-  waiting->reply.addResult(PreviewReply{waiting->generation, std::nullopt});
-  waiting->reply.finish();
+  if (waitingPreview_)
+    supersede(waitingPreview_, PreviewReply{waitingPreview_->generation, std::nullopt});
 }
 
 QFuture<void> ProcessorService::renderPreview(const std::shared_ptr<PendingPreview>& request) {
@@ -159,11 +230,19 @@ QFuture<WhiteBalance> ProcessorService::runAutoWhiteBalance() {
 }
 
 QFuture<void> ProcessorService::segmentSubject() {
-  return onEditorPhoto<void>([this] { return processor_->segmentSubject(); });
+  return onEditorPhoto<void>([this] {
+    return andThen(processor_->segmentSubject(), this, [this] {
+      maskPhoto_ = editor_->path;
+      return restoreEditorBlur();
+    });
+  });
 }
 
 QFuture<void> ProcessorService::setBgBlur(double amount) {
-  return onEditorPhoto<void>([this, amount] { return processor_->setBgBlur(amount); });
+  return onEditorPhoto<void>([this, amount] {
+    editorBlur_ = amount;
+    return restoreEditorBlur();
+  });
 }
 
 QFuture<void> ProcessorService::exportSubjectPng(const QString& path) {
@@ -175,7 +254,11 @@ QFuture<void> ProcessorService::runWithPhoto(const QString& path, int previewSca
   // From here on the context may hold anything until the editor's next job
   // puts its photo back.
   held_.reset();
-  QFuture<void> done = andThen(processor_->loadWithSettings(path, previewScale, params), this, std::move(job));
+  QFuture<void> unblurred = sendBlur(0.0);
+  QFuture<void> loaded = andThen(unblurred, this, [this, path, previewScale, params] {
+    return processor_->loadWithSettings(path, previewScale, params);
+  });
+  QFuture<void> done = andThen(loaded, this, std::move(job));
   afterwards(done, this, [this] { countOtherPhotoJob(-1); });
   return done;
 }
@@ -202,6 +285,7 @@ QFuture<std::optional<QByteArray>> ProcessorService::extractThumbnail(const QStr
 QFuture<void> ProcessorService::dispose() {
   disposing_ = true;
   supersedeWaitingPreview();
+  supersedeWaitingOpen();
   drained_ = std::make_shared<QPromise<void>>();
   drained_->start();
   QFuture<void> drained = drained_->future();

@@ -9,7 +9,9 @@
 //
 // Previews are the editor's most frequent request and only the newest one
 // matters: at most one renders and one waits; a waiting request replaced by a
-// newer one is answered as superseded and never rendered. Every preview
+// newer one is answered as superseded and never rendered. Photo loads follow
+// the same rule, so that holding an arrow key through a folder never queues
+// a load per photo passed. Every preview
 // carries a generation, rising with each request, so a holder can refuse to
 // publish an older picture over a newer one.
 
@@ -46,6 +48,11 @@ struct OpenedPhoto {
   ImageMetadata metadata;
 };
 
+struct OpenReply {
+  std::optional<OpenedPhoto> photo;  // absent: a newer load took its place
+  bool superseded() const { return !photo; }
+};
+
 class ProcessorService : public QObject {
   Q_OBJECT
 
@@ -62,14 +69,20 @@ class ProcessorService : public QObject {
   // --- The editor's photo ---
   // Loads the photo for the editor at that scale and renders it as loaded.
   // On success it becomes the editor's photo; on failure the editor keeps
-  // the one it had (which is loaded again before its next job).
-  QFuture<OpenedPhoto> openPhoto(const QString& path, int previewScale);
+  // the one it had (which is loaded again before its next job). Latest
+  // wins, as for previews.
+  QFuture<OpenReply> openPhoto(const QString& path, int previewScale);
   // Renders the editor's photo with these settings (without: with the ones
   // it last had). Latest wins, see above. Fails when nothing is open.
   QFuture<PreviewReply> preview(const std::optional<EditParams>& params = std::nullopt);
   QFuture<Histogram> histogram();
   QFuture<EditParams> runAutoEnhance();
   QFuture<WhiteBalance> runAutoWhiteBalance();
+  // The engine keeps one subject mask and one blur strength whatever it
+  // loads; this service keeps them to the photo the mask was found on: any
+  // other photo (a newly opened one, exports, edited thumbnails) is rendered
+  // with no blur, and the editor's photo gets its blur back before its next
+  // job.
   QFuture<void> segmentSubject();
   QFuture<void> setBgBlur(double amount);
   // The editor's photo as rendered, with the subject mask as its alpha.
@@ -98,6 +111,7 @@ class ProcessorService : public QObject {
 
  private:
   struct PendingPreview;
+  struct PendingOpen;
   using Job = std::function<QFuture<void>()>;
 
   // Queues a context job; its future completes with the job's.
@@ -107,10 +121,19 @@ class ProcessorService : public QObject {
   // Puts the editor's photo, with its settings, back into the context if
   // another job replaced it.
   QFuture<void> restoreEditorPhoto();
+  QFuture<void> restoreEditorBlur();
+  QFuture<void> sendBlur(double amount);
   template <class T>
   QFuture<T> onEditorPhoto(std::function<QFuture<T>()> job);
+  // Latest wins: queues the request as the one waiting of its kind.
+  template <class Request>
+  auto queueLatest(std::shared_ptr<Request>& slot, std::shared_ptr<Request> request,
+                   QFuture<void> (ProcessorService::*run)(const std::shared_ptr<Request>&));
   QFuture<void> renderPreview(const std::shared_ptr<PendingPreview>& request);
   void supersedeWaitingPreview();
+  QFuture<void> runOpen(const std::shared_ptr<PendingOpen>& request);
+  QFuture<OpenedPhoto> loadForEditor(const QString& path, int previewScale);
+  void supersedeWaitingOpen();
   QFuture<void> runWithPhoto(const QString& path, int previewScale, const EditParams& params,
                              std::function<QFuture<void>()> job);
   void countOtherPhotoJob(int delta);
@@ -120,10 +143,14 @@ class ProcessorService : public QObject {
   bool running_ = false;
   bool disposing_ = false;
   std::shared_ptr<PendingPreview> waitingPreview_;
+  std::shared_ptr<PendingOpen> waitingOpen_;
   quint64 lastGeneration_ = 0;
   std::optional<PhotoInEngine> editor_;
   std::optional<PhotoInEngine> held_;  // absent: unknown or nothing
   int otherPhotoJobs_ = 0;
+  std::optional<QString> maskPhoto_;         // the editor photo the engine's mask was found on
+  double editorBlur_ = 0.0;                  // its blur
+  double engineBlur_ = 0.0;                  // the blur the context holds
   std::shared_ptr<QPromise<void>> drained_;  // present while a dispose waits for the queue
 };
 

@@ -1,9 +1,5 @@
 #include "screens/home_screen.h"
 
-#include "screens/export_dialog.h"
-#include "widgets/adjustments/adjustment_panel.h"
-#include "widgets/file_browser/file_browser_panel.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -21,6 +17,7 @@
 #include "providers/image_provider.h"
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
+#include "screens/export_dialog.h"
 #include "screens/fullscreen_session.h"
 #include "screens/home_menu_bar.h"
 #include "screens/panel_widths.h"
@@ -28,12 +25,15 @@
 #include "services/editor_sync.h"
 #include "utils/future_chain.h"
 #include "utils/update_checker.h"
+#include "widgets/adjustments/adjustment_panel.h"
+#include "widgets/common/confirmation_box.h"
 #include "widgets/common/keyboard_shortcuts.h"
 #include "widgets/common/resize_handle.h"
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
-#include "widgets/file_browser/selection_strip.h"
 #include "widgets/common/theme.h"
+#include "widgets/file_browser/file_browser_panel.h"
+#include "widgets/file_browser/selection_strip.h"
 #include "widgets/preview/crop_toolbar.h"
 #include "widgets/preview/view_transform.h"
 
@@ -283,7 +283,19 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
 
 void HomeScreen::openFile() {
   const QString path = QFileDialog::getOpenFileName(this, kOpenFileTitle, QString(), kOpenFileFilter);
-  if (!path.isEmpty()) openPhoto(path);
+  if (!path.isEmpty()) openGivenFile(path);
+}
+
+void HomeScreen::openGivenFile(const QString& path) {
+  // The browser's selection must not name another photo than the one on
+  // screen: commands on the selection would act on that one.
+  const qsizetype listed = browser_.state().files.indexOf(path);
+  if (listed >= 0 && browser_.state().selectedFilePath() != path) {
+    browser_.selectFile(int(listed));  // the reaction to the selection opens it
+    return;
+  }
+  if (listed < 0) browser_.clearSelection();
+  openPhoto(path);
 }
 
 void HomeScreen::openFolder() {
@@ -384,6 +396,18 @@ void HomeScreen::pasteSettings() {
 }
 
 void HomeScreen::batchAutoEnhance() {
+  // Auto-enhancing the whole folder replaces every photo's settings.
+  if (const int replaced = sync_->editsReplacedByBatchAutoEnhance(); replaced > 0) {
+    ConfirmationBox::ask(
+        this, EditorSync::replaceQuestionText(replaced),
+        QStringLiteral("Their own settings are replaced by the suggestion; Undo brings them back."),
+        QStringLiteral("Replace"), [this] { runBatchAutoEnhanceNow(); });
+    return;
+  }
+  runBatchAutoEnhanceNow();
+}
+
+void HomeScreen::runBatchAutoEnhanceNow() {
   const FileBrowserState& browser = browser_.state();
   const int count = int(browser.hasMultiSelection() ? browser.multiSelected.size() : browser.files.size());
   postMessage(EditorSync::startedText(browser.hasMultiSelection() ? count : 0), StatusStyle::plain,
@@ -430,7 +454,7 @@ void HomeScreen::refreshMultiThumbnails() {
 }
 
 void HomeScreen::setRatingForSelection(int rating) {
-  const QStringList targets = selectionTargets(browser_.state());
+  const QStringList targets = selectionOrOpenPhoto(browser_.state(), image_.state().filePath);
   if (!targets.isEmpty()) container_.read(ratingProvider).setRatingForPaths(targets, rating);
 }
 

@@ -81,6 +81,9 @@ class HomeScreen : public QWidget {
   // Opens the photo in the editor with its own settings, as selecting it in
   // the browser does.
   void openPhoto(const QString& path);
+  // A photo chosen outside the browser (Open File, the command line): selected
+  // there when the folder lists it, else the browser's selection is cleared.
+  void openGivenFile(const QString& path);
 
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
 
@@ -126,6 +129,10 @@ class HomeScreen : public QWidget {
   bool globalKeyHandler(QKeyEvent* event);
 
   void autoEnhanceOpenPhoto(bool refreshThumbnails);
+  void runBatchAutoEnhanceNow();
+  // An edit that would replace other selected photos' own edits waits for
+  // the answer.
+  void askToReplaceEdits(int count);
   // Crop mode shows the photo whole, the crop left out, and lays the crop
   // overlay over it once such a preview is on screen.
   void showPhotoForCropMode();

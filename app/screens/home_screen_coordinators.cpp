@@ -9,6 +9,7 @@
 #include "services/editor_sync.h"
 #include "utils/future_chain.h"
 #include "utils/resource_monitor.h"
+#include "widgets/common/confirmation_box.h"
 
 namespace brumelin::app {
 
@@ -20,6 +21,20 @@ void HomeScreen::startCoordinators() {
   connect(renderer_, &EditedThumbnailRenderer::renderingChanged, this, [this](bool rendering) {
     if (!rendering && std::exchange(refreshSkipped_, false)) previewTimer_.start();
   });
+  connect(sync_, &EditorSync::replaceQuestion, this, &HomeScreen::askToReplaceEdits);
+}
+
+void HomeScreen::askToReplaceEdits(int count) {
+  ConfirmationBox::ask(
+      this, EditorSync::replaceQuestionText(count),
+      QStringLiteral(
+          "Edits made now go to every selected photo; Undo brings their own settings back."),
+      QStringLiteral("Replace"),
+      [this] {
+        sync_->answerReplaceQuestion(true);
+        refreshMultiThumbnails();
+      },
+      [this] { sync_->answerReplaceQuestion(false); });
 }
 
 QFuture<void> HomeScreen::switchEditorTo(const QString& path) {

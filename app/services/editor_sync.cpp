@@ -12,17 +12,64 @@ namespace brumelin::app {
 EditorSync::EditorSync(EditorHolders holders, QObject* parent)
     : QObject(parent), holders_(holders), lastParams_(holders.edit.state().params) {
   connect(&holders_.edit, &StateHolder::changed, this, &EditorSync::syncSelection);
+  connect(&holders_.browser, &StateHolder::changed, this, &EditorSync::forgetAnswerOnNewSelection);
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(saveDelay);
+  connect(&saveTimer_, &QTimer::timeout, this, &EditorSync::saveShownPhoto);
+}
+
+void EditorSync::saveShownPhoto() {
+  EditNotifier& edit = holders_.edit;
+  // Settings shown for a photo still loading are not that photo's yet: a
+  // load that fails gives the editor back to the one on screen.
+  if (edit.currentFilePath() && edit.currentFilePath() == holders_.image.state().filePath)
+    edit.saveCurrentFile();
 }
 
 void EditorSync::syncSelection() {
   const EditParams& now = holders_.edit.state().params;
   if (now == lastParams_) return;
   lastParams_ = now;
+  saveTimer_.start();
   // Settings swapped in for another photo, or edits with nothing open, are
-  // not edits of the selection.
+  // not edits of the selection; an undo that put the others' settings back
+  // must not overwrite them again.
   if (isSwitching() || !holders_.image.state().hasOpenPhoto()) return;
+  EditNotifier& edit = holders_.edit;
+  if (edit.lastChangeMovedOtherFiles()) return;
   const QStringList& selected = holders_.browser.state().multiSelected;
-  if (selected.size() > 1) holders_.edit.applyCurrentToFiles(selected);
+  if (selected.size() < 2 || asking_ || answer_ == SpreadAnswer::keep) return;
+  if (answer_ == SpreadAnswer::none) {
+    if (const int replaced = edit.countReplacedEdits(selected, now); replaced > 0) {
+      asking_ = true;
+      answeredSelection_ = selected;
+      emit replaceQuestion(replaced);
+      return;
+    }
+  }
+  edit.spreadLastStepToFiles(selected);
+}
+
+void EditorSync::answerReplaceQuestion(bool replace) {
+  if (!asking_) return;
+  asking_ = false;
+  answer_ = replace ? SpreadAnswer::replace : SpreadAnswer::keep;
+  const QStringList& selected = holders_.browser.state().multiSelected;
+  // The edits made while the question was open go along with the last one.
+  if (replace && selected == answeredSelection_ && holders_.image.state().hasOpenPhoto())
+    holders_.edit.spreadLastStepToFiles(selected);
+}
+
+void EditorSync::forgetAnswerOnNewSelection() {
+  if (holders_.browser.state().multiSelected == answeredSelection_) return;
+  answeredSelection_.clear();
+  answer_ = SpreadAnswer::none;
+  asking_ = false;
+}
+
+QString EditorSync::replaceQuestionText(int count) {
+  return count == 1 ? QStringLiteral("Replace the edits of 1 photo?")
+                    : QStringLiteral("Replace the edits of %1 photos?").arg(count);
 }
 
 void EditorSync::asSwitch(const std::function<void()>& change) {
@@ -36,9 +83,29 @@ QFuture<void> EditorSync::switchToFile(const QString& path) {
 }
 
 QFuture<void> EditorSync::loadFile(const QString& path) {
+  EditNotifier& edit = holders_.edit;
+  // The first of a run of switches keeps the editor of the photo on screen.
+  if (!shownSession_ && edit.currentFilePath() == holders_.image.state().filePath)
+    shownSession_ = edit.session();
+  const quint64 switchNumber = ++switches_;
   // Loading the new file's settings first files the open one's away.
-  asSwitch([&] { holders_.edit.loadSettingsForFile(path); });
-  return holders_.image.loadImage(path);
+  asSwitch([&] { edit.loadSettingsForFile(path); });
+  return andThen(holders_.image.loadImage(path), this, [this, switchNumber, path] {
+    restoreShownPhotoAfterFailure(switchNumber, path);
+    return QtFuture::makeReadyFuture();
+  });
+}
+
+void EditorSync::restoreShownPhotoAfterFailure(quint64 switchNumber, const QString& path) {
+  // A switch overtaken by a newer one leaves the decision to that one.
+  if (switchNumber != switches_) return;
+  const std::optional<EditSession> shown = std::exchange(shownSession_, std::nullopt);
+  const ImageState& image = holders_.image.state();
+  if (image.filePath == path || !shown || shown->filePath != image.filePath) return;
+  // The photo on screen is still the earlier one: so is the editor, and
+  // nothing made for the photo that failed stays behind.
+  asSwitch([&] { holders_.edit.restoreSession(*shown); });
+  lastParams_ = holders_.edit.state().params;
 }
 
 QFuture<void> EditorSync::renderLoadedFile(const QString& path) {
@@ -93,11 +160,16 @@ QFuture<void> EditorSync::restoreOpenPhoto() {
 
 QFuture<int> EditorSync::enhanceShared(const QStringList& folder) {
   return andThen(holders_.engine.runAutoEnhance(), this, [this, folder](const EditParams& params) {
-    const EditParams result = withAutoLiftCurve(params);
-    holders_.edit.batchAutoAdjust(folder, result);
-    holders_.edit.apply(result);
+    // One step: undoing it gives every photo of the folder its settings back.
+    holders_.edit.applyToFilesAsOneStep(folder, withAutoLiftCurve(params));
     return QtFuture::makeReadyFuture(int(folder.size()));
   });
+}
+
+int EditorSync::editsReplacedByBatchAutoEnhance() const {
+  const FileBrowserState& browser = holders_.browser.state();
+  if (browser.multiSelected.size() > 1) return 0;
+  return holders_.edit.countReplacedEdits(browser.files);
 }
 
 QString EditorSync::startedText(int selectedCount) {

@@ -7,9 +7,13 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "models/edit_params.h"
+#include "providers/edit_provider.h"
 #include "providers/provider_container.h"
 #include "services/editor_holders.h"
 
@@ -23,7 +27,9 @@ class EditorSync : public QObject {
 
   // Saves the settings of the file that was open, takes the new file's own
   // settings (without history), loads it and renders it with them. Completes
-  // when the preview is there; the image holder reports any failure.
+  // when the preview is there; the image holder reports any failure. When
+  // the load fails, the editor is the shown photo's again: its file,
+  // settings and history.
   QFuture<void> switchToFile(const QString& path);
   // The two halves of a switch, for callers that time the load alone: the
   // settings swap and the load, then the render with the file's settings.
@@ -37,12 +43,36 @@ class EditorSync : public QObject {
   // first error.
   QFuture<int> batchAutoEnhance();
 
+  // How many photos of the folder other than the open one the shared
+  // auto-enhance would take own edits from (0 in per-photo mode).
+  int editsReplacedByBatchAutoEnhance() const;
+
+  // An edit made while several photos are selected goes to all of them;
+  // when that would replace edits some of them have of their own, the
+  // editor asks first (replaceQuestion) and keeps the edits to the open
+  // photo until answered. The answer holds for that multi-selection.
+  void answerReplaceQuestion(bool replace);
+  bool isAskingToReplace() const { return asking_; }
+  static QString replaceQuestionText(int count);
+
+  // The open photo's settings reach its sidecar this long after the last
+  // change, so a crash or a kill loses at most that moment.
+  static constexpr std::chrono::milliseconds saveDelay{1000};
+
   static QString startedText(int selectedCount);  // 0: the whole folder
   static QString appliedText(int count);
   static QString failedText(const QString& error);
 
+ signals:
+  void replaceQuestion(int count);
+
  private:
+  enum class SpreadAnswer { none, replace, keep };
+
   void syncSelection();
+  void forgetAnswerOnNewSelection();
+  void restoreShownPhotoAfterFailure(quint64 switchNumber, const QString& path);
+  void saveShownPhoto();
   // Runs the change as part of a switch, so that it does not spread to the
   // multi-selection.
   void asSwitch(const std::function<void()>& change);
@@ -54,6 +84,14 @@ class EditorSync : public QObject {
   EditorHolders holders_;
   EditParams lastParams_;
   int switching_ = 0;
+  quint64 switches_ = 0;
+  // The editor of the photo on screen, kept while switches to others are
+  // under way.
+  std::optional<EditSession> shownSession_;
+  QStringList answeredSelection_;
+  SpreadAnswer answer_ = SpreadAnswer::none;
+  bool asking_ = false;
+  QTimer saveTimer_;
 };
 
 extern const Provider<EditorSync> editorSyncProvider;

@@ -21,7 +21,7 @@ TEST_F(ToolAndExportRunner, WriteTheSameFile) {
   edit.updateContrast(20);
   edit.updateRotation(3);
 
-  ExportNotifier exporter(engine, image, edit, browser);
+  ExportNotifier exporter(engine, image, edit);
   exporter.setConfig(exporter.state().config.copyWith({.quality = 92, .outputDirectory = dir.filePath("app")}));
   ASSERT_TRUE(waitFor(exporter.exportSingle()));
   ASSERT_FALSE(exporter.state().errorMessage) << exporter.state().errorMessage->toStdString();

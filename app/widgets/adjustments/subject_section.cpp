@@ -6,6 +6,7 @@
 
 #include "ffi/brumelin_exception.h"
 #include "providers/image_provider.h"
+#include "providers/subject_provider.h"
 #include "utils/future_chain.h"
 #include "utils/output_path.h"
 #include "widgets/adjustments/adjustment_slider.h"
@@ -25,11 +26,12 @@ constexpr int kButtonTextPixels = 12;
 SubjectSection::SubjectSection(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       image_(container.read(imageProvider)),
-      engine_(container.read(processorProvider)),
+      subject_(container.read(subjectProvider)),
       header_(new SectionHeader(QStringLiteral("SUBJECT"), false, false)),
       body_(new QWidget),
       detect_(new AccentButton(QStringLiteral("content_cut"), kButtonTextPixels)),
-      blurSlider_(new AdjustmentSlider({.label = QStringLiteral("Background Blur"), .min = 0, .max = 100})),
+      blurSlider_(
+          new AdjustmentSlider({.label = QStringLiteral("Background Blur"), .min = 0, .max = 100})),
       export_(new QPushButton(QStringLiteral("Export Subject (PNG)"))) {
   header_->resetButton()->hide();
   export_->setStyleSheet(panel_style::kOutlinedButtonStyle);
@@ -52,8 +54,17 @@ SubjectSection::SubjectSection(ProviderContainer& container, QWidget* parent)
   connect(detect_, &AccentButton::clicked, this, &SubjectSection::runSegmentation);
   connect(blurSlider_, &AdjustmentSlider::valueChanged, this, &SubjectSection::updateBlur);
   connect(export_, &QPushButton::clicked, this, &SubjectSection::exportSubject);
+  connect(&subject_, &StateHolder::changed, this, &SubjectSection::showState);
   showState();
 }
+
+bool SubjectSection::isDetecting() const {
+  return subject_.state().status == SubjectStatus::detecting;
+}
+
+bool SubjectSection::hasMask() const { return subject_.state().hasMask(); }
+
+double SubjectSection::blur() const { return subject_.state().blur; }
 
 void SubjectSection::setPhotoOpen(bool open) {
   photoOpen_ = open;
@@ -67,56 +78,35 @@ void SubjectSection::toggle() {
 }
 
 void SubjectSection::showState() {
-  header_->setChanged(hasMask_);
+  const bool detecting = isDetecting();
+  header_->setChanged(hasMask());
   body_->setVisible(expanded_);
-  detect_->setEnabled(photoOpen_ && !detecting_);
-  detect_->setBusy(detecting_);
-  detect_->setLabel(detecting_  ? QStringLiteral("Detecting...")
-                    : hasMask_ ? QStringLiteral("Re-detect Subject")
-                               : QStringLiteral("Detect Subject"));
-  blurSlider_->setVisible(hasMask_);
-  export_->setVisible(hasMask_);
+  detect_->setEnabled(photoOpen_ && !detecting);
+  detect_->setBusy(detecting);
+  detect_->setLabel(detecting   ? QStringLiteral("Detecting...")
+                    : hasMask() ? QStringLiteral("Re-detect Subject")
+                                : QStringLiteral("Detect Subject"));
+  blurSlider_->setVisible(hasMask());
+  export_->setVisible(hasMask());
   const QSignalBlocker quiet(blurSlider_);
-  blurSlider_->setValue(blur_);
+  blurSlider_->setValue(blur());
 }
 
 void SubjectSection::runSegmentation() {
-  if (!photoOpen_ || detecting_) return;
-  detecting_ = true;
-  showState();
-  QFuture<void> blurred = andThen(engine_.segmentSubject(), this, [this] {
-    hasMask_ = true;
-    detecting_ = false;
-    // A first mask comes with a visible blur; a blur the user chose stays.
-    const bool firstBlur = blur_ == 0.0;
-    if (firstBlur) blur_ = kFirstBlur;
-    showState();
-    return firstBlur ? engine_.setBgBlur(kFirstBlur) : QtFuture::makeReadyFuture();
-  });
-  // A failed detection is not worth a message: the button is there to try again.
-  settle(
-      andThen(blurred, this, [this] { return image_.refreshPreview(); }), this, [] {},
-      [this](const std::exception_ptr&) {
-        detecting_ = false;
-        showState();
-      });
+  if (photoOpen_) subject_.detect();
 }
 
-void SubjectSection::updateBlur(double value) {
-  blur_ = value;
-  showState();
-  settle(
-      andThen(engine_.setBgBlur(value), this, [this] { return image_.refreshPreview(); }), this,
-      [] {}, [](const std::exception_ptr&) {});
-}
+void SubjectSection::updateBlur(double value) { subject_.setBlur(value); }
 
 void SubjectSection::exportSubject() {
   const std::optional<QString>& photo = image_.state().filePath;
-  if (!hasMask_ || !photo) return;
+  if (!hasMask() || !photo) return;
   const QString target = subjectPngPath(*photo);
   settle(
-      engine_.exportSubjectPng(target), this,
-      [this, target] { emit messagePosted(QStringLiteral("Subject exported: ") + target, StatusStyle::success); },
+      subject_.exportSubjectPng(target), this,
+      [this, target] {
+        emit messagePosted(QStringLiteral("Subject exported: ") + target, StatusStyle::success);
+      },
       [this](const std::exception_ptr& error) {
         emit messagePosted(QStringLiteral("Export failed: ") + errorTextOf(error), StatusStyle::failure);
       });

@@ -1,9 +1,9 @@
 #pragma once
 // The last section of the adjustment panel: finds the photo's main subject,
 // then blurs the background behind it and cuts it out as a PNG with
-// transparency beside the photo. Its state (expanded, detecting, whether a
-// mask exists, the blur last sent) belongs to the section, not to the
-// photo's settings; the engine keeps the mask.
+// transparency beside the photo. Whether it is expanded is the section's own;
+// the subject itself (detecting, found, the blur) is the subject holder's,
+// which forgets it whenever another photo opens.
 
 #include <QWidget>
 
@@ -16,24 +16,22 @@ namespace brumelin::app {
 class AccentButton;
 class AdjustmentSlider;
 class ImageNotifier;
-class ProcessorService;
 class ProviderContainer;
 class SectionHeader;
+class SubjectNotifier;
 
 class SubjectSection : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr double kFirstBlur = 50.0;
-
   explicit SubjectSection(ProviderContainer& container, QWidget* parent = nullptr);
 
   void setPhotoOpen(bool open);
 
   bool isExpanded() const { return expanded_; }
-  bool isDetecting() const { return detecting_; }
-  bool hasMask() const { return hasMask_; }
-  double blur() const { return blur_; }
+  bool isDetecting() const;
+  bool hasMask() const;
+  double blur() const;
 
   SectionHeader* header() const { return header_; }
   QWidget* body() const { return body_; }
@@ -54,12 +52,9 @@ class SubjectSection : public QWidget {
   void showState();
 
   ImageNotifier& image_;
-  ProcessorService& engine_;
+  SubjectNotifier& subject_;
   bool photoOpen_ = false;
   bool expanded_ = false;
-  bool detecting_ = false;
-  bool hasMask_ = false;
-  double blur_ = 0.0;
   SectionHeader* header_;
   QWidget* body_;
   AccentButton* detect_;

@@ -3,9 +3,10 @@
 #include <QHBoxLayout>
 
 #include "providers/file_browser_provider.h"
+#include "providers/image_provider.h"
 #include "providers/rating_provider.h"
-#include "widgets/file_browser/browser_texts.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/rating_dot.h"
 
 namespace brumelin::app {
@@ -13,6 +14,7 @@ namespace brumelin::app {
 RatingStrip::RatingStrip(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       browser_(container.read(fileBrowserProvider)),
+      image_(container.read(imageProvider)),
       ratings_(container.read(ratingProvider)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -24,27 +26,34 @@ RatingStrip::RatingStrip(ProviderContainer& container, QWidget* parent)
     dots_.append(dot);
   }
   connect(&browser_, &StateHolder::changed, this, &RatingStrip::showState);
+  connect(&image_, &StateHolder::changed, this, &RatingStrip::showState);
   connect(&ratings_, &StateHolder::changed, this, &RatingStrip::showState);
   showState();
 }
 
+QStringList RatingStrip::targets() const {
+  return selectionOrOpenPhoto(browser_.state(), image_.state().filePath);
+}
+
 int RatingStrip::currentRating() const {
-  const std::optional<QString> selected = browser_.state().selectedFilePath();
-  return selected ? ratings_.state().ratings.value(*selected, 0) : 0;
+  // The photo on screen speaks for the selection.
+  const std::optional<QString> shown =
+      image_.state().filePath ? image_.state().filePath : browser_.state().selectedFilePath();
+  return shown ? ratings_.state().ratings.value(*shown, 0) : 0;
 }
 
 void RatingStrip::showState() {
-  setVisible(browser_.state().selectedFilePath().has_value());
+  const QStringList rated = targets();
+  setVisible(!rated.isEmpty());
   const int rating = currentRating();
   for (RatingDot* dot : dots_)
     dot->setLit(dot->value() == 0 ? rating == 0 : rating >= dot->value());
-  setToolTip(ratingStripToolTip(int(selectionTargets(browser_.state()).size())));
+  setToolTip(ratingStripToolTip(int(rated.size())));
 }
 
 void RatingStrip::rate(int dot) {
-  const QStringList targets = selectionTargets(browser_.state());
-  if (!targets.isEmpty())
-    ratings_.setRatingForPaths(targets, ratingForDotClick(dot, currentRating()));
+  const QStringList rated = targets();
+  if (!rated.isEmpty()) ratings_.setRatingForPaths(rated, ratingForDotClick(dot, currentRating()));
 }
 
 }  // namespace brumelin::app

@@ -1,7 +1,7 @@
 #pragma once
-// The toolbar's rating control: dots "0" to "10" that rate the selected
-// photo, or every multi-selected photo at once. Hidden while no photo is
-// selected in the browser.
+// The toolbar's rating control: dots "0" to "10" that rate the photo on
+// screen, or every multi-selected photo at once. Hidden while there is
+// nothing to rate.
 
 #include <QList>
 #include <QWidget>
@@ -9,6 +9,7 @@
 namespace brumelin::app {
 
 class FileBrowserNotifier;
+class ImageNotifier;
 class ProviderContainer;
 class RatingDot;
 class RatingNotifier;
@@ -25,8 +26,10 @@ class RatingStrip : public QWidget {
   void showState();
   void rate(int dot);
   int currentRating() const;
+  QStringList targets() const;
 
   FileBrowserNotifier& browser_;
+  ImageNotifier& image_;
   RatingNotifier& ratings_;
   QList<RatingDot*> dots_;  // "0" first
 };

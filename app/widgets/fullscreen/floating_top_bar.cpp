@@ -84,9 +84,9 @@ void FloatingTopBar::showState() {
   const bool canStep = folder.files.size() >= 2;
   previous_->setEnabled(canStep);
   next_->setEnabled(canStep);
-  // A photo opened on its own, outside the folder, still has a name.
+  // The photo on screen, whether the folder lists it or not.
   const std::optional<QString> path =
-      folder.selectedFilePath() ? folder.selectedFilePath() : image_.state().filePath;
+      image_.state().filePath ? image_.state().filePath : folder.selectedFilePath();
   showFileName(path ? lastSegment(*path) : QStringLiteral("No file open"));
 
   const EditState& edit = edit_.state();

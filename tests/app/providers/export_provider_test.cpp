@@ -15,7 +15,7 @@ class ExportNotifierTest : public testing::EditorFixture {
   static QSize sizeOf(const QString& path) { return QImageReader(path).size(); }
   static double meanGrey(const QString& path) { return EditorFixture::meanGrey(QImage(path)); }
 
-  ExportNotifier exporter{engine, image, edit, browser};
+  ExportNotifier exporter{engine, image, edit};
 };
 
 TEST_F(ExportNotifierTest, SingleExportWithNothingSelectedOrOpenDoesNothing) {
@@ -25,7 +25,7 @@ TEST_F(ExportNotifierTest, SingleExportWithNothingSelectedOrOpenDoesNothing) {
   EXPECT_EQ(exporter.state(), ExportState{});
 }
 
-TEST_F(ExportNotifierTest, SingleExportWritesTheSelectedPhotoAtFullSizeWithItsSettings) {
+TEST_F(ExportNotifierTest, SingleExportWritesTheOpenPhotoAtFullSizeWithItsSettings) {
   const QString kitchen = copy(kKitchen, "IMG_0001.dng");
   openShots();
   browser.selectFile(0);
@@ -56,10 +56,34 @@ TEST_F(ExportNotifierTest, SingleExportWritesTheSelectedPhotoAtFullSizeWithItsSe
   EXPECT_FALSE(bare.readAll().contains("Exif"));
 }
 
-TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
-  const QString broken = copy(kTruncated, "broken.dng");
+// A photo opened on its own while the browser has another one selected: the
+// export is the one on screen, with its settings, and the selected photo
+// keeps its own.
+TEST_F(ExportNotifierTest, SingleExportIsThePhotoOnScreenWhateverTheBrowserSelected) {
+  const QString selected = copy(kKitchen, "selected.dng");
+  const QString onScreen =
+      testing::copySample(kLivingRoom, dir.filePath("elsewhere/on_screen.arw"));
   openShots();
+  edit.setParamsForFile(selected, EditParams{}.copyWith({.saturation = -50}));
   browser.selectFile(0);
+  openInEditor(onScreen);
+  edit.updateExposure(1.0);
+
+  ASSERT_TRUE(waitFor(exporter.exportSingle()));
+  EXPECT_EQ(exporter.state().lastExportedPath, dir.filePath("elsewhere/on_screen_edited.jpeg"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("shots/selected_edited.jpeg")));
+  EXPECT_EQ(edit.cachedParamsFor(onScreen), edit.state().params);
+  EXPECT_EQ(edit.cachedParamsFor(selected)->saturation, -50)
+      << "the selected photo keeps its settings";
+}
+
+TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
+  const QString broken = copy(kKitchen, "broken.dng");
+  openShots();
+  openInEditor(broken);
+  // The file went bad after it was opened: the export loads it again.
+  ASSERT_TRUE(QFile::remove(broken));
+  ASSERT_TRUE(QFile::copy(kTruncated, broken));
   ASSERT_TRUE(waitFor(exporter.exportSingle()));
   ASSERT_TRUE(exporter.state().errorMessage);
   EXPECT_TRUE(exporter.state().errorMessage->startsWith("BrumelinException: brumelin_load_arw failed (rc=-1): "))

@@ -57,6 +57,39 @@ TEST_F(ProcessorServiceTest, TheNewestPreviewWinsAndOlderWaitingOnesAreNeverRend
   EXPECT_EQ(replies.last().result().image->pixels, renderedWith(withExposure(2.0)));
 }
 
+// Holding an arrow key through a folder: the photos passed on the way are
+// never loaded, and the screen ends on the last one asked for.
+TEST_F(ProcessorServiceTest, ARunOfPhotoSwitchesKeepsAtMostOneLoadWaiting) {
+  QStringList photos;
+  for (int i = 0; i < 6; ++i)
+    photos.append(copy(i % 2 ? kLivingRoom : kKitchen, QStringLiteral("%1.dng").arg(i)));
+  QStringList shown;
+  QObject::connect(&image, &StateHolder::changed, &image, [&] {
+    if (image.state().filePath && (shown.isEmpty() || shown.last() != *image.state().filePath))
+      shown.append(*image.state().filePath);
+  });
+
+  QList<QFuture<OpenReply>> replies;
+  for (const QString& photo : photos)
+    replies.append(engine.openPhoto(photo, ImageNotifier::loadPreviewScale));
+  ASSERT_TRUE(waitFor(replies.last()));
+  int loaded = 0;
+  for (QFuture<OpenReply>& reply : replies) {
+    ASSERT_TRUE(waitFor(reply));
+    if (!reply.result().superseded()) ++loaded;
+  }
+  EXPECT_LE(loaded, 2) << "one in flight, then only the newest";
+  EXPECT_FALSE(replies.last().result().superseded());
+  EXPECT_EQ(engine.editorPhoto()->path, photos.last());
+
+  // The same through the image holder: only the first and the last reach the screen.
+  for (const QString& photo : photos) image.loadImage(photo);
+  ASSERT_TRUE(waitFor(image.loadImage(photos.first())));
+  EXPECT_EQ(image.state().filePath, photos.first());
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::idle);
+  EXPECT_LE(shown.size(), 2) << shown.join(", ").toStdString();
+}
+
 TEST_F(ProcessorServiceTest, ABurstOfEditsPublishesOnlyTheLastOne) {
   const QString photo = copy(kKitchen, "a.dng");
   openInEditor(photo);
@@ -104,13 +137,12 @@ TEST_P(AfterOtherPhotos, TheNextEditShowsTheEditorsPhotoWithItsSettingsAtItsScal
 const Interruption kInterruptions[] = {
     {"ExportBatch",
      [](ProcessorServiceTest& t, const QString& other) {
-       auto* exporter = new ExportNotifier(t.engine, t.image, t.edit, t.browser, &t.image);
+       auto* exporter = new ExportNotifier(t.engine, t.image, t.edit, &t.image);
        return exporter->exportBatch({other});
      }},
-    {"ExportSingleOfAnotherSelectedPhoto",
+    {"ExportSingleAtFullSize",
      [](ProcessorServiceTest& t, const QString&) {
-       t.browser.selectFile(1);
-       auto* exporter = new ExportNotifier(t.engine, t.image, t.edit, t.browser, &t.image);
+       auto* exporter = new ExportNotifier(t.engine, t.image, t.edit, &t.image);
        return exporter->exportSingle();
      }},
     {"EditedThumbnails",

@@ -39,6 +39,32 @@ TEST_F(EditorSyncTest, SwitchingCarriesEachFilesSettingsButNotItsHistory) {
   EXPECT_EQ(*image.state().previewBuffer, brighter) << "rendered with the file's own settings";
 }
 
+// A photo that fails to load leaves the previous one on screen, and the
+// editor is entirely that photo's again: its file, settings and history.
+TEST_F(EditorSyncTest, AFailedSwitchGivesTheEditorBackToThePhotoOnScreen) {
+  const QString broken = copy(kTruncated, "broken.dng");
+  switchTo(0);
+  edit.updateExposure(1.5);
+  edit.updateContrast(20);
+  const EditState before = edit.state();
+
+  edit.setParamsForFile(broken, EditParams{}.copyWith({.saturation = -60}));
+  ASSERT_TRUE(waitFor(sync.switchToFile(broken)));
+  EXPECT_EQ(image.state().filePath, files[0]);
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::error);
+  EXPECT_EQ(edit.state(), before);
+  EXPECT_EQ(edit.currentFilePath(), files[0]);
+
+  // The next edit is the shown photo's, and nothing goes to the broken one.
+  edit.updateExposure(0.5);
+  ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));
+  edit.saveCurrentFile();
+  EXPECT_EQ(edit.cachedParamsFor(files[0])->exposure, 0.5);
+  EXPECT_EQ(edit.cachedParamsFor(broken)->saturation, -60);
+  edit.undo();
+  EXPECT_EQ(edit.state().params, before.params) << "its history came back with it";
+}
+
 TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
   switchTo(0);
   browser.toggleMultiSelect(2);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "qt_test_support.h"
 #include "widgets/adjustments/adjustment_slider.h"
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/panel_fixture.h"
@@ -12,6 +13,8 @@
 
 namespace brumelin::app {
 namespace {
+
+using testing::waitFor;
 
 class SubjectSectionTest : public testing::PanelFixture {
  protected:
@@ -77,6 +80,45 @@ TEST_F(SubjectSectionTest, DetectionBlursTheBackgroundAndTheSubjectIsExportedWit
   EXPECT_TRUE(cutOut.hasAlphaChannel());
   EXPECT_EQ(qAlpha(cutOut.pixel(cutOut.width() / 2, cutOut.height() / 2)), 255) << "the subject";
   EXPECT_EQ(qAlpha(cutOut.pixel(2, 2)), 0) << "the background";
+}
+
+// The subject belongs to the photo it was found on: the next photo is shown,
+// thumbnailed and cut out without it, and every subject section (the side
+// panel's, the full-screen panel's) says there is none until it is detected
+// there.
+TEST_F(SubjectSectionTest, AnotherPhotoOpensWithoutTheSubjectOfThePrevious) {
+  const QString withSubject = copy(kCameraBox, "camera box.jpg");
+  const QString next = copy(kKitchen, "kitchen.dng");
+  SubjectSection fullScreenSection(container);
+  fullScreenSection.setPhotoOpen(true);
+  openPhoto(next);
+  ASSERT_TRUE(waitFor(image().refreshPreview()));
+  const QByteArray nextAsItIs = preview();
+
+  openPhoto(withSubject);
+  ASSERT_TRUE(waitFor(image().refreshPreview()));
+  const QByteArray firstAsItIs = preview();
+  expand();
+  QTest::mouseClick(&detect(), Qt::LeftButton);
+  ASSERT_TRUE(eventually([&] { return section().hasMask() && section().blur() == 50; }));
+  EXPECT_EQ(fullScreenSection.detectButton()->text(), "Re-detect Subject")
+      << "one subject for both sections";
+  EXPECT_FALSE(fullScreenSection.blurSlider()->isHidden());
+
+  openPhoto(next);
+  ASSERT_TRUE(waitFor(image().refreshPreview()));
+  EXPECT_EQ(preview(), nextAsItIs) << "no blur from the other photo's mask";
+  for (SubjectSection* shown : {&section(), &fullScreenSection}) {
+    EXPECT_FALSE(shown->hasMask());
+    EXPECT_EQ(shown->blur(), 0);
+    EXPECT_EQ(shown->detectButton()->text(), "Detect Subject");
+    EXPECT_TRUE(shown->exportButton()->isHidden());
+  }
+  // Coming back, the first photo is sharp too until its subject is detected
+  // again: the mask went with the visit.
+  openPhoto(withSubject);
+  ASSERT_TRUE(waitFor(image().refreshPreview()));
+  EXPECT_EQ(preview(), firstAsItIs);
 }
 
 }  // namespace

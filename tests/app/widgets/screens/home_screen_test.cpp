@@ -1,22 +1,25 @@
 #include "screens/home_screen.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QMenu>
 
+#include "providers/export_provider.h"
 #include "providers/fullscreen_provider.h"
 #include "providers/rating_provider.h"
+#include "qt_test_support.h"
 #include "screens/export_dialog.h"
 #include "screens/home_menu_bar.h"
-#include "qt_test_support.h"
-#include "widgets/screens/home_screen_fixture.h"
 #include "screens/panel_widths.h"
 #include "screens/toolbar.h"
-#include <QLabel>
+#include "utils/xmp_sidecar.h"
 #include "widgets/common/bar_button.h"
+#include "widgets/common/confirmation_box.h"
 #include "widgets/common/delete_confirmation.h"
 #include "widgets/common/toolbar_button.h"
+#include "widgets/screens/home_screen_fixture.h"
 
 namespace brumelin::app {
 namespace {
@@ -365,6 +368,40 @@ TEST_F(HomeScreenTest, RatingKeysRateTheSelection) {
   EXPECT_EQ(ratings(), (QList<int>{10, 5, 10, 10}));
 }
 
+// A photo opened with Open File (or from the command line) while the browser
+// has another one selected: every single-photo command acts on the photo on
+// screen, and the selected one keeps its rating, settings and files.
+TEST_F(HomeScreenTest, CommandsActOnThePhotoOpenedFromOutsideTheBrowser) {
+  openFolderOf({kNikon, kSony});
+  const QStringList files = browser().state().files;
+  selectAndOpen(1);
+  const QString outside = testing::copySample(kOlympus, dir.filePath("elsewhere/outside.jpg"));
+  screen->openGivenFile(outside);
+  waitForOpen(outside);
+  EXPECT_FALSE(browser().state().selectedFilePath()) << "the browser names no other photo";
+  EXPECT_TRUE(browser().state().multiSelected.isEmpty());
+
+  const auto rating = [&](const QString& path) {
+    return container.read(ratingProvider).state().ratings.value(path, 0);
+  };
+  press(Qt::Key_7);
+  EXPECT_EQ(rating(outside), 7);
+  EXPECT_EQ(rating(files[1]), 0);
+
+  edit().updateExposure(0.5);
+  ExportNotifier& exporter = container.read(exportProvider);
+  screen->runQuickExport();
+  ASSERT_TRUE(eventually([&] { return exporter.state().lastExportedPath.has_value(); }));
+  EXPECT_EQ(*exporter.state().lastExportedPath, dir.filePath("elsewhere/outside_edited.jpeg"));
+  EXPECT_EQ(edit().paramsForFile(files[1]), EditParams{})
+      << "nothing filed under the selected photo";
+
+  // A listed photo chosen the same way is selected in the browser.
+  screen->openGivenFile(files[0]);
+  waitForOpen(files[0]);
+  EXPECT_EQ(browser().state().selectedFilePath(), files[0]);
+}
+
 TEST_F(HomeScreenTest, SelectingAnotherPhotoKeepsEachPhotosOwnSettings) {
   openFolderOf({kNikon, kSony});
   selectAndOpen(0);
@@ -376,11 +413,73 @@ TEST_F(HomeScreenTest, SelectingAnotherPhotoKeepsEachPhotosOwnSettings) {
   EXPECT_FALSE(edit().state().canUndo());
   EXPECT_EQ(edit().cachedParamsFor(first)->exposure, 1);  // not overwritten by the switch
 
-  edit().updateContrast(20);  // an edit with both selected goes to both
+  // An edit with both selected goes to both; the first has edits of its own,
+  // so the window asks before replacing them.
+  edit().updateContrast(20);
+  ConfirmationBox* question = nullptr;
+  ASSERT_TRUE(
+      eventually([&] { return (question = screen->findChild<ConfirmationBox*>()) != nullptr; }));
+  EXPECT_EQ(question->text(), "Replace the edits of 1 photo?");
+  EXPECT_EQ(edit().cachedParamsFor(first)->contrast, 0) << "nothing replaced before the answer";
+  QTest::mouseClick(question->actionButton(), Qt::LeftButton);
   EXPECT_EQ(edit().cachedParamsFor(first)->contrast, 20);
+  edit().updateContrast(25);  // answered for this selection: no second question
+  EXPECT_EQ(edit().cachedParamsFor(first)->contrast, 25);
   browser().focusFile(0);
   waitForOpen(first);
-  EXPECT_EQ(edit().state().params.contrast, 20);
+  EXPECT_EQ(edit().state().params.contrast, 25);
+}
+
+// Replacing other photos' edits in bulk asks first, and one Undo right after
+// gives every photo its own settings back, on disk too.
+TEST_F(HomeScreenTest, BulkReplacementAsksFirstAndUndoesAsOneStep) {
+  openFolderOf({kNikon, kSony, kOlympus});
+  const QStringList files = browser().state().files;
+  const QString sidecar = sidecarPathFor(files[1]);
+  selectAndOpen(0);
+  edit().setParamsForFile(files[1], EditParams{}.copyWith({.saturation = -40}));
+  ASSERT_TRUE(eventually([&] { return QFile::exists(sidecar); }));
+  const EditParams before = edit().state().params;
+
+  const auto answer = [&](bool replace) {
+    ConfirmationBox* question = nullptr;
+    ASSERT_TRUE(
+        eventually([&] { return (question = screen->findChild<ConfirmationBox*>()) != nullptr; }));
+    EXPECT_EQ(question->text(), "Replace the edits of 1 photo?");
+    QTest::mouseClick(replace ? question->actionButton() : question->cancelButton(),
+                      Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+
+  screen->batchAutoEnhance();  // the shared auto-enhance over the whole folder
+  answer(false);
+  EXPECT_TRUE(screen->statusMessage().isHidden()) << "cancelled: nothing ran";
+  EXPECT_EQ(edit().cachedParamsFor(files[1])->saturation, -40);
+
+  screen->batchAutoEnhance();
+  answer(true);
+  ASSERT_TRUE(eventually([&] { return edit().state().params != before; }));
+  EXPECT_EQ(edit().cachedParamsFor(files[1]), edit().state().params);
+  EXPECT_EQ(edit().cachedParamsFor(files[2]), edit().state().params);
+
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit().state().params, before);
+  EXPECT_EQ(edit().cachedParamsFor(files[1])->saturation, -40);
+  EXPECT_EQ(edit().cachedParamsFor(files[2]), EditParams{});
+  ASSERT_TRUE(eventually([&] { return readSidecar(files[1]).params.saturation == -40; }));
+  ASSERT_TRUE(eventually([&] { return !readSidecar(files[2]).hasSettings; }));
+
+  // The same for an edit that spreads to a multi-selection.
+  browser().toggleMultiSelect(2);  // the third photo focused and opened, both selected
+  waitForOpen(files[2]);
+  const EditParams own = EditParams{}.copyWith({.contrast = 35});
+  edit().setParamsForFile(files[0], own);
+  edit().updateExposure(2);
+  answer(true);
+  EXPECT_EQ(edit().cachedParamsFor(files[0]), edit().state().params);
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit().cachedParamsFor(files[0]), own);
+  EXPECT_EQ(edit().state().params.exposure, 0);
 }
 
 TEST_F(HomeScreenTest, DraggedHandlesKeepThePanelsWithinTheirRanges) {
