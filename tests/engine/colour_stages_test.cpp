@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core_support.h"
+#include "loader.h"
 #include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
@@ -288,6 +291,104 @@ TEST(Hsl, HueShiftWrapsRoundTheCircle) {
   apply_hsl(img, with_band(0, 100, 0, 0));  // red weight 1 - 20/32.4
   const Hsl out = rgb_to_hsl(pixel(img)[0], pixel(img)[1], pixel(img)[2]);
   EXPECT_NEAR(out.h, std::fmod(340 + 100 * (1 - 20 / 32.4f), 360.0f) / 360.0f, 1e-4);
+}
+
+// A row of `cols` pixels from `grey` to `colour`, in steps far below one 8-bit
+// level.
+cv::Mat gradient(cv::Vec3f grey, cv::Vec3f colour, int cols = 1024) {
+  cv::Mat img(1, cols, CV_32FC4);
+  for (int x = 0; x < cols; ++x) {
+    const cv::Vec3f c = grey + (colour - grey) * (static_cast<float>(x) / (cols - 1));
+    img.at<cv::Vec4f>(0, x) = {c[0], c[1], c[2], 1.0f};
+  }
+  return img;
+}
+
+// The largest change of any colour channel between neighbouring pixels of
+// the first row.
+float largest_step(const cv::Mat& row) {
+  float step = 0;
+  for (int x = 1; x < row.cols; ++x)
+    for (int c = 0; c < 3; ++c)
+      step = std::max(step, std::abs(pixel(row, 0, x)[c] - pixel(row, 0, x - 1)[c]));
+  return step;
+}
+
+struct GradientCase {
+  const char* name;
+  cv::Vec3f grey, colour;  // the colour lies at the centre of the aqua band
+  float luminance;
+};
+
+// A band's shift grows with how coloured a pixel is: a near-grey whose hue
+// happens to fall in the band must not take the band's whole shift next to
+// a grey that takes none.
+TEST(Hsl, GreyToColourGradientChangesSmoothly) {
+  const GradientCase cases[] = {
+      {"mid_grey_to_aqua_darkened", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}, -100},
+      {"mid_grey_to_aqua_lightened", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}, 100},
+      {"white_to_pale_aqua_darkened", {1, 1, 1}, {0.6f, 1, 1}, -100},
+      {"dark_grey_to_aqua_lightened", {0.1f, 0.1f, 0.1f}, {0, 0.3f, 0.3f}, 100},
+  };
+  constexpr float kFewLevels = 4 / 255.0f;
+  for (const GradientCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cv::Mat input = gradient(c.grey, c.colour);
+    cv::Mat img = input.clone();
+    apply_hsl(img, with_band(4, 0, 0, c.luminance));
+    EXPECT_LE(largest_step(img), largest_step(input) + kFewLevels);
+    EXPECT_EQ(pixel(img, 0, 0), pixel(input, 0, 0)) << "the grey moved";
+    // The saturated end takes the band's whole shift.
+    const cv::Vec4f end = pixel(input, 0, input.cols - 1);
+    const Hsl hsl = rgb_to_hsl(end[0], end[1], end[2]);
+    const Rgb full = hsl_to_rgb(hsl.h, hsl.s, std::clamp(hsl.l + c.luminance / 200, 0.0f, 1.0f));
+    const cv::Vec4f out = pixel(img, 0, img.cols - 1);
+    EXPECT_NEAR(out[0], full.r, 1e-6);
+    EXPECT_NEAR(out[1], full.g, 1e-6);
+    EXPECT_NEAR(out[2], full.b, 1e-6);
+  }
+}
+
+// A region of white and grey cloud, no blue sky in it, from a real photo.
+cv::Mat cloud_of_sky_photo() {
+  cv::Mat source, cloud;
+  const std::string err = load_ordinary(test::photo("jpeg/google_pixel_fullres_gps.jpg"), source);
+  EXPECT_EQ(err, "");
+  if (!err.empty()) return cloud;
+  source(cv::Rect(2900, 200, 400, 200)).convertTo(cloud, CV_32F, 1.0 / 65535);
+  return cloud;
+}
+
+// The largest difference, between horizontal or vertical neighbours, of what
+// a stage changed in a channel: 0 for a change that is the same everywhere,
+// large where one pixel moved and its neighbour did not.
+float largest_jump_of_change(const cv::Mat& before, const cv::Mat& after) {
+  const cv::Mat change = after - before;
+  float jump = 0;
+  for (int y = 0; y < change.rows; ++y)
+    for (int x = 0; x < change.cols; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const float here = pixel(change, y, x)[c];
+        if (x > 0) jump = std::max(jump, std::abs(here - pixel(change, y, x - 1)[c]));
+        if (y > 0) jump = std::max(jump, std::abs(here - pixel(change, y - 1, x)[c]));
+      }
+  return jump;
+}
+
+// Darkening the sky's colours used to turn the clouds' near-whites, whose
+// hue is noise, into grey blotches with hard edges beside untouched white.
+TEST(Hsl, DarkeningTheSkyLeavesItsCloudsWithoutBlotches) {
+  const cv::Mat before = cloud_of_sky_photo();
+  ASSERT_FALSE(before.empty());
+  cv::Mat after = before.clone();
+  DevelopParams p = neutral();
+  p.hsl[4].luminance = -100;  // aqua
+  p.hsl[5].luminance = -100;  // blue
+  apply_hsl(after, p);
+  // Where a near-white took the whole shift beside one that took none, the
+  // change jumped by 130 levels; what is left follows the hue noise of the
+  // cloud's faint blue, as it does in the clear sky beside it.
+  EXPECT_LE(largest_jump_of_change(before, after) * 255, 20.0f);
 }
 
 // ---- split toning --------------------------------------------------------------
