@@ -203,9 +203,14 @@ RowKernel split_toning_kernel(const DevelopParams& p) {
     const HslOf<T> hsl = to_hsl(r, g, b);
     const T strength = w_shadow * k<T>(shadow_sat) + w_high * k<T>(high_sat);
     const T s = lanes::clamp01(strength * k<T>(0.3f) + hsl.s);
-    // A straight blend in hue: it may travel the long way round the circle.
     const T target = w_shadow * k<T>(shadow_hue) + w_high * k<T>(high_hue);
-    const T h = hsl.h + (target - hsl.h) * (strength * k<T>(0.5f));
+    // A near-grey's own hue is noise (a pure grey's is red, 0): kept, it
+    // would scatter the toning colour over neighbours that differ by a level.
+    // So a pixel starts from its own hue only as far as it is coloured, and
+    // from the toning hue as far as it is grey.
+    const T own = hsl.h + (target - hsl.h) * (k<T>(1.0f) - colourfulness(hsl));
+    // A straight blend in hue: it may travel the long way round the circle.
+    const T h = own + (target - own) * (strength * k<T>(0.5f));
     to_rgb(h, s, hsl.l, r, g, b);
   });
 }

@@ -349,13 +349,98 @@ TEST(Hsl, GreyToColourGradientChangesSmoothly) {
   }
 }
 
+// ---- split toning --------------------------------------------------------------
+
+DevelopParams toning(float high_hue, float high_sat, float shadow_hue, float shadow_sat,
+                     float balance) {
+  DevelopParams p = neutral();
+  p.split_toning = {high_hue, high_sat, shadow_hue, shadow_sat, balance};
+  return p;
+}
+
+TEST(SplitToning, GreysTakeTheToningColour) {
+  cv::Mat img = pixel_image(0.5f, 0.5f, 0.5f);
+  // Y = 0.5: both weights 0.5, k = 0.5, s = 0.15. A grey has no hue of its
+  // own to blend from (rgb_to_hsl says red), so it takes the toning hue,
+  // 0.5 * 120/360, itself.
+  apply_split_toning(img, toning(120, 100, 0, 0, 0));
+  const Rgb expected = hsl_to_rgb(0.5f / 3.0f, 0.15f, 0.5f);
+  EXPECT_NEAR(pixel(img)[0], expected.r, 1e-6);
+  EXPECT_NEAR(pixel(img)[1], expected.g, 1e-6);
+  EXPECT_NEAR(pixel(img)[2], expected.b, 1e-6);
+}
+
+TEST(SplitToning, HueBlendsTheLongWayWithoutWrapping) {
+  const Rgb rgb = hsl_to_rgb(350 / 360.0f, 0.5f, 0.5f);
+  cv::Mat img = pixel_image(rgb.r, rgb.g, rgb.b);
+  apply_split_toning(img, toning(10, 100, 0, 0, 100));
+  const Hsl out = rgb_to_hsl(pixel(img)[0], pixel(img)[1], pixel(img)[2]);
+  // From 350 toward 10 through green and blue, never across red.
+  EXPECT_LT(out.h, 340 / 360.0f);
+  EXPECT_GT(out.h, 120 / 360.0f);
+}
+
+// What the toning makes of a fully coloured pixel: its own hue blended
+// toward the zones' hue by half the strength, its saturation raised.
+Rgb toned_from_own_hue(const cv::Vec4f& px, const SplitToning& st) {
+  const float y = 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2];
+  const float high = std::clamp(y + st.balance / 100 * 0.3f, 0.0f, 1.0f);
+  const float shadow = std::clamp(1 - y - st.balance / 100 * 0.3f, 0.0f, 1.0f);
+  const float k = shadow * st.shadow_saturation / 100 + high * st.highlight_saturation / 100;
+  const float target = shadow * st.shadow_hue / 360 + high * st.highlight_hue / 360;
+  const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
+  return hsl_to_rgb(hsl.h + (target - hsl.h) * (k * 0.5f), std::clamp(k * 0.3f + hsl.s, 0.0f, 1.0f),
+                    hsl.l);
+}
+
+// Near-greys take the toning hue as far as they are grey: keeping their own,
+// which is noise, scattered the toning colour over neighbours a level apart.
+TEST(SplitToning, GreyToColourGradientChangesSmoothly) {
+  const struct {
+    const char* name;
+    cv::Vec3f grey, colour;
+  } cases[] = {
+      {"mid_grey_to_aqua", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}},
+      {"dark_grey_to_blue", {0.15f, 0.15f, 0.15f}, {0.05f, 0.05f, 0.35f}},
+      {"light_grey_to_orange", {0.8f, 0.8f, 0.8f}, {0.95f, 0.8f, 0.65f}},
+  };
+  const DevelopParams p = toning(40, 100, 220, 100, 0);
+  constexpr float kFewLevels = 4 / 255.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cv::Mat input = gradient(c.grey, c.colour);
+    cv::Mat img = input.clone();
+    apply_split_toning(img, p);
+    EXPECT_LE(largest_step(img), largest_step(input) + kFewLevels);
+    const Rgb coloured = toned_from_own_hue(pixel(input, 0, input.cols - 1), p.split_toning);
+    const cv::Vec4f out = pixel(img, 0, img.cols - 1);
+    EXPECT_NEAR(out[0], coloured.r, 1e-6);
+    EXPECT_NEAR(out[1], coloured.g, 1e-6);
+    EXPECT_NEAR(out[2], coloured.b, 1e-6);
+  }
+}
+
+TEST(SplitToning, BalanceShiftsTheZoneWeights) {
+  const Rgb rgb = hsl_to_rgb(0.6f, 0.2f, 0.5f);
+  auto saturation_after = [&](float balance) {
+    cv::Mat img = pixel_image(rgb.r, rgb.g, rgb.b);
+    apply_split_toning(img, toning(0, 0, 240, 100, balance));
+    return rgb_to_hsl(pixel(img)[0], pixel(img)[1], pixel(img)[2]).s;
+  };
+  // Only the shadow zone is saturated: favouring highlights weakens it.
+  EXPECT_GT(saturation_after(-100), saturation_after(0));
+  EXPECT_GT(saturation_after(0), saturation_after(100));
+}
+
+// ---- properties shared by every colour stage --------------------------------
+
 // A region of white and grey cloud, no blue sky in it, from a real photo.
 cv::Mat cloud_of_sky_photo() {
   cv::Mat source, cloud;
   const std::string err = load_ordinary(test::photo("jpeg/google_pixel_fullres_gps.jpg"), source);
   EXPECT_EQ(err, "");
   if (!err.empty()) return cloud;
-  source(cv::Rect(2900, 200, 400, 200)).convertTo(cloud, CV_32F, 1.0 / 65535);
+  source(cv::Rect(2800, 200, 500, 250)).convertTo(cloud, CV_32F, 1.0 / 65535);
   return cloud;
 }
 
@@ -375,65 +460,35 @@ float largest_jump_of_change(const cv::Mat& before, const cv::Mat& after) {
   return jump;
 }
 
-// Darkening the sky's colours used to turn the clouds' near-whites, whose
-// hue is noise, into grey blotches with hard edges beside untouched white.
-TEST(Hsl, DarkeningTheSkyLeavesItsCloudsWithoutBlotches) {
+struct SkyEdit {
+  const char* name;
+  test::Stage stage;
+  DevelopParams params;
+  float levels;  // the largest jump allowed, in 8-bit levels
+};
+
+// Edits of a sky's colours used to break the clouds' near-whites, whose hue
+// is noise, into blotches with hard edges: darkening aqua and blue made grey
+// patches beside untouched white (the change jumped by 130 levels), strong
+// split toning scattered peach among the toned cloud (26 levels). What is
+// left follows the faint blue of the shaded cloud, as in the clear sky.
+TEST(ColourStages, SkyEditsLeaveTheCloudsWithoutBlotches) {
+  DevelopParams darker_sky = neutral();
+  darker_sky.hsl[4].luminance = -100;  // aqua
+  darker_sky.hsl[5].luminance = -100;  // blue
+  const SkyEdit edits[] = {
+      {"hsl_darker_sky", apply_hsl, darker_sky, 20},
+      {"split_toning_strong", apply_split_toning, toning(40, 100, 220, 100, 0), 16},
+  };
   const cv::Mat before = cloud_of_sky_photo();
   ASSERT_FALSE(before.empty());
-  cv::Mat after = before.clone();
-  DevelopParams p = neutral();
-  p.hsl[4].luminance = -100;  // aqua
-  p.hsl[5].luminance = -100;  // blue
-  apply_hsl(after, p);
-  // Where a near-white took the whole shift beside one that took none, the
-  // change jumped by 130 levels; what is left follows the hue noise of the
-  // cloud's faint blue, as it does in the clear sky beside it.
-  EXPECT_LE(largest_jump_of_change(before, after) * 255, 20.0f);
+  for (const SkyEdit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    cv::Mat after = before.clone();
+    edit.stage(after, edit.params);
+    EXPECT_LE(largest_jump_of_change(before, after) * 255, edit.levels);
+  }
 }
-
-// ---- split toning --------------------------------------------------------------
-
-DevelopParams toning(float high_hue, float high_sat, float shadow_hue, float shadow_sat,
-                     float balance) {
-  DevelopParams p = neutral();
-  p.split_toning = {high_hue, high_sat, shadow_hue, shadow_sat, balance};
-  return p;
-}
-
-TEST(SplitToning, GreysTakeTheToningColour) {
-  cv::Mat img = pixel_image(0.5f, 0.5f, 0.5f);
-  // Y = 0.5: both weights 0.5, k = 0.5, s = 0.15; the hue blends from 0
-  // toward 0.5 * 120/360 by k/2.
-  apply_split_toning(img, toning(120, 100, 0, 0, 0));
-  const Rgb expected = hsl_to_rgb(0.5f / 3.0f * 0.25f, 0.15f, 0.5f);
-  EXPECT_NEAR(pixel(img)[0], expected.r, 1e-6);
-  EXPECT_NEAR(pixel(img)[1], expected.g, 1e-6);
-  EXPECT_NEAR(pixel(img)[2], expected.b, 1e-6);
-}
-
-TEST(SplitToning, HueBlendsTheLongWayWithoutWrapping) {
-  const Rgb rgb = hsl_to_rgb(350 / 360.0f, 0.5f, 0.5f);
-  cv::Mat img = pixel_image(rgb.r, rgb.g, rgb.b);
-  apply_split_toning(img, toning(10, 100, 0, 0, 100));
-  const Hsl out = rgb_to_hsl(pixel(img)[0], pixel(img)[1], pixel(img)[2]);
-  // From 350 toward 10 through green and blue, never across red.
-  EXPECT_LT(out.h, 340 / 360.0f);
-  EXPECT_GT(out.h, 120 / 360.0f);
-}
-
-TEST(SplitToning, BalanceShiftsTheZoneWeights) {
-  const Rgb rgb = hsl_to_rgb(0.6f, 0.2f, 0.5f);
-  auto saturation_after = [&](float balance) {
-    cv::Mat img = pixel_image(rgb.r, rgb.g, rgb.b);
-    apply_split_toning(img, toning(0, 0, 240, 100, balance));
-    return rgb_to_hsl(pixel(img)[0], pixel(img)[1], pixel(img)[2]).s;
-  };
-  // Only the shadow zone is saturated: favouring highlights weakens it.
-  EXPECT_GT(saturation_after(-100), saturation_after(0));
-  EXPECT_GT(saturation_after(0), saturation_after(100));
-}
-
-// ---- properties shared by every colour stage --------------------------------
 
 TEST(ColourStages, NeutralSettingsAreAnExactIdentity) {
   const cv::Mat input = test::photo_like(31, 29);
