@@ -121,6 +121,25 @@ constexpr float kBandHalfWidth = 0.09f;
 constexpr std::array<float, 8> kBandCentres{0.0f, 0.083333336f, 0.16666667f, 0.33333334f,
                                             0.5f, 0.6666667f,   0.7777778f,  0.8333333f};
 
+// The spread (max - min) from which a pixel counts as fully coloured. Noise
+// and compression leave near-greys (white and shaded cloud, asphalt) with
+// spreads up to about 0.1 and a hue that wanders by several degrees from
+// pixel to pixel; fields, foliage and skin reach 0.2 and more, a clear sky
+// 0.4. From 0.15 shaded cloud (0.09) still took two thirds of a shift and
+// its hue noise showed as mottling; from 0.2 it takes two fifths, and its
+// texture stays close to the clear sky's own.
+constexpr float kColourfulSpread = 0.2f;
+
+// 0 for a grey, 1 from kColourfulSpread on, smooth in between (a smoothstep,
+// flat at both ends). The HSL saturation cannot serve: it is d / (1 - |2l - 1|)
+// and so near 1 for a white with the faintest tint.
+template <class T>
+T colourfulness(const HslOf<T>& hsl) {
+  using lanes::k;
+  const T t = lanes::clamp01(hsl.spread * k<T>(1.0f / kColourfulSpread));
+  return t * t * (k<T>(3.0f) - k<T>(2.0f) * t);
+}
+
 }  // namespace
 
 RowKernel hsl_kernel(const DevelopParams& p) {
@@ -145,6 +164,13 @@ RowKernel hsl_kernel(const DevelopParams& p) {
       sat = sat + w * k<T>(bands[i].saturation);
       lum = lum + w * k<T>(bands[i].luminance);
     }
+    // A near-grey's hue is mostly noise: it moves only as much as it is
+    // coloured, so neighbours whose hues scatter in and out of a band stay
+    // together. Fully coloured pixels take the sums as they are (times 1).
+    const T amount = colourfulness(hsl);
+    hue = hue * amount;
+    sat = sat * amount;
+    lum = lum * amount;
     // Greys and hues no band reaches keep their values.
     const auto keep = (hsl.s < k<T>(0.0001f)) | (weight < k<T>(0.0001f));
     const T h = wrap(hue / k<T>(360.0f) + hsl.h + k<T>(2.0f), 1.0f);
@@ -177,9 +203,14 @@ RowKernel split_toning_kernel(const DevelopParams& p) {
     const HslOf<T> hsl = to_hsl(r, g, b);
     const T strength = w_shadow * k<T>(shadow_sat) + w_high * k<T>(high_sat);
     const T s = lanes::clamp01(strength * k<T>(0.3f) + hsl.s);
-    // A straight blend in hue: it may travel the long way round the circle.
     const T target = w_shadow * k<T>(shadow_hue) + w_high * k<T>(high_hue);
-    const T h = hsl.h + (target - hsl.h) * (strength * k<T>(0.5f));
+    // A near-grey's own hue is noise (a pure grey's is red, 0): kept, it
+    // would scatter the toning colour over neighbours that differ by a level.
+    // So a pixel starts from its own hue only as far as it is coloured, and
+    // from the toning hue as far as it is grey.
+    const T own = hsl.h + (target - hsl.h) * (k<T>(1.0f) - colourfulness(hsl));
+    // A straight blend in hue: it may travel the long way round the circle.
+    const T h = own + (target - own) * (strength * k<T>(0.5f));
     to_rgb(h, s, hsl.l, r, g, b);
   });
 }

@@ -16,6 +16,7 @@ namespace brumelin::lanes {
 template <class T>
 struct HslOf {
   T h, s, l;
+  T spread;  // max - min of red, green, blue: how far from grey, unlike s
 };
 
 template <class T>
@@ -36,7 +37,7 @@ HslOf<T> to_hsl(const T& r, const T& g, const T& b) {
   const T h_blue = (r - g) / d + k<T>(4.0f);
   T h = select(red_max, h_red, select(green_max, h_green, h_blue)) / k<T>(6.0f);
   h = select(h < k<T>(0.0f), h + k<T>(1.0f), h);
-  return {select(grey, k<T>(0.0f), h), select(grey, k<T>(0.0f), s), l};
+  return {select(grey, k<T>(0.0f), h), select(grey, k<T>(0.0f), s), l, d};
 }
 
 // fmod_pow2 for four lanes: exact while |x / m| < 2^31.

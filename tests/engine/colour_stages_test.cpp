@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core_support.h"
+#include "loader.h"
 #include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
@@ -290,6 +293,62 @@ TEST(Hsl, HueShiftWrapsRoundTheCircle) {
   EXPECT_NEAR(out.h, std::fmod(340 + 100 * (1 - 20 / 32.4f), 360.0f) / 360.0f, 1e-4);
 }
 
+// A row of `cols` pixels from `grey` to `colour`, in steps far below one 8-bit
+// level.
+cv::Mat gradient(cv::Vec3f grey, cv::Vec3f colour, int cols = 1024) {
+  cv::Mat img(1, cols, CV_32FC4);
+  for (int x = 0; x < cols; ++x) {
+    const cv::Vec3f c = grey + (colour - grey) * (static_cast<float>(x) / (cols - 1));
+    img.at<cv::Vec4f>(0, x) = {c[0], c[1], c[2], 1.0f};
+  }
+  return img;
+}
+
+// The largest change of any colour channel between neighbouring pixels of
+// the first row.
+float largest_step(const cv::Mat& row) {
+  float step = 0;
+  for (int x = 1; x < row.cols; ++x)
+    for (int c = 0; c < 3; ++c)
+      step = std::max(step, std::abs(pixel(row, 0, x)[c] - pixel(row, 0, x - 1)[c]));
+  return step;
+}
+
+struct GradientCase {
+  const char* name;
+  cv::Vec3f grey, colour;  // the colour lies at the centre of the aqua band
+  float luminance;
+};
+
+// A band's shift grows with how coloured a pixel is: a near-grey whose hue
+// happens to fall in the band must not take the band's whole shift next to
+// a grey that takes none.
+TEST(Hsl, GreyToColourGradientChangesSmoothly) {
+  const GradientCase cases[] = {
+      {"mid_grey_to_aqua_darkened", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}, -100},
+      {"mid_grey_to_aqua_lightened", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}, 100},
+      {"white_to_pale_aqua_darkened", {1, 1, 1}, {0.6f, 1, 1}, -100},
+      {"dark_grey_to_aqua_lightened", {0.1f, 0.1f, 0.1f}, {0, 0.3f, 0.3f}, 100},
+  };
+  constexpr float kFewLevels = 4 / 255.0f;
+  for (const GradientCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cv::Mat input = gradient(c.grey, c.colour);
+    cv::Mat img = input.clone();
+    apply_hsl(img, with_band(4, 0, 0, c.luminance));
+    EXPECT_LE(largest_step(img), largest_step(input) + kFewLevels);
+    EXPECT_EQ(pixel(img, 0, 0), pixel(input, 0, 0)) << "the grey moved";
+    // The saturated end takes the band's whole shift.
+    const cv::Vec4f end = pixel(input, 0, input.cols - 1);
+    const Hsl hsl = rgb_to_hsl(end[0], end[1], end[2]);
+    const Rgb full = hsl_to_rgb(hsl.h, hsl.s, std::clamp(hsl.l + c.luminance / 200, 0.0f, 1.0f));
+    const cv::Vec4f out = pixel(img, 0, img.cols - 1);
+    EXPECT_NEAR(out[0], full.r, 1e-6);
+    EXPECT_NEAR(out[1], full.g, 1e-6);
+    EXPECT_NEAR(out[2], full.b, 1e-6);
+  }
+}
+
 // ---- split toning --------------------------------------------------------------
 
 DevelopParams toning(float high_hue, float high_sat, float shadow_hue, float shadow_sat,
@@ -301,10 +360,11 @@ DevelopParams toning(float high_hue, float high_sat, float shadow_hue, float sha
 
 TEST(SplitToning, GreysTakeTheToningColour) {
   cv::Mat img = pixel_image(0.5f, 0.5f, 0.5f);
-  // Y = 0.5: both weights 0.5, k = 0.5, s = 0.15; the hue blends from 0
-  // toward 0.5 * 120/360 by k/2.
+  // Y = 0.5: both weights 0.5, k = 0.5, s = 0.15. A grey has no hue of its
+  // own to blend from (rgb_to_hsl says red), so it takes the toning hue,
+  // 0.5 * 120/360, itself.
   apply_split_toning(img, toning(120, 100, 0, 0, 0));
-  const Rgb expected = hsl_to_rgb(0.5f / 3.0f * 0.25f, 0.15f, 0.5f);
+  const Rgb expected = hsl_to_rgb(0.5f / 3.0f, 0.15f, 0.5f);
   EXPECT_NEAR(pixel(img)[0], expected.r, 1e-6);
   EXPECT_NEAR(pixel(img)[1], expected.g, 1e-6);
   EXPECT_NEAR(pixel(img)[2], expected.b, 1e-6);
@@ -320,6 +380,46 @@ TEST(SplitToning, HueBlendsTheLongWayWithoutWrapping) {
   EXPECT_GT(out.h, 120 / 360.0f);
 }
 
+// What the toning makes of a fully coloured pixel: its own hue blended
+// toward the zones' hue by half the strength, its saturation raised.
+Rgb toned_from_own_hue(const cv::Vec4f& px, const SplitToning& st) {
+  const float y = 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2];
+  const float high = std::clamp(y + st.balance / 100 * 0.3f, 0.0f, 1.0f);
+  const float shadow = std::clamp(1 - y - st.balance / 100 * 0.3f, 0.0f, 1.0f);
+  const float k = shadow * st.shadow_saturation / 100 + high * st.highlight_saturation / 100;
+  const float target = shadow * st.shadow_hue / 360 + high * st.highlight_hue / 360;
+  const Hsl hsl = rgb_to_hsl(px[0], px[1], px[2]);
+  return hsl_to_rgb(hsl.h + (target - hsl.h) * (k * 0.5f), std::clamp(k * 0.3f + hsl.s, 0.0f, 1.0f),
+                    hsl.l);
+}
+
+// Near-greys take the toning hue as far as they are grey: keeping their own,
+// which is noise, scattered the toning colour over neighbours a level apart.
+TEST(SplitToning, GreyToColourGradientChangesSmoothly) {
+  const struct {
+    const char* name;
+    cv::Vec3f grey, colour;
+  } cases[] = {
+      {"mid_grey_to_aqua", {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.75f}},
+      {"dark_grey_to_blue", {0.15f, 0.15f, 0.15f}, {0.05f, 0.05f, 0.35f}},
+      {"light_grey_to_orange", {0.8f, 0.8f, 0.8f}, {0.95f, 0.8f, 0.65f}},
+  };
+  const DevelopParams p = toning(40, 100, 220, 100, 0);
+  constexpr float kFewLevels = 4 / 255.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cv::Mat input = gradient(c.grey, c.colour);
+    cv::Mat img = input.clone();
+    apply_split_toning(img, p);
+    EXPECT_LE(largest_step(img), largest_step(input) + kFewLevels);
+    const Rgb coloured = toned_from_own_hue(pixel(input, 0, input.cols - 1), p.split_toning);
+    const cv::Vec4f out = pixel(img, 0, img.cols - 1);
+    EXPECT_NEAR(out[0], coloured.r, 1e-6);
+    EXPECT_NEAR(out[1], coloured.g, 1e-6);
+    EXPECT_NEAR(out[2], coloured.b, 1e-6);
+  }
+}
+
 TEST(SplitToning, BalanceShiftsTheZoneWeights) {
   const Rgb rgb = hsl_to_rgb(0.6f, 0.2f, 0.5f);
   auto saturation_after = [&](float balance) {
@@ -333,6 +433,62 @@ TEST(SplitToning, BalanceShiftsTheZoneWeights) {
 }
 
 // ---- properties shared by every colour stage --------------------------------
+
+// A region of white and grey cloud, no blue sky in it, from a real photo.
+cv::Mat cloud_of_sky_photo() {
+  cv::Mat source, cloud;
+  const std::string err = load_ordinary(test::photo("jpeg/google_pixel_fullres_gps.jpg"), source);
+  EXPECT_EQ(err, "");
+  if (!err.empty()) return cloud;
+  source(cv::Rect(2800, 200, 500, 250)).convertTo(cloud, CV_32F, 1.0 / 65535);
+  return cloud;
+}
+
+// The largest difference, between horizontal or vertical neighbours, of what
+// a stage changed in a channel: 0 for a change that is the same everywhere,
+// large where one pixel moved and its neighbour did not.
+float largest_jump_of_change(const cv::Mat& before, const cv::Mat& after) {
+  const cv::Mat change = after - before;
+  float jump = 0;
+  for (int y = 0; y < change.rows; ++y)
+    for (int x = 0; x < change.cols; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const float here = pixel(change, y, x)[c];
+        if (x > 0) jump = std::max(jump, std::abs(here - pixel(change, y, x - 1)[c]));
+        if (y > 0) jump = std::max(jump, std::abs(here - pixel(change, y - 1, x)[c]));
+      }
+  return jump;
+}
+
+struct SkyEdit {
+  const char* name;
+  test::Stage stage;
+  DevelopParams params;
+  float levels;  // the largest jump allowed, in 8-bit levels
+};
+
+// Edits of a sky's colours used to break the clouds' near-whites, whose hue
+// is noise, into blotches with hard edges: darkening aqua and blue made grey
+// patches beside untouched white (the change jumped by 130 levels), strong
+// split toning scattered peach among the toned cloud (26 levels). What is
+// left follows the faint blue of the shaded cloud, as in the clear sky.
+TEST(ColourStages, SkyEditsLeaveTheCloudsWithoutBlotches) {
+  DevelopParams darker_sky = neutral();
+  darker_sky.hsl[4].luminance = -100;  // aqua
+  darker_sky.hsl[5].luminance = -100;  // blue
+  const SkyEdit edits[] = {
+      {"hsl_darker_sky", apply_hsl, darker_sky, 20},
+      {"split_toning_strong", apply_split_toning, toning(40, 100, 220, 100, 0), 16},
+  };
+  const cv::Mat before = cloud_of_sky_photo();
+  ASSERT_FALSE(before.empty());
+  for (const SkyEdit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    cv::Mat after = before.clone();
+    edit.stage(after, edit.params);
+    EXPECT_LE(largest_jump_of_change(before, after) * 255, edit.levels);
+  }
+}
 
 TEST(ColourStages, NeutralSettingsAreAnExactIdentity) {
   const cv::Mat input = test::photo_like(31, 29);
