@@ -165,7 +165,10 @@ void HomeScreen::installKeyboard() {
   shortcuts_ = new KeyboardShortcuts(
       this, container_,
       {.openFile = [this] { openFile(); },
-       .exportCurrent = [this] { if (photoOpen()) showExportDialog(ExportScope::current); },
+       .exportCurrent =
+           [this] {
+             if (photoOpen()) showExportDialog(ExportScope::current);
+           },
        .autoEnhance = [this] { autoEnhance(); },
        .zoomIn = [this] { zoomIn(); },
        .zoomOut = [this] { zoomOut(); },
@@ -412,7 +415,10 @@ void HomeScreen::findDuplicates() {
                                 : QStringLiteral("Found %1 duplicate groups").arg(groups),
                     StatusStyle::plain, StatusMessage::shortTime);
       },
-      [](std::exception_ptr) {});
+      [this](std::exception_ptr error) {
+        postMessage(QStringLiteral("Find duplicates failed: ") + errorMessageOf(error),
+                    StatusStyle::failure, StatusMessage::failureTime);
+      });
 }
 
 QStringList HomeScreen::multiSelectedOtherThanOpen() const {

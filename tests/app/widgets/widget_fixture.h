@@ -35,13 +35,14 @@ class WidgetFixture : public ::testing::Test {
   static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";
   static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
 
-  WidgetFixture() {
+  // `library`: the engine the holders run on (a broken one for failure paths).
+  explicit WidgetFixture(const QString& library = QStringLiteral(BRUMELIN_LIBRARY)) {
     container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
-                                                  std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
-    container.overrideWith(fileBrowserProvider,
-                           std::make_unique<FileBrowserNotifier>(
-                               settingsAt(dir.filePath("settings.json")),
-                               [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+                                                  std::make_unique<IsolateProcessor>(library)));
+    container.overrideWith(
+        fileBrowserProvider,
+        std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json")),
+                                              hashesThrough(container.read(processorProvider))));
     container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(fullscreenProvider,
                            std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "services/thumbnail_filler.h"
@@ -290,9 +291,25 @@ TEST_F(FileBrowserPanelTest, DuplicateGroupFoldsIntoOneRowThatFollowsTheSelectio
   const QStringList files = openShots({"a.dng", "b.dng", "c.dng"});
   copy(kLivingRoom, "d.arw");
   const QStringList all = openFolder(shots(), 4);
+  // The search's bar: photos hashed of the photos searched, while it runs.
+  QStringList bar;
+  QObject::connect(&browser(), &StateHolder::changed, &panel, [&] {
+    const QProgressBar* shown = panel.duplicateBar();
+    const QString now = shown->isVisibleTo(&panel) ? QStringLiteral("%1/%2 %3")
+                                                         .arg(shown->value())
+                                                         .arg(shown->maximum())
+                                                         .arg(shown->toolTip())
+                                                   : QStringLiteral("hidden");
+    if (bar.isEmpty() || bar.last() != now) bar << now;
+  });
   const QFuture<void> search = browser().findDuplicates();
   ASSERT_TRUE(eventually([&] { return search.isFinished(); }));
   ASSERT_EQ(browser().state().duplicateGroups, QList<QStringList>{files});
+  EXPECT_EQ(
+      bar,
+      (QStringList{"0/4 Finding duplicates: 0 of 4 photos", "1/4 Finding duplicates: 1 of 4 photos",
+                   "2/4 Finding duplicates: 2 of 4 photos", "3/4 Finding duplicates: 3 of 4 photos",
+                   "4/4 Finding duplicates: 4 of 4 photos", "hidden"}));
 
   ASSERT_EQ(panel.duplicateRows().size(), 1);
   DuplicateGroupRow* row = panel.duplicateRows().first();

@@ -304,6 +304,27 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
   EXPECT_FALSE(QFileInfo::exists(doomed));
 }
 
+// An engine that cannot start ends the search with its reason on red.
+class HomeScreenOnABrokenEngine : public HomeScreenFixture {
+ protected:
+  HomeScreenOnABrokenEngine() : HomeScreenFixture(QStringLiteral("/nonexistent/libbrumelin.so")) {}
+};
+
+TEST_F(HomeScreenOnABrokenEngine, FindDuplicatesSaysWhyItFailed) {
+  openFolderOf({kNikon, kNikonHalf});
+  StatusMessage& status = screen->statusMessage();
+  screen->findDuplicates();
+  ASSERT_TRUE(eventually([&] { return !status.isHidden(); }));
+  EXPECT_EQ(status.text(),
+            "Find duplicates failed: Image engine failed to start: /nonexistent/libbrumelin.so: "
+            "cannot open shared "
+            "object file: No such file or directory\n\nThis usually means a required runtime DLL "
+            "is missing. Please "
+            "reinstall Brumelin.");
+  EXPECT_EQ(status.statusStyle(), StatusStyle::failure);
+  EXPECT_TRUE(browser().state().duplicateGroups.isEmpty());
+}
+
 TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
   openFolderOf({kNikon, kSony, kOlympus});
   auto* field = new QLineEdit(QStringLiteral("some text"), screen.get());
