@@ -14,6 +14,7 @@
 #include "utils/duplicate_search.h"
 #include "utils/future_chain.h"
 #include "utils/photo_files.h"
+#include "utils/trash.h"
 #include "utils/when_finished.h"
 #include "utils/xmp_sidecar.h"
 
@@ -56,12 +57,14 @@ QStringList sortFiles(const QStringList& files, FileSortBy sortBy, const QHash<Q
   return sorted;
 }
 
-// A photo that goes takes its sidecar with it; one that stays keeps it.
+// To the trash where the volume has one. A photo that goes takes its sidecar
+// with it; one that stays keeps it. Something other than a file standing at
+// a photo's path (a folder put there since) is not the photo: it stays.
 int deleteFromDisk(const QStringList& paths) {
   int deleted = 0;
   for (const QString& path : paths) {
-    if (!QFile::remove(path)) continue;
-    removeSidecar(path);
+    if (!QFileInfo(path).isFile() || !discardFile(path)) continue;
+    discardSidecar(path);
     ++deleted;
   }
   return deleted;

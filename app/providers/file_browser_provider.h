@@ -109,9 +109,9 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void cacheEditedThumbnail(const QString& path, const QImage& image);
   void invalidateEditedThumbnails(const QStringList& paths);
 
-  // Drops the paths from the state at once, then deletes the files (and
-  // their sidecars) for good
-  // in the background; the result is how many were there and went. A file
+  // Drops the paths from the state at once, then moves the files (and their
+  // sidecars) to the trash in the background, or deletes them for good where
+  // their volume has no trash; the result is how many were there and went. A file
   // that is still there afterwards (it could not be deleted) is listed again
   // in its former place, with its cache entries, unless another folder has
   // been opened meanwhile.

@@ -175,9 +175,11 @@ void HomeScreen::installKeyboard() {
        .zoom100 = [this] { zoom100(); },
        .resetZoom = [this] { resetZoom(); },
        .setRatingForSelection = [this](int rating) { setRatingForSelection(rating); },
-       .reportDeleted = [this](const QString& text) {
-         postMessage(text, StatusStyle::failure, StatusMessage::shortTime);
-       }});
+       .reportDeleted =
+           [this](const QString& text, bool someRemain) {
+             postMessage(text, StatusStyle::failure,
+                         someRemain ? StatusMessage::failureTime : StatusMessage::shortTime);
+           }});
 }
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }

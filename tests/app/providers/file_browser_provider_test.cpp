@@ -14,6 +14,7 @@
 #include "ffi/engine_test_support.h"
 #include "providers/processor_provider.h"
 #include "qt_test_support.h"
+#include "temporary_data_home.h"
 
 namespace brumelin::app {
 namespace {
@@ -83,6 +84,7 @@ class FileBrowserTest : public ::testing::Test {
     EXPECT_TRUE(resultOf(resultOf(safePrefs(settingsPath()))->setString("flush", "1")));
   }
 
+  testing::TemporaryDataHome dataHome_;  // deleted files go to its trash
   QTemporaryDir settingsFolder_;
   QTemporaryDir folder_;
 };

@@ -1,7 +1,5 @@
 #include "widgets/file_browser/file_browser_panel.h"
 
-#include <unistd.h>
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -164,30 +162,55 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
     const char* name;
     std::vector<int> selected;  // the first clicked, the others Ctrl+clicked
     bool confirm;
+    bool toTrash;  // the data home has a trash
     QString title, text, message;
     int left;
   };
+  const QString noTrash = "\nThis volume has no trash: the file will be permanently deleted.";
   const Case cases[] = {
-      {"cancel", {1}, false, "Delete file?", "b.dng", "", 4},
-      {"one photo", {1}, true, "Delete file?", "b.dng", "Deleted 1 file", 3},
+      {"cancel", {1}, false, true, "Delete file?", "b.dng", "", 4},
+      {"one photo", {1}, true, true, "Delete file?", "b.dng", "Deleted 1 file", 3},
+      {"one photo, no trash",
+       {1},
+       true,
+       false,
+       "Delete file?",
+       "b.dng" + noTrash,
+       "Deleted 1 file",
+       3},
       {"several",
        {0, 2},
        true,
+       true,
        "Delete 2 files?",
-       "2 files will be permanently deleted.",
+       "2 files will be moved to the trash.",
+       "Deleted 2 files",
+       2},
+      {"several, no trash",
+       {0, 2},
+       true,
+       false,
+       "Delete 2 files?",
+       "2 files will be permanently deleted: this volume has no trash.",
        "Deleted 2 files",
        2},
       {"several, cancelled",
        {0, 2},
        false,
+       true,
        "Delete 2 files?",
-       "2 files will be permanently deleted.",
+       "2 files will be moved to the trash.",
        "",
        4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(shots()).removeRecursively();
+    // A file where the trash would be leaves the data home without one.
+    const QString trash = dataHome.path() + "/Trash";
+    QDir(trash).removeRecursively();
+    QFile::remove(trash);
+    if (!c.toTrash) QFile(trash).open(QIODevice::WriteOnly);
     const QStringList files = openShots({"a.dng", "b.dng", "c.dng", "d.dng"});
     QStringList targets;
     for (int i : c.selected) {
@@ -210,21 +233,11 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
       const bool gone = c.confirm && targets.contains(path);
       EXPECT_EQ(QFile::exists(path), !gone) << path.toStdString();
       EXPECT_EQ(browser().state().files.contains(path), !gone) << path.toStdString();
+      EXPECT_EQ(QFile::exists(dataHome.trashed(QFileInfo(path).fileName())), gone && c.toTrash)
+          << path.toStdString();
     }
     EXPECT_EQ(tilePaths().size(), c.left);
   }
-}
-
-// Root ignores a folder's write permission; a non-empty folder standing at
-// a photo's path refuses removal to root as well.
-void makeFolderReadOnly(const QString& folder, const QStringList& photos) {
-  if (geteuid() == 0) {
-    for (const QString& photo : photos) {
-      QFile::remove(photo);
-      QDir().mkpath(photo + "/inside");
-    }
-  }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
