@@ -88,6 +88,8 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       return bridge_.getExif(ctx_);
     case CommandKind::extractThumbnail:
       return bridge_.extractThumbnail(payloadOf<QString>(command));
+    case CommandKind::computePHash:
+      return bridge_.computePHash(payloadOf<QString>(command));
     case CommandKind::segmentSubject:
       bridge_.segmentSubject(ctx_);
       return {};

@@ -116,6 +116,10 @@ QFuture<std::optional<QByteArray>> IsolateProcessor::extractThumbnail(const QStr
   return send<std::optional<QByteArray>>(CommandKind::extractThumbnail, path);
 }
 
+QFuture<std::optional<quint64>> IsolateProcessor::computePHash(const QString& path) {
+  return send<std::optional<quint64>>(CommandKind::computePHash, path);
+}
+
 QFuture<void> IsolateProcessor::segmentSubject() { return send<void>(CommandKind::segmentSubject); }
 
 QFuture<void> IsolateProcessor::setBgBlur(double amount) {

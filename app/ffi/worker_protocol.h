@@ -38,6 +38,8 @@ enum class CommandKind {
   exportSubjectPng,
   resetAdjustments,
   shutdown,
+  // After the fixed members, so that their indices stay as they were.
+  computePHash,
 };
 
 struct LoadImagePayload {
@@ -50,12 +52,13 @@ struct ExportPayload {
   ExportConfig config;
 };
 
-// Settings, a path (thumbnail, subject export), a number (blur) or a seed point.
+// Settings, a path (thumbnail, hash, subject export), a number (blur) or a seed point.
 using CommandPayload =
     std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload, QString, double, QPointF>;
 
-using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata,
-                                WhiteBalance, double, AutoCropBox, std::optional<QByteArray>>;
+using ReplyValue =
+    std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata, WhiteBalance,
+                 double, AutoCropBox, std::optional<QByteArray>, std::optional<quint64>>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "providers/processor_provider.h"
 #include "utils/duplicate_search.h"
+#include "utils/future_chain.h"
 #include "utils/photo_files.h"
+#include "utils/trash.h"
 #include "utils/when_finished.h"
 #include "utils/xmp_sidecar.h"
 
@@ -54,12 +57,14 @@ QStringList sortFiles(const QStringList& files, FileSortBy sortBy, const QHash<Q
   return sorted;
 }
 
-// A photo that goes takes its sidecar with it; one that stays keeps it.
+// To the trash where the volume has one. A photo that goes takes its sidecar
+// with it; one that stays keeps it. Something other than a file standing at
+// a photo's path (a folder put there since) is not the photo: it stays.
 int deleteFromDisk(const QStringList& paths) {
   int deleted = 0;
   for (const QString& path : paths) {
-    if (!QFile::remove(path)) continue;
-    removeSidecar(path);
+    if (!QFileInfo(path).isFile() || !discardFile(path)) continue;
+    discardSidecar(path);
     ++deleted;
   }
   return deleted;
@@ -99,25 +104,26 @@ FileBrowserState FileBrowserState::copyWith(const Changes& changes) const {
   if (changes.exifCache) next.exifCache = *changes.exifCache;
   if (changes.isScanning) next.isScanning = *changes.isScanning;
   if (changes.duplicateGroups) next.duplicateGroups = *changes.duplicateGroups;
+  if (changes.duplicateProgress) next.duplicateProgress = changes.duplicateProgress;
+  if (changes.clearDuplicateProgress) next.duplicateProgress.reset();
   if (changes.sortBy) next.sortBy = *changes.sortBy;
   return next;
 }
 
-// One duplicate search: hashes on the UI thread through its own binding of
-// the engine, a few openers at a time, with short pauses between so that the
-// window stays responsive and the groups appear as they are found.
+// One duplicate search. Each hash is a job of the engine's worker, asked for
+// one at a time; the grouping steps on as far as the hashes in hand allow,
+// with short pauses between openers, so the window never waits for the
+// engine and the groups appear as they are found.
 class FileBrowserNotifier::DuplicateRun : public QObject {
  public:
   static constexpr int pauseEvery = 5;  // openers
   static constexpr auto pause = 10ms;
 
-  DuplicateRun(FileBrowserNotifier& browser, std::unique_ptr<NativeBridge> bridge)
+  DuplicateRun(FileBrowserNotifier& browser, PHashOf hashOf)
       : QObject(&browser),
         browser_(browser),
-        bridge_(std::move(bridge)),
-        search_(browser.state().files, [bridge = bridge_.get()](const QString& path) {
-          return bridge->computePHash(path);
-        }) {
+        hashOf_(std::move(hashOf)),
+        search_(browser.state().files) {
     promise_.start();
     pauseTimer_.setSingleShot(true);
     connect(&pauseTimer_, &QTimer::timeout, this, &DuplicateRun::advance);
@@ -125,11 +131,13 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
   }
 
   QFuture<void> future() { return promise_.future(); }
+  DuplicateProgress progress() const { return {search_.hashedCount(), search_.fileCount()}; }
 
  private:
   void advance() {
     try {
       while (!search_.atEnd()) {
+        if (const std::optional<QString> path = search_.missingHash()) return requestHash(*path);
         const int opener = search_.nextIndex();
         if (search_.step()) publishGroups();
         if (opener % pauseEvery == 0 && !search_.atEnd()) {
@@ -138,10 +146,26 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
         }
       }
     } catch (...) {
-      promise_.setException(std::current_exception());
+      return end(std::current_exception());
     }
-    browser_.endDuplicateRun();
-    promise_.finish();
+    end(nullptr);
+  }
+
+  void requestHash(const QString& path) {
+    QFuture<std::optional<quint64>> hash;
+    try {
+      hash = hashOf_(path);
+    } catch (...) {
+      hash = QtFuture::makeExceptionalFuture<std::optional<quint64>>(std::current_exception());
+    }
+    settle(
+        hash, this,
+        [this, path](std::optional<quint64> value) {
+          search_.addHash(path, value);
+          browser_.publish(browser_.state().copyWith({.duplicateProgress = progress()}));
+          advance();
+        },
+        [this](std::exception_ptr error) { end(error); });
   }
 
   // Into whatever the state has become meanwhile.
@@ -149,19 +173,29 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
     browser_.publish(browser_.state().copyWith({.duplicateGroups = search_.groups()}));
   }
 
+  void end(std::exception_ptr error) {
+    if (error) promise_.setException(error);
+    browser_.endDuplicateRun();
+    promise_.finish();
+  }
+
   FileBrowserNotifier& browser_;
-  std::unique_ptr<NativeBridge> bridge_;
+  PHashOf hashOf_;
   DuplicateSearch search_;
   QPromise<void> promise_;  // an unfinished promise cancels its future when dropped
   QTimer pauseTimer_;
 };
 
+PHashOf hashesThrough(ProcessorService& engine) {
+  return [&engine](const QString& path) { return engine.computePHash(path); };
+}
+
 const QStringList FileBrowserNotifier::acceptedExtensions = photoExtensions();
 
 bool FileBrowserNotifier::isAcceptedPhoto(const QString& path) { return isPhotoFile(path); }
 
-FileBrowserNotifier::FileBrowserNotifier(SettingsOpener settings, BridgeOpener openBridge, QObject* parent)
-    : StateNotifier({}, parent), openBridge_(std::move(openBridge)) {
+FileBrowserNotifier::FileBrowserNotifier(SettingsOpener settings, PHashOf hashOf, QObject* parent)
+    : StateNotifier({}, parent), hashOf_(std::move(hashOf)) {
   withSettings(settings, this,
                [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(std::move(store)); });
 }
@@ -355,21 +389,17 @@ void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former,
 
 QFuture<void> FileBrowserNotifier::findDuplicates() {
   if (duplicateRun_) return QtFuture::makeReadyFuture();
-  std::unique_ptr<NativeBridge> bridge;
-  try {
-    bridge = openBridge_();
-  } catch (const BrumelinException&) {
-    return QtFuture::makeExceptionalFuture(std::current_exception());
-  } catch (const std::exception& e) {
-    return QtFuture::makeExceptionalFuture(
-        std::make_exception_ptr(BrumelinException(QString::fromUtf8(e.what()))));
-  }
-  duplicateRun_ = new DuplicateRun(*this, std::move(bridge));
-  publish(state().copyWith({.duplicateGroups = QList<QStringList>()}));
+  if (!hashOf_)
+    return QtFuture::makeExceptionalFuture(std::make_exception_ptr(
+        BrumelinException(QStringLiteral("no engine to hash the photos with"))));
+  duplicateRun_ = new DuplicateRun(*this, hashOf_);
+  publish(state().copyWith(
+      {.duplicateGroups = QList<QStringList>(), .duplicateProgress = duplicateRun_->progress()}));
   return duplicateRun_->future();
 }
 
 void FileBrowserNotifier::endDuplicateRun() {
+  publish(state().copyWith({.clearDuplicateProgress = true}));
   // Called from within the run's own step: it goes once that has returned.
   std::exchange(duplicateRun_, nullptr)->deleteLater();
 }
@@ -380,8 +410,10 @@ void FileBrowserNotifier::removeGroup(const QStringList& group) {
   publish(state().copyWith({.duplicateGroups = std::move(groups)}));
 }
 
-const Provider<FileBrowserNotifier> fileBrowserProvider{
-    [](ProviderContainer&) { return std::make_unique<FileBrowserNotifier>(); }};
+const Provider<FileBrowserNotifier> fileBrowserProvider{[](ProviderContainer& container) {
+  return std::make_unique<FileBrowserNotifier>(sharedSettings(),
+                                               hashesThrough(container.read(processorProvider)));
+}};
 
 SelectedFilePathNotifier::SelectedFilePathNotifier(FileBrowserNotifier& browser, QObject* parent)
     : StateNotifier(browser.state().selectedFilePath(), parent) {

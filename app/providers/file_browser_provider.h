@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include "ffi/native_bridge.h"
 #include "models/image_metadata.h"
 #include "providers/provider_container.h"
 #include "providers/state_notifier.h"
@@ -21,6 +20,13 @@
 namespace brumelin::app {
 
 enum class FileSortBy { name, dateNewestFirst, ratingHighestFirst };
+
+// How far a duplicate search has come: files hashed of the files searched.
+struct DuplicateProgress {
+  int hashed = 0;
+  int total = 0;
+  bool operator==(const DuplicateProgress&) const = default;
+};
 
 struct FileBrowserState {
   std::optional<QString> directoryPath;
@@ -33,6 +39,7 @@ struct FileBrowserState {
   QHash<QString, FileExifSummary> exifCache;
   bool isScanning = false;
   QList<QStringList> duplicateGroups;
+  std::optional<DuplicateProgress> duplicateProgress;  // present while a search runs
   FileSortBy sortBy = FileSortBy::name;
 
   // files[selectedIndex] while the index is inside the list.
@@ -49,13 +56,21 @@ struct FileBrowserState {
     std::optional<QHash<QString, FileExifSummary>> exifCache{};
     std::optional<bool> isScanning{};
     std::optional<QList<QStringList>> duplicateGroups{};
+    std::optional<DuplicateProgress> duplicateProgress{};
     std::optional<FileSortBy> sortBy{};
+    bool clearDuplicateProgress = false;
   };
   FileBrowserState copyWith(const Changes& changes) const;
   bool operator==(const FileBrowserState&) const = default;
 };
 
-using BridgeOpener = std::function<std::unique_ptr<NativeBridge>()>;
+class ProcessorService;
+
+// A photo's perceptual hash, computed off the window's thread; nothing when
+// the engine cannot hash that file, a failure when the engine itself fails.
+using PHashOf = std::function<QFuture<std::optional<quint64>>(const QString& path)>;
+// Hashes through the engine service, as every other engine job.
+PHashOf hashesThrough(ProcessorService& engine);
 
 class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   Q_OBJECT
@@ -68,9 +83,8 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   static bool isAcceptedPhoto(const QString& path);
 
   // Reopens the last folder once the settings store is read, if it still
-  // exists. `openBridge` binds the engine for the duplicate search.
-  explicit FileBrowserNotifier(SettingsOpener settings = sharedSettings(),
-                               BridgeOpener openBridge = [] { return std::make_unique<NativeBridge>(); },
+  // exists. `hashOf` serves the duplicate search; without it a search fails.
+  explicit FileBrowserNotifier(SettingsOpener settings = sharedSettings(), PHashOf hashOf = {},
                                QObject* parent = nullptr);
   ~FileBrowserNotifier() override;
 
@@ -97,17 +111,18 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void cacheEditedThumbnail(const QString& path, const QImage& image);
   void invalidateEditedThumbnails(const QStringList& paths);
 
-  // Drops the paths from the state at once, then deletes the files (and
-  // their sidecars) for good
-  // in the background; the result is how many were there and went. A file
+  // Drops the paths from the state at once, then moves the files (and their
+  // sidecars) to the trash in the background, or deletes them for good where
+  // their volume has no trash; the result is how many were there and went. A file
   // that is still there afterwards (it could not be deleted) is listed again
   // in its former place, with its cache entries, unless another folder has
   // been opened meanwhile.
   QFuture<int> deleteFiles(const QStringList& paths);
 
-  // Groups near-identical photos of the current list, publishing each group
-  // as it is found; completes when the search ends, with the error that
-  // ended it if any. While a search runs, another call returns at once.
+  // Groups near-identical photos of the current list, one hash at a time,
+  // publishing each group as it is found and the progress after each hash;
+  // completes when the search ends, with the engine's error that ended it
+  // if any. While a search runs, another call returns at once.
   QFuture<void> findDuplicates();
   // Drops every group with the same paths in the same order.
   void removeGroup(const QStringList& group);
@@ -123,7 +138,7 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void endDuplicateRun();
   void keepListedWhatRemains(const FileBrowserState& former, const QStringList& paths);
 
-  BridgeOpener openBridge_;
+  PHashOf hashOf_;
   std::shared_ptr<SettingsStore> store_;  // once open
   std::optional<QString> folderToRemember_;  // opened before the store was
   quint64 latestScan_ = 0;

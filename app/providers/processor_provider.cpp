@@ -282,6 +282,10 @@ QFuture<std::optional<QByteArray>> ProcessorService::extractThumbnail(const QStr
   return andThen(initialize(), this, [this, path] { return processor_->extractThumbnail(path); });
 }
 
+QFuture<std::optional<quint64>> ProcessorService::computePHash(const QString& path) {
+  return andThen(initialize(), this, [this, path] { return processor_->computePHash(path); });
+}
+
 QFuture<void> ProcessorService::dispose() {
   disposing_ = true;
   supersedeWaitingPreview();

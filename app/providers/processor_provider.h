@@ -98,6 +98,9 @@ class ProcessorService : public QObject {
                        std::function<QFuture<T>(IsolateProcessor&)> job);
   // Needs no context, so it does not wait for context jobs.
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
+  // Context-free as well: on the worker, between context jobs, never waiting
+  // for them. Nothing when the engine cannot hash the file.
+  QFuture<std::optional<quint64>> computePHash(const QString& path);
 
   bool isBusy() const { return otherPhotoJobs_ > 0; }
   const std::optional<PhotoInEngine>& photoInEngine() const { return held_; }

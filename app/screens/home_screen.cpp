@@ -165,16 +165,21 @@ void HomeScreen::installKeyboard() {
   shortcuts_ = new KeyboardShortcuts(
       this, container_,
       {.openFile = [this] { openFile(); },
-       .exportCurrent = [this] { if (photoOpen()) showExportDialog(ExportScope::current); },
+       .exportCurrent =
+           [this] {
+             if (photoOpen()) showExportDialog(ExportScope::current);
+           },
        .autoEnhance = [this] { autoEnhance(); },
        .zoomIn = [this] { zoomIn(); },
        .zoomOut = [this] { zoomOut(); },
        .zoom100 = [this] { zoom100(); },
        .resetZoom = [this] { resetZoom(); },
        .setRatingForSelection = [this](int rating) { setRatingForSelection(rating); },
-       .reportDeleted = [this](const QString& text) {
-         postMessage(text, StatusStyle::failure, StatusMessage::shortTime);
-       }});
+       .reportDeleted =
+           [this](const QString& text, bool someRemain) {
+             postMessage(text, StatusStyle::failure,
+                         someRemain ? StatusMessage::failureTime : StatusMessage::shortTime);
+           }});
 }
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
@@ -436,7 +441,10 @@ void HomeScreen::findDuplicates() {
                                 : QStringLiteral("Found %1 duplicate groups").arg(groups),
                     StatusStyle::plain, StatusMessage::shortTime);
       },
-      [](std::exception_ptr) {});
+      [this](std::exception_ptr error) {
+        postMessage(QStringLiteral("Find duplicates failed: ") + errorMessageOf(error),
+                    StatusStyle::failure, StatusMessage::failureTime);
+      });
 }
 
 QStringList HomeScreen::multiSelectedOtherThanOpen() const {

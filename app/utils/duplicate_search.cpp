@@ -1,6 +1,7 @@
 #include "utils/duplicate_search.h"
 
 #include <bit>
+#include <stdexcept>
 
 namespace brumelin::app {
 
@@ -13,9 +14,25 @@ std::optional<quint64> DuplicateSearch::hashAt(qsizetype index) {
   const QString& path = files_[index];
   auto known = hashes_.constFind(path);
   if (known != hashes_.constEnd()) return *known;
+  if (!hashOf_) throw std::logic_error("DuplicateSearch: a hash the step needs was not added");
   const std::optional<quint64> hash = hashOf_(path);
   hashes_.insert(path, hash);
   return hash;
+}
+
+qsizetype DuplicateSearch::lastOfWindow(qsizetype opener) const {
+  return std::min<qsizetype>(opener + window, files_.size() - 1);
+}
+
+std::optional<QString> DuplicateSearch::missingHash() const {
+  if (atEnd()) return std::nullopt;
+  for (qsizetype j = next_; j <= lastOfWindow(next_); ++j)
+    if (!hashes_.contains(files_[j])) return files_[j];
+  return std::nullopt;
+}
+
+void DuplicateSearch::addHash(const QString& path, std::optional<quint64> hash) {
+  hashes_.insert(path, hash);
 }
 
 std::optional<DuplicateGroup> DuplicateSearch::step() {
@@ -26,8 +43,7 @@ std::optional<DuplicateGroup> DuplicateSearch::step() {
 
   DuplicateGroup group{files_[i]};
   used_.insert(files_[i]);
-  const qsizetype last = std::min<qsizetype>(i + window, files_.size() - 1);
-  for (qsizetype j = i + 1; j <= last; ++j) {
+  for (qsizetype j = i + 1; j <= lastOfWindow(i); ++j) {
     if (used_.contains(files_[j])) continue;
     const std::optional<quint64> hash = hashAt(j);
     if (hash && hammingDistance(*opener, *hash) <= maxDistance) {

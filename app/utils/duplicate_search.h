@@ -7,7 +7,9 @@
 //
 // The search advances one opener at a time so that the folder browser can
 // pause between steps and publish groups as they appear; the command-line
-// tool simply runs it to the end.
+// tool simply runs it to the end. Hashes come either from `hashOf`, asked
+// for during a step, or are handed in beforehand (`missingHash`, `addHash`)
+// by a caller that computes them elsewhere and cannot wait inside a step.
 
 #include <QHash>
 #include <QSet>
@@ -27,11 +29,22 @@ class DuplicateSearch {
   static constexpr int maxDistance = 10;
   static constexpr int window = 20;
 
-  DuplicateSearch(QStringList files, HashOf hashOf);
+  // Without `hashOf`, every hash a step needs must have been added first.
+  explicit DuplicateSearch(QStringList files, HashOf hashOf = {});
 
   bool atEnd() const { return next_ >= files_.size(); }
   // Index of the opener the next step looks at.
   int nextIndex() const { return int(next_); }
+  // The first file, in list order, whose hash the next step needs and that
+  // is not known yet; nothing when the next step can run without asking.
+  // Every file is hashed once in a whole search, so handing them in this
+  // order changes nothing but when groups appear.
+  std::optional<QString> missingHash() const;
+  // A hash computed elsewhere; nothing for a file that could not be hashed.
+  void addHash(const QString& path, std::optional<quint64> hash);
+  int hashedCount() const { return int(hashes_.size()); }
+  int fileCount() const { return int(files_.size()); }
+
   // Looks at one opener; returns the group it opened when it has members.
   std::optional<DuplicateGroup> step();
   const QList<DuplicateGroup>& groups() const { return groups_; }
@@ -41,6 +54,7 @@ class DuplicateSearch {
 
  private:
   std::optional<quint64> hashAt(qsizetype index);
+  qsizetype lastOfWindow(qsizetype opener) const;
 
   QStringList files_;
   HashOf hashOf_;

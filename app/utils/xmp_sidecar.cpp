@@ -16,6 +16,7 @@
 
 #include "models/develop_settings_table.h"
 #include "utils/exiv2_access.h"
+#include "utils/trash.h"
 
 namespace brumelin::app {
 namespace {
@@ -365,9 +366,9 @@ SidecarWriteOutcome writeSidecar(const QString& photoPath, const SidecarChange& 
   }
 }
 
-bool removeSidecar(const QString& photoPath) {
+bool discardSidecar(const QString& photoPath) {
   const QString path = sidecarPathFor(photoPath);
-  return !QFileInfo::exists(path) || QFile::remove(path);
+  return !QFileInfo::exists(path) || discardFile(path);
 }
 
 }  // namespace brumelin::app

@@ -85,7 +85,8 @@ struct SidecarWriteOutcome {
 // read-only even for a user the system would let through.
 SidecarWriteOutcome writeSidecar(const QString& photoPath, const SidecarChange& change);
 
-// Deletes the photo's own sidecar, if any; false if it stayed.
-bool removeSidecar(const QString& photoPath);
+// Sends the photo's own sidecar, if any, where a deleted photo goes: the
+// trash, or for good where the volume has none. False if it stayed.
+bool discardSidecar(const QString& photoPath);
 
 }  // namespace brumelin::app

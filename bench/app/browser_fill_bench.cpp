@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
   ProviderContainer container;
   container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
                                                 std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
-  container.overrideWith(fileBrowserProvider,
-                         std::make_unique<FileBrowserNotifier>(
-                             settingsAt(scratch.filePath("settings.json")),
-                             [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+  container.overrideWith(
+      fileBrowserProvider,
+      std::make_unique<FileBrowserNotifier>(settingsAt(scratch.filePath("settings.json")),
+                                            hashesThrough(container.read(processorProvider))));
   FileBrowserNotifier& browser = container.read(fileBrowserProvider);
   auto ratingHolder =
       std::make_unique<RatingNotifier>(settingsAt(scratch.filePath("settings.json")), container.read(sidecarStoreProvider));

@@ -52,8 +52,7 @@ class EditorFixture : public ::testing::Test {
   ProcessorService engine{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
   ImageNotifier image{engine};
   EditNotifier edit;
-  FileBrowserNotifier browser{settingsAt(dir.filePath("settings.json")),
-                              [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }};
+  FileBrowserNotifier browser{settingsAt(dir.filePath("settings.json")), hashesThrough(engine)};
 };
 
 }  // namespace brumelin::app::testing

@@ -3,20 +3,26 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "utils/trash.h"
+
 namespace brumelin::app {
 
 QString deleteTitle(int count) {
   return count == 1 ? QStringLiteral("Delete file?") : QStringLiteral("Delete %1 files?").arg(count);
 }
 
-QString deleteQuestion(const QStringList& targets) {
-  // Paths written with backslashes name their file the same way.
-  if (targets.size() == 1) return QFileInfo(QString(targets.first()).replace('\\', '/')).fileName();
-  return QStringLiteral("%1 files will be permanently deleted.").arg(targets.size());
-}
-
-QString deletedText(int deleted) {
-  return deleted == 1 ? QStringLiteral("Deleted 1 file") : QStringLiteral("Deleted %1 files").arg(deleted);
+QString deleteQuestion(const QStringList& targets, bool toTrash) {
+  if (targets.size() == 1) {
+    // Paths written with backslashes name their file the same way.
+    const QString name = QFileInfo(QString(targets.first()).replace('\\', '/')).fileName();
+    return toTrash
+               ? name
+               : name + QStringLiteral(
+                            "\nThis volume has no trash: the file will be permanently deleted.");
+  }
+  return toTrash ? QStringLiteral("%1 files will be moved to the trash.").arg(targets.size())
+                 : QStringLiteral("%1 files will be permanently deleted: this volume has no trash.")
+                       .arg(targets.size());
 }
 
 DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QString& title, const QString& question)
@@ -37,12 +43,14 @@ DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QString& title, co
 
 DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QStringList& targets,
                                             std::function<void()> confirmed) {
-  return ask(parent, deleteTitle(int(targets.size())), deleteQuestion(targets), std::move(confirmed));
+  return ask(parent, deleteTitle(int(targets.size())), targets, std::move(confirmed));
 }
 
-DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QString& title, const QString& question,
+DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QString& title,
+                                            const QStringList& targets,
                                             std::function<void()> confirmed) {
-  auto* dialog = new DeleteConfirmation(parent, title, question);
+  auto* dialog =
+      new DeleteConfirmation(parent, title, deleteQuestion(targets, trashAvailableForAll(targets)));
   connect(dialog, &QMessageBox::buttonClicked, dialog, [dialog, confirmed = std::move(confirmed)](QAbstractButton* button) {
     if (button == dialog->deleteButton_) confirmed();
   });

@@ -1,7 +1,8 @@
 #pragma once
-// Deleting photos is permanent, so it is always asked first: one file by its
-// name, several by their count, with "Cancel" and a red "Delete" that has the
-// focus. The question does not block: the answer arrives as a call.
+// Deleting photos is always asked first: one file by its name, several by
+// their count, with "Cancel" and a red "Delete" that has the focus. Photos go
+// to the trash; where their volume has none, the question says the deletion
+// is permanent. The question does not block: the answer arrives as a call.
 
 #include <QMessageBox>
 #include <QStringList>
@@ -10,9 +11,8 @@
 namespace brumelin::app {
 
 QString deleteTitle(int count);
-QString deleteQuestion(const QStringList& targets);
-// The outcome line: "Deleted 1 file", "Deleted 3 files".
-QString deletedText(int deleted);
+// `toTrash`: whether the targets can go to the trash (else they go for good).
+QString deleteQuestion(const QStringList& targets, bool toTrash);
 
 class DeleteConfirmation : public QMessageBox {
   Q_OBJECT
@@ -21,8 +21,8 @@ class DeleteConfirmation : public QMessageBox {
   // Opens window-modal over `parent` and deletes itself when answered;
   // `confirmed` runs only for "Delete".
   static DeleteConfirmation* ask(QWidget* parent, const QStringList& targets, std::function<void()> confirmed);
-  // The same question in other words (the strip's "Delete photo?").
-  static DeleteConfirmation* ask(QWidget* parent, const QString& title, const QString& question,
+  // The same question with another title (the strip's "Delete photo?").
+  static DeleteConfirmation* ask(QWidget* parent, const QString& title, const QStringList& targets,
                                  std::function<void()> confirmed);
 
   QPushButton* deleteButton() const { return deleteButton_; }

@@ -15,6 +15,7 @@
 #include "utils/future_chain.h"
 #include "widgets/common/delete_confirmation.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/file_browser/browser_texts.h"
 
 namespace brumelin::app {
 namespace {
@@ -119,8 +120,14 @@ void KeyboardShortcuts::confirmAndDelete() {
   const QStringList targets = selectionTargets(browser.state());
   if (targets.isEmpty() || !content_) return;
   DeleteConfirmation::ask(content_, targets, [this, &browser, targets] {
-    settle(browser.deleteFiles(targets), this, [this](int deleted) { operations_.reportDeleted(deletedText(deleted)); },
-           [](std::exception_ptr) {});
+    // The same report as the browser's footer button: a file that stayed is named.
+    settle(
+        browser.deleteFiles(targets), this,
+        [this, targets](int deleted) {
+          const DeletionOutcome outcome = deletionOutcome(targets, deleted);
+          operations_.reportDeleted(outcome.report, outcome.someRemain);
+        },
+        [](std::exception_ptr) {});
   });
 }
 

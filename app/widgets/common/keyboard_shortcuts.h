@@ -56,7 +56,8 @@ struct WindowOperations {
   std::function<void()> zoom100;
   std::function<void()> resetZoom;
   std::function<void(int)> setRatingForSelection;
-  std::function<void(const QString&)> reportDeleted;  // shown on red for 2 s
+  // Shown on red; longer when a file could not be deleted (`someRemain`).
+  std::function<void(const QString& report, bool someRemain)> reportDeleted;
 };
 
 class KeyboardShortcuts : public QObject {

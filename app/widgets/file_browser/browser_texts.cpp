@@ -51,6 +51,10 @@ DeletionOutcome deletionOutcome(const QStringList& targets, int deleted) {
   return {deletionReport(deleted, stillThere, alreadyGone), !stillThere.isEmpty()};
 }
 
+QString duplicateProgressText(int hashed, int total) {
+  return QStringLiteral("Finding duplicates: %1 of %2").arg(hashed).arg(plural(total, "photo"));
+}
+
 QString exifSummaryText(const FileExifSummary& summary) {
   QStringList parts;
   if (summary.iso) parts << QStringLiteral("ISO %1").arg(*summary.iso);

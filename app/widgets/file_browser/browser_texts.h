@@ -27,6 +27,9 @@ struct DeletionOutcome {
 };
 DeletionOutcome deletionOutcome(const QStringList& targets, int deleted);
 
+// While a duplicate search runs: "Finding duplicates: 3 of 7 photos".
+QString duplicateProgressText(int hashed, int total);
+
 // "ISO 200  ·  f/5.6  ·  1/250", whatever the summary has.
 QString exifSummaryText(const FileExifSummary& summary);
 QString tileToolTip(const QString& path, const std::optional<FileExifSummary>& summary);

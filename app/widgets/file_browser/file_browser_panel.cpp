@@ -40,7 +40,8 @@ QString rowKey(const FileListEntry& entry) {
   return entry.isDuplicateRow() ? "group:" + entry.group.join('\n') : entry.path;
 }
 
-QProgressBar* makeScanningBar() {
+// A thin accent line; without a range it runs back and forth.
+QProgressBar* makeThinBar() {
   auto* bar = new QProgressBar;
   bar->setRange(0, 0);
   bar->setTextVisible(false);
@@ -75,7 +76,8 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
       pictures_(new ThumbnailPictures(this)),
       header_(new BrowserHeader),
       folderName_(folderNameLabel()),
-      scanning_(makeScanningBar()),
+      scanning_(makeThinBar()),
+      duplicates_(makeThinBar()),
       body_(new QStackedWidget),
       scroll_(new QScrollArea),
       rowsLayout_(new QVBoxLayout),
@@ -101,8 +103,8 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  for (QWidget* part :
-       std::initializer_list<QWidget*>{header_, folderName_, scanning_, body_, footer_})
+  for (QWidget* part : std::initializer_list<QWidget*>{header_, folderName_, scanning_, duplicates_,
+                                                       body_, footer_})
     column->addWidget(part);
   column->setStretchFactor(body_, 1);
 
@@ -151,6 +153,7 @@ void FileBrowserPanel::showState() {
   const FileBrowserState& state = browser_.state();
   showFolderName();
   scanning_->setVisible(state.isScanning);
+  showDuplicateProgress();
   const bool hasFiles = !state.files.isEmpty();
   body_->setCurrentWidget(hasFiles ? static_cast<QWidget*>(scroll_) : empty_);
   empty_->showFolderOpen(state.directoryPath.has_value());
@@ -169,6 +172,15 @@ void FileBrowserPanel::showFolderName() {
   folderName_->setText(
       folderName_->fontMetrics().elidedText(folderNameOf(*folder), Qt::ElideRight, room));
   folderName_->setToolTip(*folder);
+}
+
+void FileBrowserPanel::showDuplicateProgress() {
+  const std::optional<DuplicateProgress>& progress = browser_.state().duplicateProgress;
+  duplicates_->setVisible(progress.has_value());
+  if (!progress) return;
+  duplicates_->setRange(0, std::max(progress->total, 1));
+  duplicates_->setValue(progress->hashed);
+  duplicates_->setToolTip(duplicateProgressText(progress->hashed, progress->total));
 }
 
 void FileBrowserPanel::resizeEvent(QResizeEvent* event) {

@@ -42,7 +42,7 @@ class FileBrowserPanel : public QWidget {
 
   // Shows the native folder picker and opens the folder chosen.
   void openFolder();
-  // Asks before deleting the selected photos for good: the multi-selection
+  // Asks before deleting the selected photos: the multi-selection
   // when it holds several, else the focused photo. The Delete key uses it too.
   void confirmDelete();
 
@@ -54,6 +54,8 @@ class FileBrowserPanel : public QWidget {
   EmptyBrowserView* emptyView() const { return empty_; }
   QLabel* folderName() const { return folderName_; }
   QProgressBar* scanningBar() const { return scanning_; }
+  // Shown while a duplicate search runs: photos hashed of the photos searched.
+  QProgressBar* duplicateBar() const { return duplicates_; }
 
  signals:
   // A transient message for the window's status line.
@@ -66,6 +68,7 @@ class FileBrowserPanel : public QWidget {
   void onBrowserChanged();
   void showState();
   void showFolderName();
+  void showDuplicateProgress();
   void showRows(const QList<FileListEntry>& entries);
   void showPictureOf(const QString& path);
   void rebuildRows(const QList<FileListEntry>& entries);
@@ -86,6 +89,7 @@ class FileBrowserPanel : public QWidget {
   BrowserHeader* header_;
   QLabel* folderName_;
   QProgressBar* scanning_;
+  QProgressBar* duplicates_;
   QStackedWidget* body_;
   QScrollArea* scroll_;
   QVBoxLayout* rowsLayout_;

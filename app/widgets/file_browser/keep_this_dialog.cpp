@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "utils/trash.h"
 #include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/strip_contents.h"
 
@@ -48,7 +49,9 @@ KeepThisDialog::KeepThisDialog(const QString& kept, const QStringList& others, Q
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* column = new QVBoxLayout(this);
   column->addWidget(keptLine(kept));
-  column->addWidget(new QLabel(keepThisQuestion(int(others.size()))));
+  auto* question = new QLabel(keepThisQuestion(int(others.size()), trashAvailableForAll(others)));
+  question->setObjectName(QStringLiteral("question"));
+  column->addWidget(question);
   column->addWidget(othersList(others));
   column->addWidget(buttons);
   setMinimumWidth(340);

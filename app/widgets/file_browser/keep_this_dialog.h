@@ -1,5 +1,6 @@
 #pragma once
-// Asks before the other members of a duplicate group are deleted for good:
+// Asks before the other members of a duplicate group go to the trash (or for
+// good, where their volume has none):
 // the kept photo in green, the doomed ones listed in a short scrolling area,
 // "Cancel" and "Delete others".
 

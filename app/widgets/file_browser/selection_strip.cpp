@@ -212,7 +212,7 @@ void SelectionStrip::deleteCurrent() {
   const std::optional<QString> current = browser_.state().selectedFilePath();
   if (!current) return;
   const QString path = *current;
-  DeleteConfirmation::ask(this, QStringLiteral("Delete photo?"), fileNameOf(path),
+  DeleteConfirmation::ask(this, QStringLiteral("Delete photo?"), {path},
                           [this, path] { deleteAndReportFailures({path}); });
 }
 

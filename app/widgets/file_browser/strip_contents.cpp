@@ -48,10 +48,12 @@ QString keepThisToolTip(int groupSize) {
   return QStringLiteral("Keep this, delete the other %1").arg(groupSize - 1);
 }
 
-QString keepThisQuestion(int othersCount) {
-  return QStringLiteral("The following %1 file%2 will be permanently deleted:")
+QString keepThisQuestion(int othersCount, bool toTrash) {
+  return QStringLiteral("The following %1 file%2 will be %3:")
       .arg(othersCount)
-      .arg(othersCount == 1 ? QString() : QStringLiteral("s"));
+      .arg(othersCount == 1 ? QString() : QStringLiteral("s"))
+      .arg(toTrash ? QStringLiteral("moved to the trash")
+                   : QStringLiteral("permanently deleted (this volume has no trash)"));
 }
 
 QStringList othersThanKept(const QStringList& group, const QString& kept) {

@@ -25,8 +25,9 @@ StripContents resolveStrip(const FileBrowserState& state);
 
 // "Keep this, delete the other 2"
 QString keepThisToolTip(int groupSize);
-// "The following 2 files will be permanently deleted:"
-QString keepThisQuestion(int othersCount);
+// "The following 2 files will be moved to the trash:", or where the volume
+// has no trash (`toTrash` false) "… will be permanently deleted …:"
+QString keepThisQuestion(int othersCount, bool toTrash);
 // The members other than the kept photo, in their order.
 QStringList othersThanKept(const QStringList& group, const QString& kept);
 

@@ -195,8 +195,17 @@ FAULT_API void brumelin_free_thumb(uint8_t* bytes) {
   recordCall("brumelin_free_thumb");
   std::free(bytes);
 }
+// Hashes: the magic words also work as a file's name without its folder and
+// extension ("/shots/hang.jpg"), so that a folder the browser lists can hold
+// them; every other file hashes alike.
+std::string stemOf(const char* path) {
+  std::string name = path;
+  name.erase(0, name.find_last_of('/') + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
 FAULT_API int32_t brumelin_phash(const char* path, uint64_t* out) {
-  if (actOnMagicPath(path)) return -1;
+  record(std::string("brumelin_phash ") + path);
+  if (actOnMagicPath(stemOf(path).c_str())) return -1;
   *out = 0xFEDCBA9876543210ull;
   return 0;
 }

@@ -32,9 +32,12 @@ std::vector<std::pair<const char*, std::function<QFuture<void>(IsolateProcessor&
   return {
       {"loadImage", [](IsolateProcessor& p) { return p.loadImage("photo", 4); }},
       {"getPreview", [=](IsolateProcessor& p) { return discard(p.getPreview()); }},
-      {"runAutoWhiteBalance", [=](IsolateProcessor& p) { return discard(p.runAutoWhiteBalance()); }},
+      {"runAutoWhiteBalance",
+       [=](IsolateProcessor& p) { return discard(p.runAutoWhiteBalance()); }},
       {"getHistogram", [=](IsolateProcessor& p) { return discard(p.getHistogram()); }},
-      {"extractThumbnail", [=](IsolateProcessor& p) { return discard(p.extractThumbnail("photo")); }},
+      {"extractThumbnail",
+       [=](IsolateProcessor& p) { return discard(p.extractThumbnail("photo")); }},
+      {"computePHash", [=](IsolateProcessor& p) { return discard(p.computePHash("photo")); }},
       {"segmentSubject", [](IsolateProcessor& p) { return p.segmentSubject(); }},
       {"setBgBlur", [](IsolateProcessor& p) { return p.setBgBlur(30); }},
       {"exportSubjectPng", [](IsolateProcessor& p) { return p.exportSubjectPng("out.png"); }},
@@ -164,6 +167,8 @@ TEST_F(ProcessorOnStandIn, AnEngineFailureFailsOnlyItsCommand) {
   EXPECT_EQ(failureOf(processor.loadImage("photo")), "<no error>");
   EXPECT_EQ(testing::resultOf(processor.extractThumbnail("none")), std::nullopt);
   EXPECT_EQ(testing::resultOf(processor.extractThumbnail("abc")), QByteArray("abc"));
+  EXPECT_EQ(testing::resultOf(processor.computePHash("fail")), std::nullopt);
+  EXPECT_EQ(testing::resultOf(processor.computePHash("photo")), 0xFEDCBA9876543210ull);
   EXPECT_FALSE(processor.deadMessage());
 }
 

@@ -1,21 +1,26 @@
 #include "providers/file_browser_provider.h"
 
+#include <gmock/gmock.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <functional>
-#include <gmock/gmock.h>
 
 #include "ffi/engine_test_support.h"
+#include "providers/processor_provider.h"
 #include "qt_test_support.h"
+#include "temporary_data_home.h"
 
 namespace brumelin::app {
 namespace {
 
 using testing::failureOf;
+using testing::FaultControls;
 using testing::resultOf;
 using testing::waitFor;
 using testing::waitUntil;
@@ -79,6 +84,7 @@ class FileBrowserTest : public ::testing::Test {
     EXPECT_TRUE(resultOf(resultOf(safePrefs(settingsPath()))->setString("flush", "1")));
   }
 
+  testing::TemporaryDataHome dataHome_;  // deleted files go to its trash
   QTemporaryDir settingsFolder_;
   QTemporaryDir folder_;
 };
@@ -443,12 +449,9 @@ TEST_F(FileBrowserTest, SelectedPathIsPublishedOnlyWhenItChanges) {
   EXPECT_EQ(changes.count(), 3);
 }
 
-// The duplicate search, on the real engine.
+// The duplicate search, hashing through the engine service on the real engine.
 class DuplicateFinderTest : public FileBrowserTest {
  protected:
-  static BridgeOpener engineAt(const QString& library) {
-    return [library] { return std::make_unique<NativeBridge>(library); };
-  }
   // Copies sample photos into the test folder under the given names.
   QStringList copyPhotos(const std::vector<std::pair<QString, QString>>& photoAs) const {
     QStringList paths;
@@ -458,11 +461,13 @@ class DuplicateFinderTest : public FileBrowserTest {
     }
     return paths;
   }
-  std::unique_ptr<FileBrowserNotifier> browserOnEngine(BridgeOpener openBridge = engineAt(BRUMELIN_LIBRARY)) {
-    auto browser = std::make_unique<FileBrowserNotifier>(settingsAt(settingsPath()), std::move(openBridge));
+  std::unique_ptr<FileBrowserNotifier> browserOn(ProcessorService& engine) {
+    auto browser =
+        std::make_unique<FileBrowserNotifier>(settingsAt(settingsPath()), hashesThrough(engine));
     open(*browser, folder_.path());
     return browser;
   }
+  std::unique_ptr<FileBrowserNotifier> browserOnEngine() { return browserOn(engine_); }
   // Two near-identical pairs (pHash distance 0) among different photos.
   QStringList copyTwoPairs() const {
     return copyPhotos({{"jpeg/nikon_coolpix_p6000_gps.jpg", "1_p6000.jpg"},
@@ -473,14 +478,23 @@ class DuplicateFinderTest : public FileBrowserTest {
                        {"jpeg/orientation/landscape_orient3.jpg", "6_landscape_turned.jpg"},
                        {"raw/bad/empty_zero_bytes.nef", "7_empty.nef"}});
   }
+
+  ProcessorService engine_{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
 };
 
 TEST_F(DuplicateFinderTest, GroupsNearIdenticalPhotosAsTheyAreFound) {
   const QStringList photos = copyTwoPairs();
   auto browser = browserOnEngine();
-  QList<QList<QStringList>> published;
-  QObject::connect(browser.get(), &StateHolder::changed,
-                   [&] { published.append(browser->state().duplicateGroups); });
+  QList<QList<QStringList>> published;  // each change of the groups
+  QList<DuplicateProgress> progress;    // each change of the progress
+  QObject::connect(browser.get(), &StateHolder::changed, [&] {
+    const FileBrowserState& state = browser->state();
+    if (published.isEmpty() || published.last() != state.duplicateGroups)
+      published.append(state.duplicateGroups);
+    if (state.duplicateProgress &&
+        (progress.isEmpty() || progress.last() != *state.duplicateProgress))
+      progress.append(*state.duplicateProgress);
+  });
 
   QFuture<void> search = browser->findDuplicates();
   EXPECT_FALSE(search.isFinished());
@@ -491,6 +505,12 @@ TEST_F(DuplicateFinderTest, GroupsNearIdenticalPhotosAsTheyAreFound) {
   EXPECT_EQ(browser->state().duplicateGroups, expected);
   // Emptied at the start, then one group at a time.
   EXPECT_EQ(published, QList<QList<QStringList>>({{}, {expected[0]}, expected}));
+  // One step per hash, each file once (the empty raw's failed hash too), and
+  // no progress once the search is over.
+  QList<DuplicateProgress> everyHash;
+  for (int hashed = 0; hashed <= 7; ++hashed) everyHash.append({hashed, 7});
+  EXPECT_EQ(progress, everyHash);
+  EXPECT_EQ(browser->state().duplicateProgress, std::nullopt);
 }
 
 TEST_F(DuplicateFinderTest, ASecondSearchWhileOneRunsReturnsAtOnce) {
@@ -523,23 +543,54 @@ TEST_F(DuplicateFinderTest, RemovesAGroupGivenByValue) {
   EXPECT_EQ(browser->state().duplicateGroups, (QList<QStringList>{{photos[0], photos[3]}}));
 }
 
-TEST_F(DuplicateFinderTest, AnEngineThatCannotBeBoundEndsTheSearchWithItsError) {
-  const QStringList photos = copyTwoPairs();
-  const std::pair<QString, QString> broken[] = {
-      {folder_.filePath("missing/libbrumelin.so"), "missing/libbrumelin.so"},
-      {testing::faultLibrary("fault_missing_brumelin_phash"), "brumelin_phash"},
-  };
-  for (const auto& [library, mentioned] : broken) {
-    SCOPED_TRACE(library.toStdString());
-    int opened = 0;
-    auto browser = browserOnEngine([&opened, library = library]() {
-      return std::make_unique<NativeBridge>(opened++ == 0 ? library : QStringLiteral(BRUMELIN_LIBRARY));
-    });
-    EXPECT_THAT(failureOf(browser->findDuplicates()).toStdString(), ::testing::HasSubstr(mentioned.toStdString()));
-    // The search is over: the next one runs.
-    ASSERT_TRUE(waitFor(browser->findDuplicates()));
-    EXPECT_EQ(browser->state().duplicateGroups.size(), 2);
+// The engine's own failure (not one photo's) ends the search with its text,
+// and the search is over: the next one runs, and fails again the same way.
+TEST_F(DuplicateFinderTest, AnEngineThatCannotStartEndsTheSearchWithItsError) {
+  copyTwoPairs();
+  for (const QString& broken : {folder_.filePath("missing/libbrumelin.so"),
+                                testing::faultLibrary("fault_missing_brumelin_phash")}) {
+    SCOPED_TRACE(broken.toStdString());
+    ProcessorService engine(std::make_unique<IsolateProcessor>(broken));
+    auto browser = browserOn(engine);
+    const QString failure = failureOf(browser->findDuplicates());
+    EXPECT_THAT(failure.toStdString(), ::testing::StartsWith("Image engine failed to start: "));
+    EXPECT_THAT(failure.toStdString(),
+                ::testing::HasSubstr(QFileInfo(broken).fileName().toStdString()));
+    EXPECT_TRUE(browser->state().duplicateGroups.isEmpty());
+    EXPECT_EQ(browser->state().duplicateProgress, std::nullopt);
+    EXPECT_EQ(failureOf(browser->findDuplicates()), failure);
   }
+}
+
+// A file that keeps the engine busy holds up only the search: the window's
+// event loop goes on, and the search shows how far it has come.
+TEST_F(DuplicateFinderTest, HashesOffTheWindowsThreadOneAtATime) {
+  const QStringList photos = addFiles({"a.jpg", "b.jpg", "hang.jpg", "z.jpg"});
+  FaultControls controls(testing::faultLibrary("fault_engine"));
+  controls.hold();
+  ProcessorService engine(
+      std::make_unique<IsolateProcessor>(testing::faultLibrary("fault_engine")));
+  auto browser = browserOn(engine);
+  QFuture<void> search = browser->findDuplicates();
+  QStringList calls;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    calls += controls.takeCalls();
+    return calls.contains("brumelin_phash " + photos[2]);
+  }));
+  // The engine is stuck in that file now; the window's event loop still turns.
+  bool timerFired = false;
+  QTimer::singleShot(0, [&] { timerFired = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }));
+  EXPECT_EQ(calls.filter("brumelin_phash").size(), 3);
+  EXPECT_EQ(browser->state().duplicateProgress, (DuplicateProgress{2, 4}));
+  EXPECT_FALSE(search.isFinished());
+  EXPECT_TRUE(browser->state().duplicateGroups.isEmpty());
+
+  controls.release();
+  EXPECT_EQ(failureOf(search), "<no error>");
+  // Released, the stuck file hashes too; the stand-in hashes every file alike.
+  EXPECT_EQ(browser->state().duplicateGroups, QList<QStringList>{photos});
+  EXPECT_EQ(browser->state().duplicateProgress, std::nullopt);
 }
 
 TEST_F(DuplicateFinderTest, ABrowserThatGoesMidSearchCancelsIt) {

@@ -4,6 +4,7 @@
 // sidecars, and sidecars that cannot be used lose nothing.
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <tuple>
 
 #include "providers/edit_provider.h"
@@ -11,6 +12,7 @@
 #include "providers/rating_provider.h"
 #include "qt_test_support.h"
 #include "sample_photos.h"
+#include "temporary_data_home.h"
 #include "utils/sidecar_store.h"
 #include "xmp_sidecar_support.h"
 
@@ -150,15 +152,28 @@ TEST_F(SidecarPersistenceTest, ResetToNeutralKeepsTheSidecarWithoutOurSettings) 
   EXPECT_EQ(contents.rating, 5);
 }
 
-TEST_F(SidecarPersistenceTest, ADeletedPhotoTakesItsSidecar) {
+// Into the desktop's trash, both of them, each with its record of where it
+// came from; the other photo keeps its sidecar.
+TEST_F(SidecarPersistenceTest, ADeletedPhotoTakesItsSidecarToTheTrash) {
+  testing::TemporaryDataHome dataHome;
   ProgramRun run(shots(), settings());
   run.openFolder();
   run.ratings().setRatingForPaths({photos[0], photos[1]}, 6);
   run.sidecars().finish();
-  ASSERT_TRUE(QFile::exists(sidecarPathFor(photos[0])));
+  const QString sidecar = sidecarPathFor(photos[0]);
+  ASSERT_TRUE(QFile::exists(sidecar));
   EXPECT_EQ(testing::resultOf(run.browser().deleteFiles({photos[0]})), 1);
-  EXPECT_FALSE(QFile::exists(sidecarPathFor(photos[0])));
+  EXPECT_FALSE(QFile::exists(photos[0]));
+  EXPECT_FALSE(QFile::exists(sidecar));
   EXPECT_TRUE(QFile::exists(sidecarPathFor(photos[1])));
+  for (const QString& gone : {photos[0], sidecar}) {
+    const QString name = QFileInfo(gone).fileName();
+    EXPECT_TRUE(QFile::exists(dataHome.trashed(name))) << name.toStdString();
+    QFile info(dataHome.trashInfo(name));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(gone, "/")))
+        << name.toStdString();
+  }
 }
 
 TEST_F(SidecarPersistenceTest, SidecarsWeCannotOwnAreToldOnceAndNeverWritten) {

@@ -88,5 +88,31 @@ TEST(DuplicateSearch, FilesWithoutHashAreNeverGroupedAndHashedOnce) {
   EXPECT_EQ(folder.hashCalls, 4);
 }
 
+// The folder browser computes hashes elsewhere and hands them in before each
+// step: the groups are those of asking during the steps, each file hashed once.
+TEST(DuplicateSearch, HashesHandedInGiveTheSameGroups) {
+  Folder folder(30);
+  for (int i = 0; i < 30; ++i)
+    if (i % 7 != 3) folder.hashes[folder.files[i]] = i % 4 == 0 ? bits(i % 9) : unrelated(i);
+  const QList<DuplicateGroup> asked = DuplicateSearch::run(folder.files, folder.hashOf());
+  ASSERT_FALSE(asked.isEmpty());
+
+  folder.hashCalls = 0;
+  const HashOf hashOf = folder.hashOf();
+  DuplicateSearch search(folder.files);
+  QStringList handedIn;
+  while (!search.atEnd()) {
+    while (const std::optional<QString> path = search.missingHash()) {
+      handedIn.append(*path);
+      search.addHash(*path, hashOf(*path));
+      EXPECT_EQ(search.hashedCount(), handedIn.size());
+    }
+    search.step();
+  }
+  EXPECT_EQ(search.groups(), asked);
+  EXPECT_EQ(handedIn, folder.files);  // in list order, each once
+  EXPECT_EQ(search.fileCount(), 30);
+}
+
 }  // namespace
 }  // namespace brumelin::app

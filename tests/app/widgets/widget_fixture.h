@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
 #include "sample_photos.h"
+#include "temporary_data_home.h"
 #include "utils/sidecar_store.h"
 
 namespace brumelin::app::testing {
@@ -35,13 +37,14 @@ class WidgetFixture : public ::testing::Test {
   static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";
   static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
 
-  WidgetFixture() {
+  // `library`: the engine the holders run on (a broken one for failure paths).
+  explicit WidgetFixture(const QString& library = QStringLiteral(BRUMELIN_LIBRARY)) {
     container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
-                                                  std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
-    container.overrideWith(fileBrowserProvider,
-                           std::make_unique<FileBrowserNotifier>(
-                               settingsAt(dir.filePath("settings.json")),
-                               [] { return std::make_unique<NativeBridge>(QStringLiteral(BRUMELIN_LIBRARY)); }));
+                                                  std::make_unique<IsolateProcessor>(library)));
+    container.overrideWith(
+        fileBrowserProvider,
+        std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json")),
+                                              hashesThrough(container.read(processorProvider))));
     container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(fullscreenProvider,
                            std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));
@@ -66,6 +69,24 @@ class WidgetFixture : public ::testing::Test {
   static bool eventually(Condition condition, int timeoutMs = 60000) {
     return QTest::qWaitFor(condition, timeoutMs);
   }
+  // Leaves the photos where they are when they are deleted: their folder is
+  // made read-only. Root ignores that, and a non-empty folder standing at a
+  // photo's path is no photo to delete, so for root the photos become such
+  // folders. `makeFolderWritable` undoes the first part.
+  static void makeFolderReadOnly(const QString& folder, const QStringList& photos) {
+    if (geteuid() == 0) {
+      for (const QString& photo : photos) {
+        QFile::remove(photo);
+        QDir().mkpath(photo + "/inside");
+      }
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  static void makeFolderWritable(const QString& folder) {
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
   // Opens a photo in the editor the way the window does (its settings first).
   void openPhoto(const QString& path) {
     edit().loadSettingsForFile(path);
@@ -74,6 +95,7 @@ class WidgetFixture : public ::testing::Test {
                                         image().state().status == ImageLoadingStatus::idle; }));
   }
 
+  TemporaryDataHome dataHome;  // before the holders: deleted photos go to its trash
   QTemporaryDir dir;
   ProviderContainer container;
 };

@@ -6,6 +6,7 @@
 #include "widgets/common/delete_confirmation.h"
 #include "widgets/common/selection_targets.h"
 #include "widgets/file_browser/file_list_entries.h"
+#include "widgets/file_browser/strip_contents.h"
 
 namespace brumelin::app {
 namespace {
@@ -36,10 +37,36 @@ TEST(BrowserTexts, CountsInFooterDialogAndStrip) {
   EXPECT_EQ(deleteButtonToolTip(3), "Delete 3 files");
   EXPECT_EQ(deleteTitle(1), "Delete file?");
   EXPECT_EQ(deleteTitle(2), "Delete 2 files?");
-  EXPECT_EQ(deleteQuestion({"D:\\shots\\a.ARW"}), "a.ARW");
-  EXPECT_EQ(deleteQuestion({"/s/a.ARW", "/s/b.ARW"}), "2 files will be permanently deleted.");
   EXPECT_EQ(ratingStripToolTip(1), "Click to rate (or use 1-9, Shift+1, 0)");
   EXPECT_EQ(ratingStripToolTip(3), "Click to rate 3 selected photos (or use 1-9, Shift+1, 0)");
+}
+
+// The question says where the files go: the trash, or for good where the
+// volume has none.
+TEST(BrowserTexts, DeleteQuestionsSayWhereTheFilesGo) {
+  struct Case {
+    QStringList targets;
+    bool toTrash;
+    QString question;
+  };
+  const Case cases[] = {
+      {{"D:\\shots\\a.ARW"}, true, "a.ARW"},
+      {{"/s/a.ARW"},
+       false,
+       "a.ARW\nThis volume has no trash: the file will be permanently deleted."},
+      {{"/s/a.ARW", "/s/b.ARW"}, true, "2 files will be moved to the trash."},
+      {{"/s/a.ARW", "/s/b.ARW"},
+       false,
+       "2 files will be permanently deleted: this volume has no trash."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question.toStdString());
+    EXPECT_EQ(deleteQuestion(c.targets, c.toTrash), c.question);
+  }
+  EXPECT_EQ(keepThisQuestion(1, true), "The following 1 file will be moved to the trash:");
+  EXPECT_EQ(keepThisQuestion(2, true), "The following 2 files will be moved to the trash:");
+  EXPECT_EQ(keepThisQuestion(2, false),
+            "The following 2 files will be permanently deleted (this volume has no trash):");
 }
 
 TEST(BrowserTexts, DeletionReportSaysWhatBecameOfEachFile) {

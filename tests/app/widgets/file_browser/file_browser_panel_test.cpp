@@ -1,8 +1,7 @@
 #include "widgets/file_browser/file_browser_panel.h"
 
-#include <unistd.h>
-
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "services/thumbnail_filler.h"
@@ -163,30 +162,55 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
     const char* name;
     std::vector<int> selected;  // the first clicked, the others Ctrl+clicked
     bool confirm;
+    bool toTrash;  // the data home has a trash
     QString title, text, message;
     int left;
   };
+  const QString noTrash = "\nThis volume has no trash: the file will be permanently deleted.";
   const Case cases[] = {
-      {"cancel", {1}, false, "Delete file?", "b.dng", "", 4},
-      {"one photo", {1}, true, "Delete file?", "b.dng", "Deleted 1 file", 3},
+      {"cancel", {1}, false, true, "Delete file?", "b.dng", "", 4},
+      {"one photo", {1}, true, true, "Delete file?", "b.dng", "Deleted 1 file", 3},
+      {"one photo, no trash",
+       {1},
+       true,
+       false,
+       "Delete file?",
+       "b.dng" + noTrash,
+       "Deleted 1 file",
+       3},
       {"several",
        {0, 2},
        true,
+       true,
        "Delete 2 files?",
-       "2 files will be permanently deleted.",
+       "2 files will be moved to the trash.",
+       "Deleted 2 files",
+       2},
+      {"several, no trash",
+       {0, 2},
+       true,
+       false,
+       "Delete 2 files?",
+       "2 files will be permanently deleted: this volume has no trash.",
        "Deleted 2 files",
        2},
       {"several, cancelled",
        {0, 2},
        false,
+       true,
        "Delete 2 files?",
-       "2 files will be permanently deleted.",
+       "2 files will be moved to the trash.",
        "",
        4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(shots()).removeRecursively();
+    // A file where the trash would be leaves the data home without one.
+    const QString trash = dataHome.path() + "/Trash";
+    QDir(trash).removeRecursively();
+    QFile::remove(trash);
+    if (!c.toTrash) QFile(trash).open(QIODevice::WriteOnly);
     const QStringList files = openShots({"a.dng", "b.dng", "c.dng", "d.dng"});
     QStringList targets;
     for (int i : c.selected) {
@@ -209,21 +233,11 @@ TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
       const bool gone = c.confirm && targets.contains(path);
       EXPECT_EQ(QFile::exists(path), !gone) << path.toStdString();
       EXPECT_EQ(browser().state().files.contains(path), !gone) << path.toStdString();
+      EXPECT_EQ(QFile::exists(dataHome.trashed(QFileInfo(path).fileName())), gone && c.toTrash)
+          << path.toStdString();
     }
     EXPECT_EQ(tilePaths().size(), c.left);
   }
-}
-
-// Root ignores a folder's write permission; a non-empty folder standing at
-// a photo's path refuses removal to root as well.
-void makeFolderReadOnly(const QString& folder, const QStringList& photos) {
-  if (geteuid() == 0) {
-    for (const QString& photo : photos) {
-      QFile::remove(photo);
-      QDir().mkpath(photo + "/inside");
-    }
-  }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(FileBrowserPanelTest, FilesThatCannotGoAreReportedAndStayListed) {
@@ -290,9 +304,25 @@ TEST_F(FileBrowserPanelTest, DuplicateGroupFoldsIntoOneRowThatFollowsTheSelectio
   const QStringList files = openShots({"a.dng", "b.dng", "c.dng"});
   copy(kLivingRoom, "d.arw");
   const QStringList all = openFolder(shots(), 4);
+  // The search's bar: photos hashed of the photos searched, while it runs.
+  QStringList bar;
+  QObject::connect(&browser(), &StateHolder::changed, &panel, [&] {
+    const QProgressBar* shown = panel.duplicateBar();
+    const QString now = shown->isVisibleTo(&panel) ? QStringLiteral("%1/%2 %3")
+                                                         .arg(shown->value())
+                                                         .arg(shown->maximum())
+                                                         .arg(shown->toolTip())
+                                                   : QStringLiteral("hidden");
+    if (bar.isEmpty() || bar.last() != now) bar << now;
+  });
   const QFuture<void> search = browser().findDuplicates();
   ASSERT_TRUE(eventually([&] { return search.isFinished(); }));
   ASSERT_EQ(browser().state().duplicateGroups, QList<QStringList>{files});
+  EXPECT_EQ(
+      bar,
+      (QStringList{"0/4 Finding duplicates: 0 of 4 photos", "1/4 Finding duplicates: 1 of 4 photos",
+                   "2/4 Finding duplicates: 2 of 4 photos", "3/4 Finding duplicates: 3 of 4 photos",
+                   "4/4 Finding duplicates: 4 of 4 photos", "hidden"}));
 
   ASSERT_EQ(panel.duplicateRows().size(), 1);
   DuplicateGroupRow* row = panel.duplicateRows().first();

@@ -120,6 +120,7 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(shots()).removeRecursively();
+    QDir(dataHome.path() + "/Trash").removeRecursively();
     const QStringList files = openFolder();
     findGroup();
     browser().selectFile(1);
@@ -130,6 +131,8 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
       EXPECT_EQ(dialog->windowTitle(), "Keep this photo?");
       EXPECT_EQ(dialog->findChild<QLabel*>("keptLine")->text(), "Keep: b.dng");
       EXPECT_EQ(dialog->findChild<QLabel*>("othersList")->text(), "a.dng\nc.dng");
+      EXPECT_EQ(dialog->findChild<QLabel*>("question")->text(),
+                "The following 2 files will be moved to the trash:");
       click(c.confirm ? dialog->deleteOthersButton() : dialog->cancelButton());
     } else if (c.action == "Delete") {
       auto* dialog = openDialog<DeleteConfirmation>();
@@ -141,6 +144,9 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
     ASSERT_TRUE(eventually([&] { return QDir(shots()).entryList(QDir::Files).size() == c.remaining.size(); }));
     EXPECT_EQ(QDir(shots()).entryList(QDir::Files, QDir::Name), c.remaining);
     ASSERT_TRUE(eventually([&] { return browser().state().files.size() == c.remaining.size(); }));
+    for (const QString name : {"a.dng", "b.dng", "c.dng", "d.arw"})
+      EXPECT_EQ(QFile::exists(dataHome.trashed(name)), !c.remaining.contains(name))
+          << name.toStdString();
     EXPECT_EQ(!browser().state().duplicateGroups.isEmpty(), c.groupLeft);
   }
 }

@@ -20,7 +20,10 @@ class HomeScreenFixture : public WidgetFixture {
   static inline const QString kSony = kPhotos + "/jpeg/sony_dsc-hx5v_gps.jpg";
   static inline const QString kOlympus = kPhotos + "/jpeg/olympus_e-p3_lens.jpg";
 
-  HomeScreenFixture() { screen = std::make_unique<HomeScreen>(container); }
+  explicit HomeScreenFixture(const QString& library = QStringLiteral(BRUMELIN_LIBRARY))
+      : WidgetFixture(library) {
+    screen = std::make_unique<HomeScreen>(container);
+  }
   ~HomeScreenFixture() override {
     // Work the window started (loads, thumbnails) ends before the holders go.
     eventually([&] { return !screen->isOpeningPhoto() && image().state().status != ImageLoadingStatus::processing &&

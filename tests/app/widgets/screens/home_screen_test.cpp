@@ -305,6 +305,48 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
   EXPECT_EQ(status.text(), "Deleted 1 file");
   EXPECT_EQ(status.background(), QColor("#8B2A2A"));
   EXPECT_FALSE(QFileInfo::exists(doomed));
+  EXPECT_TRUE(QFileInfo::exists(dataHome.trashed(QFileInfo(doomed).fileName())));
+}
+
+// The Delete key reports as the browser's footer button does: a photo that
+// could not go is named, and stays listed.
+TEST_F(HomeScreenTest, TheDeleteKeyNamesThePhotoThatStayed) {
+  openFolderOf({kNikon, kSony});
+  selectAndOpen(0);
+  const QString stuck = browser().state().files[0];
+  makeFolderReadOnly(shots(), {stuck});
+  screen->show();
+  press(Qt::Key_Delete);
+  auto* question = screen->findChild<DeleteConfirmation*>();
+  ASSERT_NE(question, nullptr);
+  QTest::mouseClick(question->deleteButton(), Qt::LeftButton);
+  StatusMessage& status = screen->statusMessage();
+  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Deleted"); }));
+  EXPECT_EQ(status.text(), "Deleted 0 files — could not delete 0_nikon_coolpix_p6000_gps.jpg");
+  EXPECT_EQ(status.statusStyle(), StatusStyle::failure);
+  EXPECT_TRUE(eventually([&] { return browser().state().files.contains(stuck); }));
+  makeFolderWritable(shots());
+}
+
+// An engine that cannot start ends the search with its reason on red.
+class HomeScreenOnABrokenEngine : public HomeScreenFixture {
+ protected:
+  HomeScreenOnABrokenEngine() : HomeScreenFixture(QStringLiteral("/nonexistent/libbrumelin.so")) {}
+};
+
+TEST_F(HomeScreenOnABrokenEngine, FindDuplicatesSaysWhyItFailed) {
+  openFolderOf({kNikon, kNikonHalf});
+  StatusMessage& status = screen->statusMessage();
+  screen->findDuplicates();
+  ASSERT_TRUE(eventually([&] { return !status.isHidden(); }));
+  EXPECT_EQ(status.text(),
+            "Find duplicates failed: Image engine failed to start: /nonexistent/libbrumelin.so: "
+            "cannot open shared "
+            "object file: No such file or directory\n\nThis usually means a required runtime DLL "
+            "is missing. Please "
+            "reinstall Brumelin.");
+  EXPECT_EQ(status.statusStyle(), StatusStyle::failure);
+  EXPECT_TRUE(browser().state().duplicateGroups.isEmpty());
 }
 
 TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
