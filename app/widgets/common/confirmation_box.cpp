@@ -26,17 +26,21 @@ ConfirmationBox* ConfirmationBox::ask(QWidget* parent, const QString& title,
                                       std::function<void()> confirmed,
                                       std::function<void()> cancelled) {
   auto* box = new ConfirmationBox(parent, title, question, action);
-  connect(box, &QMessageBox::buttonClicked, box,
-          [box, confirmed = std::move(confirmed),
+  box->openAsking(std::move(confirmed), std::move(cancelled));
+  return box;
+}
+
+void ConfirmationBox::openAsking(std::function<void()> confirmed, std::function<void()> cancelled) {
+  connect(this, &QMessageBox::buttonClicked, this,
+          [this, confirmed = std::move(confirmed),
            cancelled = std::move(cancelled)](QAbstractButton* button) {
-            if (button == box->actionButton_)
+            if (button == actionButton_)
               confirmed();
             else if (cancelled)
               cancelled();
           });
-  box->show();
-  box->actionButton_->setFocus();
-  return box;
+  show();
+  actionButton_->setFocus();
 }
 
 }  // namespace brumelin::app

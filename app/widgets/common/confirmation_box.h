@@ -24,6 +24,8 @@ class ConfirmationBox : public QMessageBox {
  protected:
   ConfirmationBox(QWidget* parent, const QString& title, const QString& question,
                   const QString& action);
+  // Wires the answer and shows the box with the action focused.
+  void openAsking(std::function<void()> confirmed, std::function<void()> cancelled);
 
  private:
   QPushButton* actionButton_;

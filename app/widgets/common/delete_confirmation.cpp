@@ -1,7 +1,6 @@
 #include "widgets/common/delete_confirmation.h"
 
 #include <QFileInfo>
-#include <QPushButton>
 
 #include "utils/trash.h"
 
@@ -25,21 +24,9 @@ QString deleteQuestion(const QStringList& targets, bool toTrash) {
                        .arg(targets.size());
 }
 
-DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QString& title, const QString& question)
-    : QMessageBox(parent) {
-  setWindowTitle(title);
-  setText(title);
-  setInformativeText(question);
-  cancelButton_ = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  deleteButton_ = addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-  deleteButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: #C62828; color: white; border-radius: 4px; padding: 6px 16px; }"
-                     "QPushButton:focus { border: 2px solid #FFB4AB; }"));
-  setDefaultButton(deleteButton_);
-  setEscapeButton(cancelButton_);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowModality(Qt::WindowModal);
-}
+DeleteConfirmation::DeleteConfirmation(QWidget* parent, const QString& title,
+                                       const QString& question)
+    : ConfirmationBox(parent, title, question, QStringLiteral("Delete")) {}
 
 DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QStringList& targets,
                                             std::function<void()> confirmed) {
@@ -51,11 +38,7 @@ DeleteConfirmation* DeleteConfirmation::ask(QWidget* parent, const QString& titl
                                             std::function<void()> confirmed) {
   auto* dialog =
       new DeleteConfirmation(parent, title, deleteQuestion(targets, trashAvailableForAll(targets)));
-  connect(dialog, &QMessageBox::buttonClicked, dialog, [dialog, confirmed = std::move(confirmed)](QAbstractButton* button) {
-    if (button == dialog->deleteButton_) confirmed();
-  });
-  dialog->show();
-  dialog->deleteButton_->setFocus();
+  dialog->openAsking(std::move(confirmed), {});
   return dialog;
 }
 
