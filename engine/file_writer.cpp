@@ -50,9 +50,10 @@ bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& 
   const std::string folder = path.substr(0, after_slash), name = path.substr(after_slash);
   if (name.empty()) return false;
   std::string temporary = folder + "." + name.substr(0, kNameKeptInTemporary) + ".XXXXXX.tmp";
+  const mode_t mode = 0666 & ~current_umask();  // nothing may throw once the file exists
   const int fd = mkostemps(temporary.data(), 4, O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = fchmod(fd, 0666 & ~current_umask()) == 0 && write_all(fd, bytes) && fsync(fd) == 0;
+  bool written = fchmod(fd, mode) == 0 && write_all(fd, bytes) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
