@@ -28,6 +28,7 @@ constexpr int kExportScale = 1;
 struct PlannedFile {
   QString source;
   QString target;
+  QString wanted;  // the name before an earlier file of the batch took it
 };
 
 void refuseIf(const std::optional<QString>& reason) {
@@ -59,12 +60,25 @@ QString developOne(EngineSession& engine, const DevelopOptions& options, const P
 }
 
 // One date for the whole batch: a run across midnight names its files alike.
+// Every name is settled here, before any job starts, so that which file gets
+// a numbered one does not depend on the number of jobs.
 std::vector<PlannedFile> plan(const CommandLine& line) {
   const QDate today = QDate::currentDate();
+  QStringList wanted;
+  for (int i = 0; i < line.paths.size(); ++i)
+    wanted.append(app::buildOutputPath(line.develop.exportConfig, line.paths[i], i, today));
+  const QStringList targets = app::uniqueOutputPaths(wanted);
   std::vector<PlannedFile> files;
   for (int i = 0; i < line.paths.size(); ++i)
-    files.push_back({line.paths[i], app::buildOutputPath(line.develop.exportConfig, line.paths[i], i, today)});
+    files.push_back({line.paths[i], targets[i], wanted[i]});
   return files;
+}
+
+// The written path, and why it is not the one the template gives.
+QString resultLine(const PlannedFile& file, const QString& written) {
+  if (file.target == file.wanted) return written;
+  return QStringLiteral("%1 (%2 is written by an earlier file of this batch)")
+      .arg(written, file.wanted);
 }
 
 // Where a path leads, so that two spellings of one file count as one; a file
@@ -142,7 +156,7 @@ int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& st
     if (outcome.failure)
       report.failed(files[i].source, *outcome.failure);
     else
-      report.result(*outcome.result);
+      report.result(resultLine(files[i], *outcome.result));
   }
   return report.exitCode();
 }

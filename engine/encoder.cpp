@@ -2,13 +2,13 @@
 #include "encoder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
 #include "exif_block.h"
+#include "file_writer.h"
 #include "firewall.h"
 #include "loader.h"
 #include "pipeline/develop.h"
@@ -16,28 +16,22 @@
 
 namespace brumelin {
 
-namespace {
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  const bool closed = std::fclose(f) == 0;
-  return closed && written == bytes.size();
-}
-
-}  // namespace
-
-bool encode_and_write(const std::string& path, const cv::Mat& img, const std::vector<int>& params) {
+std::vector<uint8_t> encode_for(const std::string& path, const cv::Mat& img,
+                                const std::vector<int>& params) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return {};
   std::vector<uint8_t> bytes;
   try {
-    if (!cv::imencode(path.substr(dot), img, bytes, params)) return false;
+    if (!cv::imencode(path.substr(dot), img, bytes, params)) return {};
   } catch (const cv::Exception&) {
-    return false;  // no encoder for this extension
+    return {};  // no encoder for this extension
   }
-  return write_file(path, bytes);
+  return bytes;
+}
+
+bool encode_and_write(const std::string& path, const cv::Mat& img, const std::vector<int>& params) {
+  const std::vector<uint8_t> bytes = encode_for(path, img, params);
+  return !bytes.empty() && write_file_atomically(path, bytes);
 }
 
 std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
@@ -64,13 +58,12 @@ std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
   return out;
 }
 
-void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path,
-                         cv::Size picture) {
+std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<uint8_t> jpeg,
+                                  cv::Size picture) {
   const std::vector<uint8_t> block = exif_block_of(source_path, picture.width, picture.height);
-  if (block.empty()) return;
-  const std::vector<uint8_t> jpeg = read_whole_file(jpeg_path);
-  const std::vector<uint8_t> spliced = splice_exif(jpeg, block);
-  if (!spliced.empty()) write_file(jpeg_path, spliced);
+  if (block.empty()) return jpeg;
+  std::vector<uint8_t> spliced = splice_exif(jpeg, block);
+  return spliced.empty() ? jpeg : spliced;
 }
 
 namespace {
@@ -117,10 +110,11 @@ int32_t brumelin_export_jpeg(EngineContext* ctx, const char* path, int32_t quali
       ctx, path, "JPEG write failed", brumelin::Depth::k8,
       [&](const std::string& file, const cv::Mat& img) {
         const int q = std::clamp(quality, 1, 100);
-        if (!brumelin::encode_and_write(file, img, {cv::IMWRITE_JPEG_QUALITY, q})) return false;
+        std::vector<uint8_t> bytes = brumelin::encode_for(file, img, {cv::IMWRITE_JPEG_QUALITY, q});
+        if (bytes.empty()) return false;
         if (embed_exif && !ctx->file_path.empty())
-          brumelin::copy_exif_into_jpeg(ctx->file_path, file, img.size());
-        return true;
+          bytes = brumelin::with_exif_of(ctx->file_path, std::move(bytes), img.size());
+        return brumelin::write_file_atomically(file, bytes);
       });
 }
 

@@ -8,7 +8,12 @@
 
 namespace brumelin {
 
-// Encodes by the path's extension and writes the whole file; false on any failure.
+// The image encoded by the path's extension; empty when no encoder takes it.
+std::vector<uint8_t> encode_for(const std::string& path, const cv::Mat& img,
+                                const std::vector<int>& params = {});
+
+// Encodes by the path's extension and writes the whole file at once
+// (write_file_atomically); false on any failure.
 bool encode_and_write(const std::string& path, const cv::Mat& img,
                       const std::vector<int>& params = {});
 
@@ -17,8 +22,9 @@ bool encode_and_write(const std::string& path, const cv::Mat& img,
 std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
                                  const std::vector<uint8_t>& exif_block);
 
-// Rewrites the written JPEG with the source's EXIF. Never fails loudly.
-void copy_exif_into_jpeg(const std::string& source_path, const std::string& jpeg_path,
-                         cv::Size picture);
+// The encoded JPEG with the source's EXIF spliced in, before anything is
+// written; the JPEG as it was when the source has none or it cannot be copied.
+std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<uint8_t> jpeg,
+                                  cv::Size picture);
 
 }  // namespace brumelin

@@ -1,126 +1,230 @@
 #include "image_header.h"
 
-#include <cstdlib>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace brumelin {
 namespace {
 
-class Bytes {
- public:
-  explicit Bytes(const std::vector<uint8_t>& bytes) : b_(bytes) {}
-  bool has(size_t at, size_t n) const { return at <= b_.size() && n <= b_.size() - at; }
-  bool starts(size_t at, const char* text) const {
-    const size_t n = std::strlen(text);
-    return has(at, n) && std::memcmp(b_.data() + at, text, n) == 0;
-  }
-  uint32_t u8(size_t at) const { return b_[at]; }
-  uint32_t u16be(size_t at) const { return u8(at) << 8 | u8(at + 1); }
-  uint32_t u16le(size_t at) const { return u8(at) | u8(at + 1) << 8; }
-  uint32_t u24le(size_t at) const { return u16le(at) | u8(at + 2) << 16; }
-  uint32_t u32be(size_t at) const { return u16be(at) << 16 | u16be(at + 2); }
-  uint32_t u32le(size_t at) const { return u16le(at) | u16le(at + 2) << 16; }
+bool starts_with(const std::vector<uint8_t>& bytes, size_t at, const char* text, size_t n) {
+  return at <= bytes.size() && n <= bytes.size() - at &&
+         std::memcmp(bytes.data() + at, text, n) == 0;
+}
 
- private:
-  const std::vector<uint8_t>& b_;
+// Every reader below answers "no size" by returning false from a function of
+// its own around the library's longjmp, so that nothing of the caller's lives
+// across it.
+
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
 };
 
-bool is_start_of_frame(uint32_t marker) {
-  // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+[[noreturn]] void jpeg_give_up(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-std::optional<DeclaredSize> jpeg_size(const Bytes& b) {
-  size_t at = 2;
-  while (b.has(at, 4)) {
-    if (b.u8(at) != 0xFF) return std::nullopt;
-    const uint32_t marker = b.u8(at + 1);
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
-      at += 2;
-      continue;
-    }
-    if (is_start_of_frame(marker)) {
-      if (!b.has(at + 5, 4)) return std::nullopt;
-      return DeclaredSize{b.u16be(at + 7), b.u16be(at + 5)};
-    }
-    at += 2 + b.u16be(at + 2);
-  }
-  return std::nullopt;
+// Warnings (stray bytes between markers and the like) are the decoder's to
+// print when it decodes; the header alone stays quiet.
+void jpeg_say_nothing(j_common_ptr) {}
+
+bool read_jpeg_header(jpeg_decompress_struct& info, JpegErrors& errors,
+                      const std::vector<uint8_t>& bytes, DeclaredSize& size) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  size = {info.image_width, info.image_height};
+  return true;
 }
 
-std::optional<DeclaredSize> png_size(const Bytes& b) {
-  if (!b.starts(12, "IHDR") || !b.has(16, 8)) return std::nullopt;
-  return DeclaredSize{b.u32be(16), b.u32be(20)};
-}
-
-std::optional<DeclaredSize> webp_size(const Bytes& b) {
-  if (b.starts(12, "VP8X") && b.has(24, 6)) return DeclaredSize{int64_t{b.u24le(24)} + 1, int64_t{b.u24le(27)} + 1};
-  if (b.starts(12, "VP8L") && b.has(21, 4)) {
-    const uint32_t bits = b.u32le(21);
-    return DeclaredSize{int64_t{bits & 0x3FFF} + 1, int64_t{(bits >> 14) & 0x3FFF} + 1};
-  }
-  if (b.starts(12, "VP8 ") && b.has(26, 4)) return DeclaredSize{b.u16le(26) & 0x3FFF, b.u16le(28) & 0x3FFF};
-  return std::nullopt;
-}
-
-std::optional<DeclaredSize> bmp_size(const Bytes& b) {
-  if (!b.has(18, 8)) return std::nullopt;
-  // The height is negative for rows stored top-down.
-  const auto height = static_cast<int32_t>(b.u32le(22));
-  return DeclaredSize{static_cast<int32_t>(b.u32le(18)), std::llabs(int64_t{height})};
-}
-
-std::optional<DeclaredSize> tiff_size(const Bytes& b) {
-  const bool little = b.starts(0, "II");
-  auto u16 = [&](size_t at) { return little ? b.u16le(at) : b.u16be(at); };
-  auto u32 = [&](size_t at) { return little ? b.u32le(at) : b.u32be(at); };
-  const uint32_t ifd = u32(4);
-  if (!b.has(ifd, 2)) return std::nullopt;
+std::optional<DeclaredSize> jpeg_size(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = jpeg_give_up;
+  errors.manager.output_message = jpeg_say_nothing;
   DeclaredSize size;
-  for (uint32_t i = 0, count = u16(ifd); i < count && b.has(ifd + 2 + 12 * i, 12); ++i) {
-    const size_t entry = ifd + 2 + 12 * size_t{i};
-    const uint32_t tag = u16(entry), type = u16(entry + 2);
-    const int64_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);  // SHORT or LONG
-    if (tag == 256) size.width = value;
-    if (tag == 257) size.height = value;
-  }
-  if (size.width == 0 || size.height == 0) return std::nullopt;
+  const bool read = read_jpeg_header(info, errors, bytes, size);
+  jpeg_destroy_decompress(&info);
+  if (!read) return std::nullopt;
   return size;
+}
+
+struct PngSource {
+  const std::vector<uint8_t>& bytes;
+  size_t at = 0;
+};
+
+void png_read_from(png_structp png, png_bytep out, size_t n) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > source->bytes.size() - source->at) png_error(png, "cut short");
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+}
+
+[[noreturn]] void png_give_up(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_say_nothing(png_structp, png_const_charp) {}
+
+bool read_png_header(png_structp png, png_infop info, PngSource& source, DeclaredSize& size) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &source, png_read_from);
+  png_read_info(png, info);
+  size = {png_get_image_width(png, info), png_get_image_height(png, info)};
+  return true;
+}
+
+std::optional<DeclaredSize> png_size(const std::vector<uint8_t>& bytes) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_give_up, png_say_nothing);
+  if (!png) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
+  PngSource source{bytes};
+  DeclaredSize size;
+  const bool read = info && read_png_header(png, info, source, size);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!read) return std::nullopt;
+  return size;
+}
+
+// The whole stream, as the decoder checks it: an extended header whose
+// canvas is not the size of the picture inside is no picture.
+std::optional<DeclaredSize> webp_size(const std::vector<uint8_t>& bytes) {
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) return std::nullopt;
+  return DeclaredSize{features.width, features.height};
+}
+
+// libtiff reads the first directory, the picture the decoder makes, through
+// these over the bytes in memory.
+struct TiffSource {
+  const std::vector<uint8_t>& bytes;
+  toff_t at = 0;
+};
+
+tmsize_t tiff_read(thandle_t handle, void* out, tmsize_t n) {
+  auto* source = static_cast<TiffSource*>(handle);
+  const toff_t left = source->bytes.size() - std::min<toff_t>(source->at, source->bytes.size());
+  const auto count = static_cast<size_t>(std::min<toff_t>(left, static_cast<toff_t>(n)));
+  if (count > 0) std::memcpy(out, source->bytes.data() + source->at, count);
+  source->at += count;
+  return static_cast<tmsize_t>(count);
+}
+
+tmsize_t tiff_write(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t tiff_seek(thandle_t handle, toff_t offset, int whence) {
+  auto* source = static_cast<TiffSource*>(handle);
+  const toff_t base = whence == SEEK_CUR   ? source->at
+                      : whence == SEEK_END ? source->bytes.size()
+                                           : 0;
+  if (offset > std::numeric_limits<toff_t>::max() - base) return static_cast<toff_t>(-1);
+  source->at = base + offset;
+  return source->at;
+}
+
+int tiff_close(thandle_t) { return 0; }
+toff_t tiff_size(thandle_t handle) { return static_cast<TiffSource*>(handle)->bytes.size(); }
+int tiff_map(thandle_t, void**, toff_t*) { return 0; }
+void tiff_unmap(thandle_t, void*, toff_t) {}
+int tiff_say_nothing(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+std::optional<DeclaredSize> tiff_size(const std::vector<uint8_t>& bytes) {
+  TiffSource source{bytes};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return std::nullopt;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, tiff_say_nothing, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_say_nothing, nullptr);
+  TIFF* tiff = TIFFClientOpenExt("", "r", &source, tiff_read, tiff_write, tiff_seek, tiff_close,
+                                 tiff_size, tiff_map, tiff_unmap, options);
+  TIFFOpenOptionsFree(options);
+  if (!tiff) return std::nullopt;
+  uint32_t width = 0, height = 0;
+  const bool known = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 &&
+                     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1;
+  TIFFClose(tiff);
+  if (!known) return std::nullopt;
+  return DeclaredSize{width, height};
+}
+
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + i];
+  return v;
+}
+
+// The image decoder reads bitmaps itself: a header of at least 36 bytes
+// holds signed 32-bit sizes (the height negative for rows stored top-down),
+// the 12-byte one of OS/2 16-bit sizes; it decodes no other.
+std::optional<DeclaredSize> bmp_size(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 26) return std::nullopt;
+  const uint32_t header = le(bytes, 14, 4);
+  int64_t width = 0, height = 0;
+  if (header >= 36 && header <= INT32_MAX) {
+    width = static_cast<int32_t>(le(bytes, 18, 4));
+    height = static_cast<int32_t>(le(bytes, 22, 4));
+  } else if (header == 12) {
+    width = le(bytes, 18, 2);
+    height = le(bytes, 20, 2);
+  }
+  if (width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
+  return DeclaredSize{width, height < 0 ? -height : height};
+}
+
+std::optional<DeclaredSize> header_size(ImageFormat format, const std::vector<uint8_t>& bytes) {
+  switch (format) {
+    case ImageFormat::jpeg:
+      return jpeg_size(bytes);
+    case ImageFormat::png:
+      return png_size(bytes);
+    case ImageFormat::webp:
+      return webp_size(bytes);
+    case ImageFormat::tiff:
+      return tiff_size(bytes);
+    case ImageFormat::bmp:
+      return bmp_size(bytes);
+    case ImageFormat::unknown:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool is_jpeg(const std::vector<uint8_t>& bytes) {
-  const Bytes b(bytes);
-  return b.has(0, 2) && b.u8(0) == 0xFF && b.u8(1) == 0xD8;
-}
-
-bool is_webp(const std::vector<uint8_t>& bytes) {
-  const Bytes b(bytes);
-  return b.starts(0, "RIFF") && b.starts(8, "WEBP");
+ImageFormat image_format(const std::vector<uint8_t>& bytes) {
+  if (starts_with(bytes, 0, "\xFF\xD8\xFF", 3)) return ImageFormat::jpeg;
+  if (starts_with(bytes, 0, "\x89PNG\r\n\x1a\n", 8)) return ImageFormat::png;
+  if (starts_with(bytes, 0, "RIFF", 4) && starts_with(bytes, 8, "WEBP", 4))
+    return ImageFormat::webp;
+  for (const char* tiff : {"II\x2a", "MM\0\x2a", "II\x2b", "MM\0\x2b"})
+    if (starts_with(bytes, 0, tiff, 4)) return ImageFormat::tiff;  // classic and big
+  if (starts_with(bytes, 0, "BM", 2)) return ImageFormat::bmp;
+  return ImageFormat::unknown;
 }
 
 std::optional<DeclaredSize> declared_size(const std::vector<uint8_t>& bytes) {
-  const Bytes b(bytes);
-  if (is_jpeg(bytes)) return jpeg_size(b);
-  if (b.starts(0, "\x89PNG\r\n\x1a\n")) return png_size(b);
-  if (is_webp(bytes)) return webp_size(b);
-  if (b.starts(0, "BM")) return bmp_size(b);
-  if ((b.starts(0, "II") && b.has(2, 6) && b.u16le(2) == 42) || (b.starts(0, "MM") && b.has(2, 6) && b.u16be(2) == 42))
-    return tiff_size(b);
-  return std::nullopt;
+  std::optional<DeclaredSize> size = header_size(image_format(bytes), bytes);
+  if (size && (size->width <= 0 || size->height <= 0)) return std::nullopt;
+  return size;
+}
+
+std::string size_refusal(const DeclaredSize& size) {
+  if (size.width * size.height <= kMaxOrdinaryPixels) return {};
+  return "image too large: its header declares " + std::to_string(size.width) + " x " +
+         std::to_string(size.height) + " pixels, over " +
+         std::to_string(kMaxOrdinaryPixels / 1'000'000) + " megapixels";
 }
 
 std::string size_refusal(const std::vector<uint8_t>& bytes) {
   const std::optional<DeclaredSize> size = declared_size(bytes);
-  if (!size || size->width * size->height <= kMaxOrdinaryPixels) return {};
-  return "image too large: its header declares " + std::to_string(size->width) + " x " +
-         std::to_string(size->height) + " pixels, over " + std::to_string(kMaxOrdinaryPixels / 1'000'000) +
-         " megapixels";
+  return size ? size_refusal(*size) : std::string();
 }
 
 }  // namespace brumelin

@@ -74,16 +74,18 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
 
 namespace {
 
-// The whole file when it may be decoded; empty when it cannot be read or its
-// header declares an absurd size (`refusal` then says why).
-std::vector<uint8_t> read_decodable(const std::string& path, std::string* refusal) {
-  std::vector<uint8_t> bytes = read_whole_file(path);
-  if (bytes.empty()) return bytes;
-  if (std::string why = size_refusal(bytes); !why.empty()) {
+// The size the image decoder will make of `bytes` when it may decode them:
+// nothing for bytes of no format it may decode, or whose header its own
+// library rejects, or that declare an absurd size (`refusal` then says why).
+std::optional<DeclaredSize> decodable_size(const std::vector<uint8_t>& bytes,
+                                           std::string* refusal) {
+  const std::optional<DeclaredSize> size = declared_size(bytes);
+  if (!size) return std::nullopt;
+  if (std::string why = size_refusal(*size); !why.empty()) {
     if (refusal) *refusal = std::move(why);
-    return {};
+    return std::nullopt;
   }
-  return bytes;
+  return size;
 }
 
 cv::Mat imdecode_or_empty(const std::vector<uint8_t>& bytes, int flag) {
@@ -189,26 +191,30 @@ cv::Mat shrink_reduced(const cv::Mat& reduced, const DeclaredSize& full, int div
 }  // namespace
 
 cv::Mat decode_file(const std::string& path, int flag, std::string* refusal) {
-  return imdecode_or_empty(read_decodable(path, refusal), flag);
+  const std::vector<uint8_t> bytes = read_whole_file(path);
+  if (!decodable_size(bytes, refusal)) return {};
+  return imdecode_or_empty(bytes, flag);
 }
 
 cv::Mat decode_reduced(const std::vector<uint8_t>& bytes, int flag, int cap) {
-  const std::optional<DeclaredSize> size = is_jpeg(bytes) ? declared_size(bytes) : std::nullopt;
-  return imdecode_or_empty(bytes, reduced_flag(flag, size ? reduction_divisor(*size, cap) : 1));
+  const std::optional<DeclaredSize> size = decodable_size(bytes, nullptr);
+  if (!size) return {};
+  const int divisor = image_format(bytes) == ImageFormat::jpeg ? reduction_divisor(*size, cap) : 1;
+  return imdecode_or_empty(bytes, reduced_flag(flag, divisor));
 }
 
 cv::Mat decode_capped(const std::string& path, int flag, int cap) {
-  const std::vector<uint8_t> bytes = read_decodable(path, nullptr);
-  if (bytes.empty()) return {};
-  const bool jpeg = is_jpeg(bytes), webp = !jpeg && is_webp(bytes);
-  const std::optional<DeclaredSize> size = jpeg || webp ? declared_size(bytes) : std::nullopt;
-  const int divisor = size ? reduction_divisor(*size, cap) : 1;
-  if (divisor > 1 && jpeg) {
+  const std::vector<uint8_t> bytes = read_whole_file(path);
+  const std::optional<DeclaredSize> size = decodable_size(bytes, nullptr);
+  if (!size) return {};
+  const ImageFormat format = image_format(bytes);
+  const int divisor = reduction_divisor(*size, cap);
+  if (divisor > 1 && format == ImageFormat::jpeg) {
     const cv::Mat reduced = imdecode_or_empty(bytes, reduced_flag(flag, divisor));
     if (reduced.empty()) return reduced;
     if (cv::Mat out = shrink_reduced(reduced, *size, divisor, cap); !out.empty()) return out;
   }
-  if (divisor > 1 && webp) {
+  if (divisor > 1 && format == ImageFormat::webp) {
     if (const cv::Mat reduced = webp_reduced(bytes, flag, *size, divisor); !reduced.empty())
       return shrink_reduced(reduced, *size, divisor, cap);
   }

@@ -32,8 +32,8 @@ int open_regular_file(const std::string& path, uint64_t& size);
 std::vector<uint8_t> read_whole_file(const std::string& path);
 
 // Reads the file and decodes it with imdecode's flag (1 colour BGR, 0 grey).
-// An image whose header declares an absurd size is not decoded: `refusal`
-// then says why.
+// Only JPEG, PNG, WebP, TIFF and BMP are decoded, and none whose header
+// declares an absurd size: `refusal` then says why.
 cv::Mat decode_file(const std::string& path, int flag, std::string* refusal = nullptr);
 
 // decode_file then cap_long_edge, but a JPEG or WebP far larger than `cap` is
@@ -41,8 +41,9 @@ cv::Mat decode_file(const std::string& path, int flag, std::string* refusal = nu
 // a few levels of the full route, several times faster.
 cv::Mat decode_capped(const std::string& path, int flag, int cap);
 
-// Decodes image bytes in memory; a JPEG far larger than `cap` comes out at
-// the strongest reduction that still leaves twice `cap` on its long edge.
+// Decodes image bytes in memory, under the rules of decode_file; a JPEG far
+// larger than `cap` comes out at the strongest reduction that still leaves
+// twice `cap` on its long edge.
 cv::Mat decode_reduced(const std::vector<uint8_t>& bytes, int flag, int cap);
 
 // The 65536-entry raw tone table, built once per process.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace brumelin::app {
 
@@ -46,6 +47,38 @@ QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, i
   const QString folder = config.outputDirectory.isEmpty() ? QFileInfo(sourcePath).path()
                                                           : config.outputDirectory;
   return QDir(folder).filePath(exportFileName(config, sourcePath, index, today));
+}
+
+namespace {
+
+// "<name>_<number>.<ext>": the number goes before the file name's last
+// extension, or at the end of a name without one.
+QString numberedPath(const QString& path, int number) {
+  const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  const qsizetype at = dot > nameStart ? dot : path.size();
+  return path.left(at) + QLatin1Char('_') + QString::number(number) + path.mid(at);
+}
+
+}  // namespace
+
+QStringList uniqueOutputPaths(const QStringList& wanted) {
+  QSet<QString> taken;
+  for (const QString& path : wanted) taken.insert(QDir::cleanPath(path));
+  QSet<QString> given;
+  QStringList unique;
+  for (const QString& path : wanted) {
+    if (const QString place = QDir::cleanPath(path); !given.contains(place)) {
+      given.insert(place);
+      unique.append(path);
+      continue;
+    }
+    int number = 2;
+    while (taken.contains(QDir::cleanPath(numberedPath(path, number)))) ++number;
+    unique.append(numberedPath(path, number));
+    taken.insert(QDir::cleanPath(unique.back()));
+  }
+  return unique;
 }
 
 std::optional<QString> replacesSource(const QString& sourcePath, const QString& outputPath) {

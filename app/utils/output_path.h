@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "models/export_config.h"
@@ -32,6 +33,14 @@ QString exportFileName(const ExportConfig& config, const QString& sourcePath, in
 // the file name. No check for an existing file: the writer replaces it.
 QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
                         const QDate& today = QDate::currentDate());
+
+// The outputs of one batch, in batch order, made distinct, so that no file
+// of the batch overwrites another's: the first file that wants a path keeps
+// it, every later one gets the first of "<name>_2.<ext>", "<name>_3.<ext>", …
+// that no file of the batch wants or was given. Paths meet when they are
+// the same once cleaned ("./a/x.jpeg" is "a/x.jpeg"); nothing on disk is
+// looked at, so a file of an earlier run is replaced as before.
+QStringList uniqueOutputPaths(const QStringList& wanted);
 
 // Why `outputPath` must not be written: it is the very photo it is made from
 // (a "{name}" template in the source's own format and folder), and the

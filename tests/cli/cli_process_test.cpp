@@ -126,7 +126,7 @@ struct BatchFile {
 };
 
 // Photos, files made to break the decoders, two sources that make one output
-// name (the later one's picture must win) and a source that is an earlier
+// name (the later one gets a numbered name) and a source that is an earlier
 // file's output.
 const BatchFile kMixedBatch[] = {
     {"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "kitchen.dng"},
@@ -217,6 +217,60 @@ TEST(CliProcess, OutputNamesFollowTheTemplateAndFolder) {
     EXPECT_EQ(linesOf(run.out).size(), c.expected.size());
     for (const QString& source : c.sources)
       EXPECT_EQ(contentsOf(dir.filePath(source)), contentsOf(kSmallJpeg));
+  }
+}
+
+// Photos of one batch that the template names alike: the later one gets the
+// first free number and the tool says so, for any number of jobs; a run over
+// an earlier run's files replaces them under the same names.
+TEST(CliProcess, PhotosThatMeetAtOneNameGetNumberedNames) {
+  struct Source {
+    QString sample;
+    const char* name;
+  };
+  struct Case {
+    const char* name;
+    QStringList options;  // "{dir}" stands for the temporary folder
+    std::vector<Source> sources;
+    QStringList written;  // relative to the temporary folder, in batch order
+  };
+  const Case cases[] = {
+      {"one name in two folders",
+       {"-o", "{dir}/out"},
+       {{kSmallJpeg, "a/IMG_1.jpg"}, {kGpsJpeg, "b/IMG_1.jpg"}},
+       {"out/IMG_1_edited.jpeg", "out/IMG_1_edited_2.jpeg"}},
+      {"one name in two formats",
+       {"-t", "{name}"},
+       {{kSmallJpeg, "x.jpg"}, {kPhotos + "/other/nikon_p6000_derived_exif.png", "x.png"}},
+       {"x.jpeg", "x_2.jpeg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QStringList args = {"develop"};
+    for (const QString& option : c.options)
+      args.append(QString(option).replace("{dir}", dir.path()));
+    for (const Source& source : c.sources) args.append(copyInto(dir, source.sample, source.name));
+    const QString first = dir.filePath(c.written[0]);
+    const QStringList expectedOut = {first, dir.filePath(c.written[1]) + " (" + first +
+                                                " is written by an earlier file of this batch)"};
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      const ToolRun run = runCli(args + QStringList{"-j", jobs});
+      EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+      EXPECT_EQ(run.out.toStdString(), (expectedOut.join('\n') + '\n').toStdString());
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+      QStringList outputs;
+      for (QDirIterator it(dir.path(), {"*.jpeg"}, QDir::Files, QDirIterator::Subdirectories);
+           it.hasNext();)
+        outputs.append(QDir(dir.path()).relativeFilePath(it.next()));
+      outputs.sort();
+      EXPECT_EQ(outputs.join(' ').toStdString(), c.written.join(' ').toStdString());
+      for (size_t i = 0; i < c.sources.size(); ++i) {  // each output is its own photo
+        const cv::Mat source = cv::imread(c.sources[i].sample.toStdString());
+        EXPECT_EQ(cv::imread(dir.filePath(c.written[int(i)]).toStdString()).size(), source.size());
+      }
+    }
   }
 }
 

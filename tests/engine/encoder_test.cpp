@@ -1,11 +1,16 @@
 // The three image exports: what each writes (depth, channel order, quality),
 // how writing fails, and the EXIF block spliced into JPEGs.
+#include "encoder.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "core_support.h"
-#include "encoder.h"
 #include "exif_block.h"
 #include "loader.h"
 
@@ -105,6 +110,105 @@ TEST(Export, WriteFailuresAreReportedPerFormat) {
       EXPECT_EQ(call(path), -1) << message << " " << path;
       EXPECT_EQ(ctx->last_error, message) << path;
     }
+}
+
+// Files grow to at most `limit` bytes while it lives: a write past it fails
+// with EFBIG (its signal ignored), as on a full disk, even for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit lowered = before_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*handler_)(int);
+};
+
+std::vector<std::string> names_in_folder_of(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+cv::Mat noise16(int width, int height) {
+  cv::Mat img(height, width, CV_16UC4);
+  cv::randu(img, 0, 65535);
+  img.forEach<cv::Vec4w>([](cv::Vec4w& px, const int*) { px[3] = 65535; });
+  return img;
+}
+
+// An export that cannot be written whole (here: a file size limit, as a full
+// disk) leaves an earlier file of its name exactly as it was, and nothing
+// beside it; one that can replaces it, with a new file's mode.
+TEST(Export, AFailedWriteLeavesTheEarlierFileAndASuccessfulOneReplacesIt) {
+  ScratchDir dir;
+  auto ctx = context_with(noise16(192, 128));
+  ctx->file_path = photo("jpeg/sony_dsc-hx5v_gps.jpg");  // the EXIF to copy
+  ctx->mask = cv::Mat(128, 192, CV_8UC1, cv::Scalar(255));
+  ctx->mask_valid = true;
+  ASSERT_EQ(brumelin_export_jpeg(ctx.get(), dir.file("plain.jpeg").c_str(), 90, 1, 0), 0);
+  const rlim_t plain_jpeg = bytes_of(dir.file("plain.jpeg")).size();
+  std::filesystem::remove(dir.file("plain.jpeg"));
+  struct Case {
+    const char* name;
+    const char* file;
+    rlim_t limit;
+    int32_t failed;
+    const char* message;
+    std::function<int32_t(const char*)> call;
+  };
+  const Case cases[] = {
+      {"jpeg", "out.jpeg", 1000, -1, "JPEG write failed",
+       [&](const char* p) { return brumelin_export_jpeg(ctx.get(), p, 90, 1, 0); }},
+      // Once written whole before the EXIF went in: the second write broke it.
+      {"jpeg whose EXIF does not fit", "exif.jpeg", plain_jpeg + 16, -1, "JPEG write failed",
+       [&](const char* p) { return brumelin_export_jpeg(ctx.get(), p, 90, 1, 1); }},
+      {"png", "out.png", 1000, -1, "PNG write failed",
+       [&](const char* p) { return brumelin_export_png(ctx.get(), p, 16, 0); }},
+      {"tiff", "out.tiff", 1000, -1, "TIFF write failed",
+       [&](const char* p) { return brumelin_export_tiff(ctx.get(), p, 0, 0); }},
+      {"subject png", "subject.png", 1000, -2, "failed to write PNG",
+       [&](const char* p) { return brumelin_export_subject_png(ctx.get(), p); }},
+  };
+  const mode_t umask_before = umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.file);
+    const std::vector<uint8_t> earlier(2000, 'e');
+    {
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(earlier.data()),
+                 static_cast<std::streamsize>(earlier.size()));
+    }
+    {
+      const FileSizeLimit limit(c.limit);
+      EXPECT_EQ(c.call(path.c_str()), c.failed);
+    }
+    EXPECT_EQ(ctx->last_error, c.message);
+    EXPECT_TRUE(bytes_of(path) == earlier) << "the earlier file was changed";
+    EXPECT_EQ(names_in_folder_of(path), std::vector<std::string>{c.file});
+
+    ASSERT_EQ(c.call(path.c_str()), 0);
+    EXPECT_FALSE(cv::imread(path, cv::IMREAD_UNCHANGED).empty());
+    EXPECT_EQ(names_in_folder_of(path), std::vector<std::string>{c.file});
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    std::filesystem::remove(path);
+  }
+  umask(umask_before);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ const char* ordinary_extension(const uint8_t* data, size_t size) {
   if (starts_with(data, size, "\x89PNG", 4)) return ".png";
   if (starts_with(data, size, "BM", 2)) return ".bmp";
   if (starts_with(data, size, "RIFF", 4) && starts_with(data, size, "WEBP", 4, 8)) return ".webp";
-  if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) return ".tif";
+  for (const char* tiff : {"II*\0", "MM\0*", "II+\0", "MM\0+"})  // classic and big
+    if (starts_with(data, size, tiff, 4)) return ".tif";
   return nullptr;
 }
 

@@ -52,5 +52,42 @@ TEST(SubjectPngPath, BesideThePhotoWithoutItsLastExtension) {
   }
 }
 
+TEST(UniqueOutputPaths, LaterFilesOfOneNameGetTheFirstFreeNumber) {
+  struct Case {
+    const char* name;
+    QStringList wanted;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"no clash", {"/o/a.jpeg", "/o/b.jpeg"}, {"/o/a.jpeg", "/o/b.jpeg"}},
+      {"one clash", {"/o/x.jpeg", "/o/x.jpeg"}, {"/o/x.jpeg", "/o/x_2.jpeg"}},
+      {"three alike, in order",
+       {"/o/x.jpeg", "/o/y.png", "/o/x.jpeg", "/o/x.jpeg"},
+       {"/o/x.jpeg", "/o/y.png", "/o/x_2.jpeg", "/o/x_3.jpeg"}},
+      // A numbered name that another file of the batch wants as its own is skipped.
+      {"a later file wants the numbered name",
+       {"/o/x.jpeg", "/o/x.jpeg", "/o/x_2.jpeg"},
+       {"/o/x.jpeg", "/o/x_3.jpeg", "/o/x_2.jpeg"}},
+      {"an earlier file wants it",
+       {"/o/x_2.jpeg", "/o/x.jpeg", "/o/x.jpeg"},
+       {"/o/x_2.jpeg", "/o/x.jpeg", "/o/x_3.jpeg"}},
+      {"two spellings of one path",
+       {"o/./x.jpeg", "o/x.jpeg", "o//x.jpeg"},
+       {"o/./x.jpeg", "o/x_2.jpeg", "o//x_3.jpeg"}},
+      {"the number goes before the last extension only",
+       {"/o.d/a.b.tiff", "/o.d/a.b.tiff"},
+       {"/o.d/a.b.tiff", "/o.d/a.b_2.tiff"}},
+      {"a name without an extension",
+       {"/o.d/README", "/o.d/README"},
+       {"/o.d/README", "/o.d/README_2"}},
+      {"other folders do not clash", {"/a/x.jpeg", "/b/x.jpeg"}, {"/a/x.jpeg", "/b/x.jpeg"}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(uniqueOutputPaths(c.wanted), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace brumelin::app
