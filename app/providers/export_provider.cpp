@@ -28,6 +28,7 @@ ExportState ExportState::copyWith(const Changes& c) const {
 
 struct ExportNotifier::BatchRun {
   QStringList paths;
+  QStringList outputs;  // one each, distinct
   qsizetype next = 0;
   QStringList failures;
   std::optional<QString> lastWritten;
@@ -88,6 +89,11 @@ QFuture<void> ExportNotifier::exportBatch(const QStringList& paths) {
   if (image_.state().filePath) edit_.saveSettingsForFile(*image_.state().filePath);
   auto run = std::make_shared<BatchRun>();
   run->paths = paths;
+  // Settled before the first file: two photos that the template names alike
+  // must not overwrite each other.
+  QStringList wanted;
+  for (qsizetype i = 0; i < paths.size(); ++i) wanted.append(buildOutputPath(paths[i], int(i)));
+  run->outputs = uniqueOutputPaths(wanted);
   run->done.start();
   QFuture<void> done = run->done.future();
   publishStart();
@@ -99,7 +105,7 @@ void ExportNotifier::exportNext(std::shared_ptr<BatchRun> run) {
   if (run->next == run->paths.size()) return finishBatch(run);
   const qsizetype index = run->next++;
   const QString source = run->paths[index];
-  const QString output = buildOutputPath(source, int(index));
+  const QString output = run->outputs[index];
   const auto advance = [this, run] {
     publish(state().copyWith({.progress = double(run->next) / double(run->paths.size())}));
     exportNext(run);

@@ -54,7 +54,9 @@ class ExportNotifier : public StateNotifier<ExportState> {
   // never fails.
   QFuture<void> exportSingle();
   // In the given order; a failed file adds one "<path>: <error>" line and the
-  // batch goes on. Afterwards the open photo's preview is rendered again.
+  // batch goes on. Photos the template names alike get numbered names
+  // ("<name>_2.<ext>", …) rather than overwrite each other. Afterwards the
+  // open photo's preview is rendered again.
   QFuture<void> exportBatch(const QStringList& paths);
 
  private:

@@ -1,5 +1,6 @@
 #include "providers/export_provider.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QSignalSpy>
 
@@ -91,6 +92,22 @@ TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
   EXPECT_FALSE(exporter.state().isExporting);
   EXPECT_FALSE(exporter.state().lastExportedPath);
   EXPECT_FALSE(QFile::exists(dir.filePath("shots/broken_edited.jpeg")));
+}
+
+TEST_F(ExportNotifierTest, PhotosOfABatchNamedAlikeDoNotOverwriteEachOther) {
+  const QStringList sources = {testing::copySample(kKitchen, dir.filePath("day1/IMG_1.dng")),
+                               testing::copySample(kLivingRoom, dir.filePath("day2/IMG_1.arw")),
+                               testing::copySample(kKitchen, dir.filePath("day3/IMG_1.dng"))};
+  exporter.setConfig(exporter.state().config.copyWith({.outputDirectory = dir.filePath("out")}));
+  edit.setParamsForFile(sources[1], EditParams{}.copyWith({.exposure = -2.0}));
+  ASSERT_TRUE(waitFor(exporter.exportBatch(sources)));
+  EXPECT_FALSE(exporter.state().errorMessage);
+  const QStringList written = QDir(dir.filePath("out")).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(written,
+            QStringList({"IMG_1_edited.jpeg", "IMG_1_edited_2.jpeg", "IMG_1_edited_3.jpeg"}));
+  EXPECT_LT(meanGrey(dir.filePath("out/IMG_1_edited_2.jpeg")),
+            meanGrey(dir.filePath("out/IMG_1_edited.jpeg")))
+      << "the second photo, darkened, under the second name";
 }
 
 TEST_F(ExportNotifierTest, BatchGoesOnPastAFailureAndRestoresTheOpenPhoto) {
