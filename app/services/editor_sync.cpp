@@ -100,12 +100,21 @@ void EditorSync::restoreShownPhotoAfterFailure(quint64 switchNumber, const QStri
   // A switch overtaken by a newer one leaves the decision to that one.
   if (switchNumber != switches_) return;
   const std::optional<EditSession> shown = std::exchange(shownSession_, std::nullopt);
-  const ImageState& image = holders_.image.state();
-  if (image.filePath == path || !shown || shown->filePath != image.filePath) return;
-  // The photo on screen is still the earlier one: so is the editor, and
-  // nothing made for the photo that failed stays behind.
-  asSwitch([&] { holders_.edit.restoreSession(*shown); });
-  lastParams_ = holders_.edit.state().params;
+  const std::optional<QString>& onScreen = holders_.image.state().filePath;
+  if (onScreen == path) return;
+  // The photo on screen is still an earlier one: so is the editor, and
+  // nothing made for the photo that failed stays behind. A photo that came
+  // on screen during the run of switches has no history yet.
+  EditNotifier& edit = holders_.edit;
+  EditSession back;
+  if (shown && shown->filePath == onScreen) {
+    back = *shown;
+  } else {
+    back.filePath = onScreen;
+    back.state.params = onScreen ? edit.paramsForFile(*onScreen) : EditParams::defaults();
+  }
+  asSwitch([&] { edit.restoreSession(back); });
+  lastParams_ = edit.state().params;
 }
 
 QFuture<void> EditorSync::renderLoadedFile(const QString& path) {

@@ -65,6 +65,21 @@ TEST_F(EditorSyncTest, AFailedSwitchGivesTheEditorBackToThePhotoOnScreen) {
   EXPECT_EQ(edit.state().params, before.params) << "its history came back with it";
 }
 
+// Arrowing on: the photo passed on the way comes on screen, the last one
+// fails; the editor is the one on screen's, not the failed one's.
+TEST_F(EditorSyncTest, AFailedSwitchAfterAnotherGivesTheEditorToThePhotoOnScreen) {
+  const QString broken = copy(kTruncated, "broken.dng");
+  switchTo(0);
+  edit.setParamsForFile(files[1], EditParams{}.copyWith({.contrast = 30}));
+  edit.setParamsForFile(broken, EditParams{}.copyWith({.saturation = -60}));
+  QFuture<void> passed = sync.switchToFile(files[1]);
+  QFuture<void> last = sync.switchToFile(broken);
+  ASSERT_TRUE(waitFor(passed) && waitFor(last));
+  EXPECT_EQ(edit.currentFilePath(), image.state().filePath);
+  EXPECT_EQ(edit.state().params, edit.paramsForFile(*image.state().filePath));
+  EXPECT_NE(edit.state().params.saturation, -60);
+}
+
 TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
   switchTo(0);
   browser.toggleMultiSelect(2);
