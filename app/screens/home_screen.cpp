@@ -233,7 +233,8 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool HomeScreen::globalKeyHandler(QKeyEvent* event) {
-  if (isTextField(QApplication::focusWidget())) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (isTextField(focus) || sliderKeepsKey(focus, event->key())) return false;
   switch (event->key()) {
     case Qt::Key_Left:
       browser_.previousFile();

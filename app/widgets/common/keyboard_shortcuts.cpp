@@ -1,5 +1,6 @@
 #include "widgets/common/keyboard_shortcuts.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,6 +71,24 @@ bool isTextField(const QWidget* widget) {
          qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
+bool sliderKeepsKey(const QWidget* focus, int key) {
+  if (!qobject_cast<const QAbstractSlider*>(focus)) return false;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Escape:
+      return true;
+    default:
+      return false;
+  }
+}
+
 KeyboardShortcuts::KeyboardShortcuts(QWidget* content, ProviderContainer& container, WindowOperations operations)
     : QObject(content), content_(content), container_(container), operations_(std::move(operations)) {
   qApp->installEventFilter(this);
@@ -85,6 +104,7 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
   if (!receiver || receiver->window() != content_->window()) return false;
   if (isTextField(QApplication::focusWidget()) || isTextField(receiver)) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (sliderKeepsKey(QApplication::focusWidget(), key->key())) return false;
   const std::optional<ShortcutMatch> match = shortcutFor(key->key(), key->modifiers());
   if (!match) return false;
   run(*match);

@@ -45,6 +45,9 @@ std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifier
 
 // A text field keeps its own keys (arrows move its cursor, digits type).
 bool isTextField(const QWidget* widget);
+// A focused slider keeps the keys that move it (the arrows, Page Up and Down,
+// Home, End) and Escape, with which it hands them back to the window.
+bool sliderKeepsKey(const QWidget* focus, int key);
 
 // What the window lends the handler.
 struct WindowOperations {

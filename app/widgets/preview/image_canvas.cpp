@@ -138,6 +138,9 @@ ImageCanvas::ImageCanvas(ProviderContainer& container, ViewTransform* transform,
       errorMessage_(centredLabel({}, QColor(0xB4, 0xB4, 0xB4), 13)),
       errorVeil_(errorVeil(this, errorMessage_)) {
   setMinimumSize(1, 1);
+  // A click on the photo takes the keyboard from a slider, so that the
+  // arrows step through the folder again.
+  setFocusPolicy(Qt::ClickFocus);
   viewer_->installEventFilter(this);
   connect(viewer_, &RawImageViewer::interactionEnded, this, &ImageCanvas::reportViewToHolder);
   connect(&image_, &StateHolder::changed, this, &ImageCanvas::showState);
@@ -176,6 +179,7 @@ void ImageCanvas::resizeEvent(QResizeEvent* event) {
   for (QWidget* layer : {static_cast<QWidget*>(viewer_), emptyView_, loadingVeil_, errorVeil_})
     layer->setGeometry(rect());
   QWidget::resizeEvent(event);
+  emit resized();
 }
 
 bool ImageCanvas::zoomByCtrlWheel(const QWheelEvent& event) {

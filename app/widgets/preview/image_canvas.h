@@ -35,6 +35,8 @@ class ImageCanvas : public QWidget {
  signals:
   void doubleClicked();
   void contextMenuRequested(QPoint globalPos);
+  // The viewport's size changed (the fitted photo's scale with it).
+  void resized();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -19,6 +19,7 @@
 #include "widgets/common/confirmation_box.h"
 #include "widgets/common/delete_confirmation.h"
 #include "widgets/common/toolbar_button.h"
+#include "widgets/preview/zoom_math.h"
 #include "widgets/screens/home_screen_fixture.h"
 
 namespace brumelin::app {
@@ -512,12 +513,23 @@ TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
   press(Qt::Key_Z);  // 100 % needs an open photo
   EXPECT_EQ(image().state().zoomLevel, 1.0);
 
-  openFolderOf({kNikon});
+  openFolderOf({kOlympus});
   selectAndOpen(0);
   QLabel& level = *screen->toolbar().zoomLabel();
+  const QSizeF viewport = screen->canvas().size();
+  const ImageState& open = image().state();
+  const double aspect = double(open.imageWidth) / open.imageHeight;
+  const double fitted =
+      aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
+  // The label is the photo's own pixels against the screen's.
+  const auto percent = [&](double viewScale) {
+    return QString::number(std::lround(viewScale * fitted / open.imageWidth * 100)) + "%";
+  };
+  ASSERT_LT(fitted, open.imageWidth);  // the photo is larger than the canvas
+  EXPECT_EQ(level.text(), percent(1.0));
   press(Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.25);
-  EXPECT_EQ(level.text(), "125%");
+  EXPECT_EQ(level.text(), percent(1.25));
   press(Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.0);
   for (int held = 0; held < 12; ++held) {  // a held key repeats up to the limit
@@ -525,18 +537,21 @@ TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
     QApplication::sendEvent(screen.get(), &repeat);
   }
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 8.0);
-  EXPECT_EQ(level.text(), "800%");
+  EXPECT_EQ(level.text(), percent(8.0));
   EXPECT_TRUE(container.read(visibleRegionProvider).state().has_value());
   press(Qt::Key_F);
-  EXPECT_EQ(level.text(), "100%");
+  EXPECT_EQ(level.text(), percent(1.0));
   EXPECT_FALSE(container.read(visibleRegionProvider).state().has_value());
 
   press(Qt::Key_Z);
-  const QSizeF viewport = screen->canvas().size();
-  const ImageState& open = image().state();
-  const double aspect = double(open.imageWidth) / open.imageHeight;
-  const double fitted = aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
   EXPECT_NEAR(open.zoomLevel, std::clamp(open.imageWidth / fitted, 0.1, 8.0), 1e-9);
+  EXPECT_EQ(level.text(), "100%");
+  // A narrower canvas fits the photo smaller, and the label says so.
+  press(Qt::Key_F);
+  screen->resize(1000, 900);
+  QTRY_COMPARE(screen->canvas().size().width(), viewport.width() - 400);
+  EXPECT_EQ(level.text(),
+            QString::number(std::lround((viewport.width() - 400) / open.imageWidth * 100)) + "%");
 }
 
 TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
@@ -551,7 +566,9 @@ TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
   openFolderOf({kNikon});
   selectAndOpen(0);
   EXPECT_TRUE(toolbar.zoomGroup()->isVisible());
-  EXPECT_EQ(toolbar.zoomLabel()->text(), "100%");
+  EXPECT_EQ(toolbar.zoomLabel()->text(),
+            zoomLabelText(1.0, screen->canvas().viewportSize(), image().state().imageWidth,
+                          image().state().imageHeight));
   EXPECT_EQ(compare.toolTip(), "Compare with original (\\)");
   EXPECT_EQ(compare.currentColor(), QColor("#AAAAAA"));
   press(Qt::Key_Backslash);
@@ -571,7 +588,6 @@ TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
   QTest::mouseClick(&button("copy"), Qt::LeftButton);
   EXPECT_TRUE(button("paste").isEnabled());
   EXPECT_EQ(button("paste").toolTip(), "Paste Settings");
-  EXPECT_EQ(zoomLabelText(1.456), "146%");
 }
 
 }  // namespace
