@@ -107,8 +107,8 @@ bool FullscreenScreen::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     return true;
   }
   // The arrows step through the folder here as in the main window.
-  if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-    key == Qt::Key_Left ? browser_.previousFile() : browser_.nextFile();
+  if (const std::optional<ShortcutIntent> step = photoStepFor(key); plain && step) {
+    *step == ShortcutIntent::previousPhoto ? browser_.previousFile() : browser_.nextFile();
     return true;
   }
   const std::optional<ShortcutMatch> match = shortcutFor(key, modifiers);

@@ -15,6 +15,7 @@
 #include "providers/fullscreen_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
+#include "providers/paste_selection_provider.h"
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
 #include "screens/export_dialog.h"
@@ -28,9 +29,11 @@
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/common/confirmation_box.h"
 #include "widgets/common/keyboard_shortcuts.h"
+#include "widgets/common/paste_selection_dialog.h"
 #include "widgets/common/resize_handle.h"
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/common/shortcut_list_dialog.h"
 #include "widgets/common/theme.h"
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/selection_strip.h"
@@ -165,16 +168,21 @@ void HomeScreen::installKeyboard() {
   shortcuts_ = new KeyboardShortcuts(
       this, container_,
       {.openFile = [this] { openFile(); },
-       .exportCurrent = [this] { if (photoOpen()) showExportDialog(ExportScope::current); },
+       .exportCurrent =
+           [this] {
+             if (photoOpen()) showExportDialog(ExportScope::current);
+           },
        .autoEnhance = [this] { autoEnhance(); },
        .zoomIn = [this] { zoomIn(); },
        .zoomOut = [this] { zoomOut(); },
        .zoom100 = [this] { zoom100(); },
        .resetZoom = [this] { resetZoom(); },
        .setRatingForSelection = [this](int rating) { setRatingForSelection(rating); },
-       .reportDeleted = [this](const QString& text) {
-         postMessage(text, StatusStyle::failure, StatusMessage::shortTime);
-       }});
+       .reportDeleted =
+           [this](const QString& text) {
+             postMessage(text, StatusStyle::failure, StatusMessage::shortTime);
+           },
+       .pasteSelectedSettings = [this] { pasteSelectedSettings(); }});
 }
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
@@ -235,16 +243,10 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
 bool HomeScreen::globalKeyHandler(QKeyEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (isTextField(focus) || sliderKeepsKey(focus, event->key())) return false;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      browser_.previousFile();
-      return true;
-    case Qt::Key_Right:
-      browser_.nextFile();
-      return true;
-    default:
-      return false;
-  }
+  const std::optional<ShortcutIntent> step = photoStepFor(event->key());
+  if (!step) return false;
+  *step == ShortcutIntent::previousPhoto ? browser_.previousFile() : browser_.nextFile();
+  return true;
 }
 
 // --- Canvas gestures --------------------------------------------------
@@ -271,6 +273,8 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
   contextMenu_->addSeparator();
   entry(QStringLiteral("Copy Settings"), QStringLiteral("copy"), [this] { copySettings(); });
   entry(QStringLiteral("Paste Settings"), QStringLiteral("paste"), [this] { edit_.pasteSettings(); });
+  entry(QStringLiteral("Paste Selected Settings…"), QStringLiteral("paste_selected"),
+        [this] { pasteSelectedSettings(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhanceOpenPhoto(false); });
   entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"), [this] { edit_.removeRetroStyle(); });
@@ -340,6 +344,12 @@ void HomeScreen::showAboutDialog() {
   about->open();
 }
 
+void HomeScreen::showKeyboardShortcuts() {
+  auto* dialog = new ShortcutListDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
 void HomeScreen::showResourceUsage() {
   auto* dialog = new ResourceUsageDialog(monitor_, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -390,6 +400,24 @@ void HomeScreen::pasteSettings() {
   if (!browser.hasMultiSelection()) return edit_.pasteSettings();
   const QStringList targets = browser.multiSelected;
   edit_.pasteSettingsToFiles(targets);
+  showPastedTo(targets);
+}
+
+void HomeScreen::pasteSelectedSettings() {
+  if (!photoOpen() || !edit_.hasCopiedSettings()) return;
+  PasteSelectionNotifier& choice = container_.read(pasteSelectionProvider);
+  PasteSelectionDialog::ask(
+      this, choice.state(), [this, &choice](const SettingsSelection& selection) {
+        choice.choose(selection);
+        const FileBrowserState& browser = browser_.state();
+        if (!browser.hasMultiSelection()) return edit_.pasteSelectedSettings(selection);
+        const QStringList targets = browser.multiSelected;
+        sync_->withoutSpreading([&] { edit_.pasteSelectedSettingsToFiles(targets, selection); });
+        showPastedTo(targets);
+      });
+}
+
+void HomeScreen::showPastedTo(const QStringList& targets) {
   browser_.invalidateEditedThumbnails(targets);
   renderEditedThumbnailsOf(targets);
   postMessage(QStringLiteral("Applied to %1 photos — updating thumbnails…").arg(targets.size()),

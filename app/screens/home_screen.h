@@ -66,6 +66,10 @@ class HomeScreen : public QWidget {
   void batchAutoEnhance();
   void copySettings();
   void pasteSettings();
+  // Asks which parts of the copied settings to paste (the choice is kept
+  // for next time), then pastes them to the open photo or the selection.
+  void pasteSelectedSettings();
+  void showKeyboardShortcuts();
   void toggleBlackAndWhite();
   void findDuplicates();
   void refreshMultiThumbnails();
@@ -141,6 +145,7 @@ class HomeScreen : public QWidget {
   void onCanvasDoubleClicked();
   void onCanvasContextMenu(QPoint globalPos);
   QStringList multiSelectedOtherThanOpen() const;
+  void showPastedTo(const QStringList& targets);
 
   // The editor's coordinators, used nowhere else in the window.
   void startCoordinators();

@@ -4,9 +4,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <array>
 
 #include "providers/edit_provider.h"
@@ -35,6 +37,7 @@ struct KeyBinding {
 // Shift+1 arrives as "!" on most layouts and as 1 with Shift on others; "+"
 // needs Shift on most layouts, so Ctrl++ is accepted with or without it.
 const std::array kBindings{
+    KeyBinding{Qt::Key_V, kCtrlShift, {ShortcutIntent::pasteSelected}},
     KeyBinding{Qt::Key_O, kCtrl, {ShortcutIntent::openFile}},
     KeyBinding{Qt::Key_S, kCtrl, {ShortcutIntent::exportCurrent}},
     KeyBinding{Qt::Key_Z, kCtrl, {ShortcutIntent::undo}},
@@ -55,7 +58,89 @@ const std::array kBindings{
     KeyBinding{Qt::Key_Delete, kNone, {ShortcutIntent::deleteSelected}},
 };
 
+QString actionText(const ShortcutMatch& match) {
+  switch (match.intent) {
+    case ShortcutIntent::openFile:
+      return QStringLiteral("Open a file");
+    case ShortcutIntent::exportCurrent:
+      return QStringLiteral("Export the photo on screen");
+    case ShortcutIntent::undo:
+      return QStringLiteral("Undo");
+    case ShortcutIntent::redo:
+      return QStringLiteral("Redo");
+    case ShortcutIntent::autoEnhance:
+      return QStringLiteral("Auto enhance");
+    case ShortcutIntent::resetAll:
+      return QStringLiteral("Reset all adjustments");
+    case ShortcutIntent::toggleFullscreen:
+      return QStringLiteral("Full screen");
+    case ShortcutIntent::toggleBeforeAfter:
+      return QStringLiteral("Compare with the original");
+    case ShortcutIntent::zoom100:
+      return QStringLiteral("100% zoom");
+    case ShortcutIntent::fitToWindow:
+      return QStringLiteral("Fit to window");
+    case ShortcutIntent::zoomIn:
+      return QStringLiteral("Zoom in");
+    case ShortcutIntent::zoomOut:
+      return QStringLiteral("Zoom out");
+    case ShortcutIntent::setRating:
+      return match.rating == 0 ? QStringLiteral("Clear the rating")
+                               : QStringLiteral("Rate %1").arg(match.rating);
+    case ShortcutIntent::previousPhoto:
+      return QStringLiteral("Previous photo");
+    case ShortcutIntent::nextPhoto:
+      return QStringLiteral("Next photo");
+    case ShortcutIntent::deleteSelected:
+      return QStringLiteral("Delete the selected photos");
+    case ShortcutIntent::pasteSelected:
+      return QStringLiteral("Paste selected settings");
+  }
+  return {};
+}
+
+QString keyText(int key, Qt::KeyboardModifiers modifiers) {
+  return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)))
+      .toString(QKeySequence::PortableText);
+}
+
+// Shift added to a combination already listed for the same intent is another
+// layout's way of typing it ("Ctrl+Shift++", "Shift+!"), not another key.
+bool isLayoutSpelling(const KeyBinding& binding, const QList<const KeyBinding*>& listed) {
+  return (binding.modifiers & kShift) && std::ranges::any_of(listed, [&](const KeyBinding* other) {
+           return other->match == binding.match;
+         });
+}
+
 }  // namespace
+
+std::optional<ShortcutIntent> photoStepFor(int key) {
+  if (key == Qt::Key_Left) return ShortcutIntent::previousPhoto;
+  if (key == Qt::Key_Right) return ShortcutIntent::nextPhoto;
+  return std::nullopt;
+}
+
+QList<ShortcutListEntry> shortcutList() {
+  QList<ShortcutListEntry> entries;
+  QList<const KeyBinding*> listed;
+  for (const KeyBinding& binding : kBindings) {
+    if (isLayoutSpelling(binding, listed)) continue;
+    const QString keys = keyText(binding.key, binding.modifiers);
+    const auto same = std::ranges::find_if(
+        listed, [&](const KeyBinding* other) { return other->match == binding.match; });
+    if (same != listed.end()) {
+      entries[same - listed.begin()].keys += QStringLiteral(" / ") + keys;
+      continue;
+    }
+    listed.append(&binding);
+    entries.append({keys, actionText(binding.match)});
+  }
+  entries.append({QStringLiteral("1 … 9"), QStringLiteral("Rate 1 to 9")});
+  entries.append({QStringLiteral("0"), actionText({ShortcutIntent::setRating, 0})});
+  entries.append({keyText(Qt::Key_Left, kNone), actionText({ShortcutIntent::previousPhoto})});
+  entries.append({keyText(Qt::Key_Right, kNone), actionText({ShortcutIntent::nextPhoto})});
+  return entries;
+}
 
 std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers held = modifiers & kCounted;
@@ -131,6 +216,8 @@ void KeyboardShortcuts::run(const ShortcutMatch& match) {
     case ShortcutIntent::previousPhoto: return browser.previousFile();
     case ShortcutIntent::nextPhoto: return browser.nextFile();
     case ShortcutIntent::deleteSelected: return confirmAndDelete();
+    case ShortcutIntent::pasteSelected:
+      return operations_.pasteSelectedSettings();
   }
 }
 

@@ -32,6 +32,7 @@ enum class ShortcutIntent {
   previousPhoto,
   nextPhoto,
   deleteSelected,
+  pasteSelected,
 };
 
 struct ShortcutMatch {
@@ -42,6 +43,20 @@ struct ShortcutMatch {
 
 // The intent of a key press, if any.
 std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifiers);
+
+// The arrows step through the folder's photos: the window takes them
+// before the table, with any modifiers.
+std::optional<ShortcutIntent> photoStepFor(int key);
+
+// One line of Help › Keyboard Shortcuts: the keys ("Ctrl+Shift+Z / Ctrl+Y")
+// and what they do. Made from the key table, the rating digits and the
+// arrows, so that the list cannot say other than the keys do.
+struct ShortcutListEntry {
+  QString keys;
+  QString action;
+  bool operator==(const ShortcutListEntry&) const = default;
+};
+QList<ShortcutListEntry> shortcutList();
 
 // A text field keeps its own keys (arrows move its cursor, digits type).
 bool isTextField(const QWidget* widget);
@@ -60,6 +75,7 @@ struct WindowOperations {
   std::function<void()> resetZoom;
   std::function<void(int)> setRatingForSelection;
   std::function<void(const QString&)> reportDeleted;  // shown on red for 2 s
+  std::function<void()> pasteSelectedSettings;
 };
 
 class KeyboardShortcuts : public QObject {

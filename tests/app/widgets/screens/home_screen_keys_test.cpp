@@ -2,10 +2,14 @@
 // unless a slider has the keyboard.
 #include <QApplication>
 #include <QSlider>
+#include <QTableWidget>
 
+#include "screens/home_menu_bar.h"
 #include "screens/home_screen.h"
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/adjustments/adjustment_slider.h"
+#include "widgets/common/keyboard_shortcuts.h"
+#include "widgets/common/shortcut_list_dialog.h"
 #include "widgets/preview/image_canvas.h"
 #include "widgets/screens/home_screen_fixture.h"
 
@@ -82,6 +86,20 @@ TEST_F(HomeScreenKeysTest, AFocusedSliderTakesTheArrowsUntilEscapeOrACanvasClick
   waitForOpen(browser().state().files[2]);
   type(Qt::Key_Left);
   EXPECT_EQ(selectedIndex(), 1);
+}
+
+TEST_F(HomeScreenKeysTest, HelpListsTheKeysOfTheKeyTable) {
+  screen->menuBar().entry(QStringLiteral("Keyboard Shortcuts"))->trigger();
+  auto* dialog = screen->findChild<ShortcutListDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Keyboard Shortcuts");
+  const QList<ShortcutListEntry> list = shortcutList();
+  ASSERT_EQ(dialog->table()->rowCount(), list.size());
+  for (int row = 0; row < list.size(); ++row) {
+    EXPECT_EQ(dialog->table()->item(row, 0)->text(), list[row].keys);
+    EXPECT_EQ(dialog->table()->item(row, 1)->text(), list[row].action);
+  }
+  dialog->close();
 }
 
 }  // namespace

@@ -130,9 +130,10 @@ TEST_F(HomeScreenTest, MenusHoldTheirEntriesWithShortcutLabels) {
   };
   EXPECT_EQ(texts("File"), (QStringList{"Open File|Ctrl+O", "Open Folder|", "-", "Export Current…|Ctrl+S",
                                         "Export Selected…|", "Export All in Folder…|", "-", "Exit|"}));
-  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-", "Reset All|Ctrl+R"}));
+  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-",
+                                        "Paste Selected Settings…|Ctrl+Shift+V", "Reset All|Ctrl+R"}));
   EXPECT_EQ(texts("View"), (QStringList{"Fullscreen|F11"}));
-  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|"}));
+  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|", "Keyboard Shortcuts|"}));
   EXPECT_EQ(bar().height(), HomeMenuBar::barHeight);
 }
 
@@ -259,7 +260,7 @@ TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
   for (QAction* action : screen->contextMenu()->actions())
     entries << (action->isSeparator() ? QStringLiteral("-") : action->text() + "=" + action->data().toString());
   EXPECT_EQ(entries, (QStringList{"Export...=export", "Quick Export (JPEG)=export_quick", "-", "Copy Settings=copy",
-                                  "Paste Settings=paste", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
+                                  "Paste Settings=paste", "Paste Selected Settings…=paste_selected", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
                                   "Crop=crop", "Reset All=reset"}));
   screen->contextMenu()->close();
   EXPECT_TRUE(doubleClick());
