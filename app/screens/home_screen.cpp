@@ -1,7 +1,9 @@
 #include "screens/home_screen.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -60,6 +62,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
       leftPanelWidth_(kLeftPanelWidth.initial),
       rightPanelWidth_(kRightPanelWidth.initial),
       versionText_(runningVersion()),
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       lastParams_(edit_.state().params) {
   setWindowTitle(QStringLiteral("Brumelin"));
   startCoordinators();
@@ -313,6 +316,7 @@ void HomeScreen::showExportDialog(std::optional<ExportScope> scope) {
   // Modal, but without a nested event loop: the window keeps painting and
   // the export's progress reaches the dialog.
   auto* dialog = new ExportDialog(container_, scope, this);
+  connect(dialog, &ExportDialog::exported, this, &HomeScreen::postExportReport);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
@@ -325,9 +329,14 @@ void HomeScreen::runQuickExport() {
       postMessage(QStringLiteral("Export failed: ") + *outcome.errorMessage, StatusStyle::failure,
                   StatusMessage::failureTime);
     else if (outcome.lastExportedPath)
-      postMessage(QStringLiteral("Exported: ") + *outcome.lastExportedPath, StatusStyle::success,
-                  StatusMessage::shortTime);
+      postExportReport(1, QFileInfo(*outcome.lastExportedPath).absolutePath());
   });
+}
+
+void HomeScreen::postExportReport(int count, const QString& folder) {
+  status_->post(exportReportText(count, folder), StatusStyle::success, StatusMessage::actionTime,
+                QStringLiteral("Show folder"),
+                [this, folder] { openUrl_(exportFolderUrl(folder)); });
 }
 
 void HomeScreen::showAboutDialog() {

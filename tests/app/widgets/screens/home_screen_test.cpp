@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QUrl>
 
 #include "providers/export_provider.h"
 #include "providers/fullscreen_provider.h"
@@ -285,14 +286,25 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
 
   screen->runQuickExport();
   ASSERT_TRUE(eventually([&] { return status.text().startsWith("Export"); }));
-  const QString written = QFileInfo(browser().state().files[0]).path() + "/0_nikon_coolpix_p6000_gps_edited.jpeg";
-  EXPECT_EQ(status.text(), "Exported: " + written);
+  const QString folder = QFileInfo(browser().state().files[0]).absolutePath();
+  const QString written = folder + "/0_nikon_coolpix_p6000_gps_edited.jpeg";
+  EXPECT_EQ(status.text(), "Exported 1 photo to " + folder);
   EXPECT_EQ(status.statusStyle(), StatusStyle::success);
   EXPECT_EQ(status.background(), QColor("#2A6B2A"));
   EXPECT_TRUE(QFileInfo::exists(written));
+  // "Show folder" opens the export's folder, not a file manager of the test's.
+  QList<QUrl> opened;
+  screen->setUrlOpener([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  ASSERT_FALSE(status.actionButton()->isHidden());
+  EXPECT_EQ(status.actionButton()->text(), "Show folder");
+  QTest::mouseClick(status.actionButton(), Qt::LeftButton);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
 
   screen->showExportDialog(ExportScope::current);  // the dialog's place: no message, no export
-  EXPECT_EQ(status.text(), "Exported: " + written);
+  EXPECT_EQ(status.text(), "Exported 1 photo to " + folder);
 
   // Deleting asks first; the answer "Delete" removes the file and says so on red.
   screen->show();
@@ -307,6 +319,31 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
   EXPECT_EQ(status.text(), "Deleted 1 file");
   EXPECT_EQ(status.background(), QColor("#8B2A2A"));
   EXPECT_FALSE(QFileInfo::exists(doomed));
+}
+
+// A finished export says how many photos went where, with a way there; a
+// plain message has no action.
+TEST_F(HomeScreenTest, AFinishedExportReportsItsCountAndFolder) {
+  screen->show();
+  openFolderOf({kNikon, kSony});
+  selectAndOpen(0);
+  StatusMessage& status = screen->statusMessage();
+  const QString out = dir.filePath("out");
+  QDir().mkpath(out);
+  container.read(exportProvider).setConfig(ExportConfig{}.copyWith({.outputDirectory = out}));
+  screen->showExportDialog(ExportScope::all);
+  auto* dialog = screen->findChild<ExportDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("exportAction")),
+                    Qt::LeftButton);
+  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Exported"); }));
+  EXPECT_EQ(status.text(), "Exported 2 photos to " + out);
+  EXPECT_FALSE(status.actionButton()->isHidden());
+  EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+
+  screen->postMessage("Found 1 duplicate groups", StatusStyle::plain, StatusMessage::shortTime);
+  EXPECT_TRUE(status.actionButton()->isHidden());
+  EXPECT_TRUE(status.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
