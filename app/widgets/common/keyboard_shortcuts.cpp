@@ -37,12 +37,12 @@ struct KeyBinding {
 // Shift+1 arrives as "!" on most layouts and as 1 with Shift on others; "+"
 // needs Shift on most layouts, so Ctrl++ is accepted with or without it.
 const std::array kBindings{
-    KeyBinding{Qt::Key_V, kCtrlShift, {ShortcutIntent::pasteSelected}},
     KeyBinding{Qt::Key_O, kCtrl, {ShortcutIntent::openFile}},
     KeyBinding{Qt::Key_S, kCtrl, {ShortcutIntent::exportCurrent}},
     KeyBinding{Qt::Key_Z, kCtrl, {ShortcutIntent::undo}},
     KeyBinding{Qt::Key_Z, kCtrlShift, {ShortcutIntent::redo}},
     KeyBinding{Qt::Key_Y, kCtrl, {ShortcutIntent::redo}},
+    KeyBinding{Qt::Key_V, kCtrlShift, {ShortcutIntent::pasteSelected}},
     KeyBinding{Qt::Key_E, kCtrl, {ShortcutIntent::autoEnhance}},
     KeyBinding{Qt::Key_R, kCtrl, {ShortcutIntent::resetAll}},
     KeyBinding{Qt::Key_F11, kNone, {ShortcutIntent::toggleFullscreen}},

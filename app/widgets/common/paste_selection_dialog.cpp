@@ -29,6 +29,13 @@ constexpr std::array<std::pair<EditSection, const char*>, 10> kSectionBoxes{{
 
 const QString kCropKey = QStringLiteral("crop");
 
+// An unticked box must read as a box on the dark theme, a ticked one at a glance.
+const char* const kBoxStyle = R"(
+QCheckBox { spacing: 8px; padding: 2px 0; }
+QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #8A8A8A; border-radius: 3px; background: #1E1E1E; }
+QCheckBox::indicator:checked { border-color: #4A9EFF; background: #4A9EFF; }
+)";
+
 QString keyOf(EditSection section) {
   const std::string_view key = sectionKey(section);
   return QString::fromLatin1(key.data(), qsizetype(key.size()));
@@ -39,6 +46,7 @@ QString keyOf(EditSection section) {
 PasteSelectionDialog::PasteSelectionDialog(const SettingsSelection& initial, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(kTitle);
+  setStyleSheet(QString::fromLatin1(kBoxStyle));
   auto* column = new QVBoxLayout(this);
   column->addWidget(new QLabel(QStringLiteral("Paste these parts of the copied settings:"), this));
   for (const auto& [section, text] : kSectionBoxes)

@@ -20,6 +20,7 @@ ShortcutListDialog::ShortcutListDialog(QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setShowGrid(false);
+  table_->setFocusPolicy(Qt::NoFocus);
   for (int row = 0; row < entries.size(); ++row) {
     table_->setItem(row, 0, new QTableWidgetItem(entries[row].keys));
     table_->setItem(row, 1, new QTableWidgetItem(entries[row].action));
