@@ -196,4 +196,59 @@ EditParams withSectionDefaults(const EditParams& params, EditSection section) {
   return result;
 }
 
+SettingsSelection SettingsSelection::pasteDefaults() {
+  SettingsSelection selection;
+  for (EditSection section : kEditSections)
+    if (section != S::geometry) selection.sections.push_back(section);
+  return selection;
+}
+
+bool SettingsSelection::has(EditSection section) const {
+  return std::ranges::find(sections, section) != sections.end();
+}
+
+namespace {
+constexpr std::string_view kCropKey = "crop";
+}  // namespace
+
+std::string SettingsSelection::toText() const {
+  std::string text;
+  const auto add = [&text](std::string_view key) {
+    if (!text.empty()) text += ',';
+    text += key;
+  };
+  for (EditSection section : kEditSections)
+    if (has(section)) add(sectionKey(section));
+  if (crop) add(kCropKey);
+  return text;
+}
+
+SettingsSelection SettingsSelection::fromText(std::string_view text) {
+  SettingsSelection selection;
+  while (!text.empty()) {
+    const std::size_t comma = std::min(text.find(','), text.size());
+    const std::string_view key = text.substr(0, comma);
+    text.remove_prefix(std::min(comma + 1, text.size()));
+    if (key == kCropKey) selection.crop = true;
+    for (EditSection section : kEditSections)
+      if (key == sectionKey(section) && !selection.has(section))
+        selection.sections.push_back(section);
+  }
+  return selection;
+}
+
+EditParams withSectionsFrom(const EditParams& target, const EditParams& source,
+                            const SettingsSelection& selection) {
+  EditParams result = target;
+  for (const DevelopSetting& s : table())
+    if (selection.has(s.section)) s.set(result, s.get(source));
+  if (selection.has(S::geometry)) {
+    result.flipH = source.flipH;
+    result.flipV = source.flipV;
+  }
+  if (selection.has(S::toneCurve)) result.toneCurve = source.toneCurve;
+  if (selection.crop) result.crop = source.crop;
+  return result;
+}
+
 }  // namespace brumelin::app

@@ -7,7 +7,9 @@
 // twice.
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "models/edit_params.h"
 
@@ -55,5 +57,26 @@ bool sectionChanged(const EditParams& params, EditSection section);
 // params with the section's fields at their defaults (geometry also drops the
 // flips and the crop) and every other field kept.
 EditParams withSectionDefaults(const EditParams& params, EditSection section);
+
+// The parts of the settings a selective paste carries: sections of the
+// panel, and the crop on its own (geometry here is the perspective, the
+// rotation and the flips).
+struct SettingsSelection {
+  std::vector<EditSection> sections;
+  bool crop = false;
+
+  // Every section but geometry, and no crop: a look without the framing.
+  static SettingsSelection pasteDefaults();
+  bool has(EditSection section) const;
+  // "light,color,…,crop", as the settings store keeps it; unknown names in
+  // a stored text are skipped.
+  std::string toText() const;
+  static SettingsSelection fromText(std::string_view text);
+  bool operator==(const SettingsSelection&) const = default;
+};
+
+// target with the selected parts taken from source and everything else kept.
+EditParams withSectionsFrom(const EditParams& target, const EditParams& source,
+                            const SettingsSelection& selection);
 
 }  // namespace brumelin::app

@@ -112,6 +112,26 @@ int EditNotifier::pasteSettingsToFiles(const QStringList& paths) {
   return int(paths.size());
 }
 
+void EditNotifier::pasteSelectedSettings(const SettingsSelection& selection) {
+  if (!clipboard_) return;
+  const EditParams pasted = withSectionsFrom(state().params, *clipboard_, selection);
+  if (currentFilePath_) store(*currentFilePath_, pasted);
+  apply(pasted);
+}
+
+int EditNotifier::pasteSelectedSettingsToFiles(const QStringList& paths,
+                                               const SettingsSelection& selection) {
+  if (!clipboard_) return 0;
+  std::optional<EditParams> current;
+  for (const QString& path : paths) {
+    const EditParams pasted = withSectionsFrom(paramsForFile(path), *clipboard_, selection);
+    store(path, pasted);
+    if (path == currentFilePath_) current = pasted;
+  }
+  if (current) apply(*current);
+  return int(paths.size());
+}
+
 void EditNotifier::saveSettingsForFile(const QString& path) { store(path, state().params); }
 
 void EditNotifier::saveCurrentFile() {

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "models/develop_settings_table.h"
 #include "models/edit_params.h"
 #include "providers/provider_container.h"
 #include "providers/state_notifier.h"
@@ -138,6 +139,10 @@ class EditNotifier : public StateNotifier<EditState> {
   bool hasCopiedSettings() const { return clipboard_.has_value(); }
   void pasteSettings();
   int pasteSettingsToFiles(const QStringList& paths);
+  // The same with only the selected parts of the copied settings, each
+  // photo keeping the rest of its own.
+  void pasteSelectedSettings(const SettingsSelection& selection);
+  int pasteSelectedSettingsToFiles(const QStringList& paths, const SettingsSelection& selection);
 
   void saveSettingsForFile(const QString& path);
   // Stores the current value under the current file, then makes `path`'s

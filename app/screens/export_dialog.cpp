@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -149,6 +151,18 @@ QStringList batchSources(ExportScope scope, const FileBrowserState& folder) {
 QString exportProgressText(double progress) {
   return QStringLiteral("Exporting… %1%").arg(std::lround(progress * 100.0));
 }
+
+int exportedCount(int sources, const std::optional<QString>& errorMessage) {
+  const int failed = errorMessage ? int(errorMessage->count(QLatin1Char('\n'))) + 1 : 0;
+  return std::max(0, sources - failed);
+}
+
+QString exportReportText(int count, const QString& folder) {
+  return count == 1 ? QStringLiteral("Exported 1 photo to %1").arg(folder)
+                    : QStringLiteral("Exported %1 photos to %2").arg(count).arg(folder);
+}
+
+QUrl exportFolderUrl(const QString& folder) { return QUrl::fromLocalFile(folder); }
 
 ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportScope> scope, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
@@ -376,10 +390,10 @@ void ExportDialog::startExport() {
   ExportNotifier& exporter = container_.read(exportProvider);
   exporter.setConfig(config_.copyWith({.filenameTemplate = effectiveFilenameTemplate(filenameField_->text())}));
   const ExportScope chosen = scope();
+  const QStringList sources = batchSources(chosen, container_.read(fileBrowserProvider).state());
+  runSources_ = chosen == ExportScope::current ? 1 : int(sources.size());
   const QFuture<void> run =
-      chosen == ExportScope::current
-          ? exporter.exportSingle()
-          : exporter.exportBatch(batchSources(chosen, container_.read(fileBrowserProvider).state()));
+      chosen == ExportScope::current ? exporter.exportSingle() : exporter.exportBatch(sources);
   whenFinished(run, this, [this](const QFuture<void>&) { finishExport(); });
 }
 
@@ -387,7 +401,11 @@ void ExportDialog::finishExport() {
   // Failures keep the window open with a line for each file that failed, so
   // the photographer sees what was not written and can change the folder
   // and try again; a clean run has nothing more to say.
-  if (!container_.read(exportProvider).state().errorMessage) accept();
+  const ExportState& outcome = container_.read(exportProvider).state();
+  const int written = exportedCount(runSources_, outcome.errorMessage);
+  if (written > 0 && outcome.lastExportedPath)
+    emit exported(written, QFileInfo(*outcome.lastExportedPath).absolutePath());
+  if (!outcome.errorMessage) accept();
   emit exportEnded();
 }
 

@@ -16,6 +16,8 @@
 
 #include "models/export_config.h"
 
+class QUrl;
+
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -41,6 +43,13 @@ QString effectiveFilenameTemplate(const QString& typed);
 QStringList batchSources(ExportScope scope, const FileBrowserState& folder);
 // "Exporting… 42%".
 QString exportProgressText(double progress);
+// How many of a run's files were written: each failed one has a line in the
+// run's error text.
+int exportedCount(int sources, const std::optional<QString>& errorMessage);
+// "Exported 3 photos to /home/me/out" ("1 photo" for one).
+QString exportReportText(int count, const QString& folder);
+// What "Show folder" opens: the folder in the desktop's file manager.
+QUrl exportFolderUrl(const QString& folder);
 
 class ExportDialog : public QDialog {
   Q_OBJECT
@@ -66,6 +75,9 @@ class ExportDialog : public QDialog {
   // An export started here has ended, well or not (after the window has
   // closed or shown the failures).
   void exportEnded();
+  // Before exportEnded, when the run wrote anything: how many photos, and
+  // the folder of the last one written.
+  void exported(int count, const QString& folder);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -90,7 +102,7 @@ class ExportDialog : public QDialog {
   void refreshScopeCounts();
   void showError(const std::optional<QString>& message);
   bool coversParent() const { return parentWidget() != nullptr; }
-
+  int runSources_ = 0;  // files in the run under way
   ProviderContainer& container_;
   ExportConfig config_;
   FolderPicker pickFolder_;

@@ -12,6 +12,7 @@
 #include "providers/image_provider.h"
 #include "utils/future_chain.h"
 #include "widgets/common/keyboard_shortcuts.h"
+#include "widgets/fullscreen/floating_bottom_bar.h"
 #include "widgets/fullscreen/fullscreen_overlay.h"
 #include "widgets/preview/image_canvas.h"
 #include "widgets/preview/raw_image_viewer.h"
@@ -46,8 +47,10 @@ FullscreenScreen::FullscreenScreen(ProviderContainer& container, QWidget* parent
                                     .autoEnhance = [this] { autoEnhance(); },
                                     .toggleBlackAndWhite = [this] { toggleBlackAndWhite(); },
                                     .fitToWindow = [this] { fitToWindow(); },
-                                    .zoom100 = [this] { zoom100(); }},
+                                    .zoom100 = [this] { zoom100(); },
+                                    .viewportSize = [this] { return canvas_->viewportSize(); }},
                                    canvas_, this);
+  connect(canvas_, &ImageCanvas::resized, overlay_->bottomBar(), &FloatingBottomBar::showState);
   // The canvas starts fitted; the level shown must say so.
   image_.resetZoom();
   qApp->installEventFilter(this);
@@ -91,8 +94,9 @@ bool FullscreenScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* receiver = qobject_cast<QWidget*>(watched);
   if (!receiver || receiver->window() != this) return false;
-  if (isTextField(QApplication::focusWidget())) return false;
+  QWidget* focus = QApplication::focusWidget();
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (isTextField(focus) || sliderKeepsKey(focus, key->key())) return false;
   return handleKey(key->key(), key->modifiers());
 }
 
@@ -103,8 +107,8 @@ bool FullscreenScreen::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     return true;
   }
   // The arrows step through the folder here as in the main window.
-  if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-    key == Qt::Key_Left ? browser_.previousFile() : browser_.nextFile();
+  if (const std::optional<ShortcutIntent> step = photoStepFor(key); plain && step) {
+    *step == ShortcutIntent::previousPhoto ? browser_.previousFile() : browser_.nextFile();
     return true;
   }
   const std::optional<ShortcutMatch> match = shortcutFor(key, modifiers);

@@ -102,6 +102,8 @@ void HomeMenuBar::addMenus() {
   addEntry(edit, QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
            [&c] { c.read(editProvider).redo(); });
   edit->addSeparator();
+  addEntry(edit, QStringLiteral("Paste Selected Settings"),
+           QKeySequence(QStringLiteral("Ctrl+Shift+V")), [&w] { w.pasteSelectedSettings(); });
   addEntry(edit, QStringLiteral("Reset All"), QKeySequence(QStringLiteral("Ctrl+R")),
            [&c] { c.read(editProvider).resetAll(); });
 
@@ -111,6 +113,7 @@ void HomeMenuBar::addMenus() {
   QMenu* help = addMenu(QStringLiteral("Help"));
   addEntry(help, QStringLiteral("About Brumelin"), {}, [&w] { w.showAboutDialog(); });
   addEntry(help, QStringLiteral("Resource Usage"), {}, [&w] { w.showResourceUsage(); });
+  addEntry(help, QStringLiteral("Keyboard Shortcuts"), {}, [&w] { w.showKeyboardShortcuts(); });
 }
 
 BarButton* HomeMenuBar::addButton(const QString& role, const QString& icon, std::function<void()> action) {
@@ -194,6 +197,10 @@ void HomeMenuBar::refreshMenus() {
   entry(QStringLiteral("Export All in Folder"))->setEnabled(files > 0);
   entry(QStringLiteral("Undo"))->setEnabled(edit.canUndo());
   entry(QStringLiteral("Redo"))->setEnabled(edit.canRedo());
+  entry(QStringLiteral("Paste Selected Settings"))
+      ->setText(QStringLiteral("Paste Selected Settings…"));
+  entry(QStringLiteral("Paste Selected Settings"))
+      ->setEnabled(photoOpen && c.read(editProvider).hasCopiedSettings());
 }
 
 void HomeMenuBar::refreshButtons() {

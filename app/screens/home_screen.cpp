@@ -1,7 +1,9 @@
 #include "screens/home_screen.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "providers/fullscreen_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
+#include "providers/paste_selection_provider.h"
 #include "providers/rating_provider.h"
 #include "providers/resource_monitor_provider.h"
 #include "screens/export_dialog.h"
@@ -28,9 +31,11 @@
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/common/confirmation_box.h"
 #include "widgets/common/keyboard_shortcuts.h"
+#include "widgets/common/paste_selection_dialog.h"
 #include "widgets/common/resize_handle.h"
 #include "widgets/common/resource_usage_dialog.h"
 #include "widgets/common/selection_targets.h"
+#include "widgets/common/shortcut_list_dialog.h"
 #include "widgets/common/theme.h"
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/selection_strip.h"
@@ -57,6 +62,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
       leftPanelWidth_(kLeftPanelWidth.initial),
       rightPanelWidth_(kRightPanelWidth.initial),
       versionText_(runningVersion()),
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       lastParams_(edit_.state().params) {
   setWindowTitle(QStringLiteral("Brumelin"));
   startCoordinators();
@@ -179,7 +185,8 @@ void HomeScreen::installKeyboard() {
            [this](const QString& text, bool someRemain) {
              postMessage(text, StatusStyle::failure,
                          someRemain ? StatusMessage::failureTime : StatusMessage::shortTime);
-           }});
+           },
+       .pasteSelectedSettings = [this] { pasteSelectedSettings(); }});
 }
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
@@ -238,17 +245,12 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool HomeScreen::globalKeyHandler(QKeyEvent* event) {
-  if (isTextField(QApplication::focusWidget())) return false;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      browser_.previousFile();
-      return true;
-    case Qt::Key_Right:
-      browser_.nextFile();
-      return true;
-    default:
-      return false;
-  }
+  QWidget* focus = QApplication::focusWidget();
+  if (isTextField(focus) || sliderKeepsKey(focus, event->key())) return false;
+  const std::optional<ShortcutIntent> step = photoStepFor(event->key());
+  if (!step) return false;
+  *step == ShortcutIntent::previousPhoto ? browser_.previousFile() : browser_.nextFile();
+  return true;
 }
 
 // --- Canvas gestures --------------------------------------------------
@@ -275,6 +277,8 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
   contextMenu_->addSeparator();
   entry(QStringLiteral("Copy Settings"), QStringLiteral("copy"), [this] { copySettings(); });
   entry(QStringLiteral("Paste Settings"), QStringLiteral("paste"), [this] { edit_.pasteSettings(); });
+  entry(QStringLiteral("Paste Selected Settings…"), QStringLiteral("paste_selected"),
+        [this] { pasteSelectedSettings(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhanceOpenPhoto(false); });
   entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"), [this] { edit_.removeRetroStyle(); });
@@ -313,6 +317,7 @@ void HomeScreen::showExportDialog(std::optional<ExportScope> scope) {
   // Modal, but without a nested event loop: the window keeps painting and
   // the export's progress reaches the dialog.
   auto* dialog = new ExportDialog(container_, scope, this);
+  connect(dialog, &ExportDialog::exported, this, &HomeScreen::postExportReport);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
@@ -325,9 +330,14 @@ void HomeScreen::runQuickExport() {
       postMessage(QStringLiteral("Export failed: ") + *outcome.errorMessage, StatusStyle::failure,
                   StatusMessage::failureTime);
     else if (outcome.lastExportedPath)
-      postMessage(QStringLiteral("Exported: ") + *outcome.lastExportedPath, StatusStyle::success,
-                  StatusMessage::shortTime);
+      postExportReport(1, QFileInfo(*outcome.lastExportedPath).absolutePath());
   });
+}
+
+void HomeScreen::postExportReport(int count, const QString& folder) {
+  status_->post(exportReportText(count, folder), StatusStyle::success, StatusMessage::actionTime,
+                QStringLiteral("Show folder"),
+                [this, folder] { openUrl_(exportFolderUrl(folder)); });
 }
 
 void HomeScreen::showAboutDialog() {
@@ -342,6 +352,12 @@ void HomeScreen::showAboutDialog() {
                      "photos.</p><p>This is a Beta release — the product is in active testing and behaviour may "
                      "change between versions.</p>"));
   about->open();
+}
+
+void HomeScreen::showKeyboardShortcuts() {
+  auto* dialog = new ShortcutListDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 void HomeScreen::showResourceUsage() {
@@ -394,6 +410,24 @@ void HomeScreen::pasteSettings() {
   if (!browser.hasMultiSelection()) return edit_.pasteSettings();
   const QStringList targets = browser.multiSelected;
   edit_.pasteSettingsToFiles(targets);
+  showPastedTo(targets);
+}
+
+void HomeScreen::pasteSelectedSettings() {
+  if (!photoOpen() || !edit_.hasCopiedSettings()) return;
+  PasteSelectionNotifier& choice = container_.read(pasteSelectionProvider);
+  PasteSelectionDialog::ask(
+      this, choice.state(), [this, &choice](const SettingsSelection& selection) {
+        choice.choose(selection);
+        const FileBrowserState& browser = browser_.state();
+        if (!browser.hasMultiSelection()) return edit_.pasteSelectedSettings(selection);
+        const QStringList targets = browser.multiSelected;
+        sync_->withoutSpreading([&] { edit_.pasteSelectedSettingsToFiles(targets, selection); });
+        showPastedTo(targets);
+      });
+}
+
+void HomeScreen::showPastedTo(const QStringList& targets) {
   browser_.invalidateEditedThumbnails(targets);
   renderEditedThumbnailsOf(targets);
   postMessage(QStringLiteral("Applied to %1 photos — updating thumbnails…").arg(targets.size()),

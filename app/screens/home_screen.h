@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "models/edit_params.h"
@@ -22,6 +23,7 @@
 #include "widgets/preview/crop_overlay_controller.h"
 
 class QKeyEvent;
+class QUrl;
 
 namespace brumelin::app {
 
@@ -66,6 +68,10 @@ class HomeScreen : public QWidget {
   void batchAutoEnhance();
   void copySettings();
   void pasteSettings();
+  // Asks which parts of the copied settings to paste (the choice is kept
+  // for next time), then pastes them to the open photo or the selection.
+  void pasteSelectedSettings();
+  void showKeyboardShortcuts();
   void toggleBlackAndWhite();
   void findDuplicates();
   void refreshMultiThumbnails();
@@ -86,6 +92,12 @@ class HomeScreen : public QWidget {
   void openGivenFile(const QString& path);
 
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
+  // "Exported <n> photos to <folder>" with "Show folder", which opens the
+  // folder in the desktop's file manager.
+  void postExportReport(int count, const QString& folder);
+  // In place of the desktop's URL handler (tests).
+  using UrlOpener = std::function<bool(const QUrl&)>;
+  void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
   bool cropMode() const { return cropMode_; }
   // The crop overlay, while crop mode is on over an open photo; shown only
@@ -141,6 +153,7 @@ class HomeScreen : public QWidget {
   void onCanvasDoubleClicked();
   void onCanvasContextMenu(QPoint globalPos);
   QStringList multiSelectedOtherThanOpen() const;
+  void showPastedTo(const QStringList& targets);
 
   // The editor's coordinators, used nowhere else in the window.
   void startCoordinators();
@@ -181,6 +194,7 @@ class HomeScreen : public QWidget {
   bool cropMode_ = false;
   int openingPhotos_ = 0;
   QString versionText_;
+  UrlOpener openUrl_;
   EditParams lastParams_;
   std::optional<QString> lastSelectedPath_;
 };

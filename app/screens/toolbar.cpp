@@ -2,15 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <cmath>
 
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
 #include "widgets/common/toolbar_button.h"
+#include "widgets/preview/image_canvas.h"
+#include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
-
-QString zoomLabelText(double zoomLevel) { return QString::number(std::lround(zoomLevel * 100)) + QStringLiteral("%"); }
 
 Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_(window) {
   setFixedHeight(barHeight);
@@ -33,6 +32,8 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(exportButton, &QAbstractButton::clicked, this, [this] { window_.showExportDialog(); });
   row->addWidget(exportButton);
   connect(&container.read(imageProvider), &StateHolder::changed, this, &Toolbar::refresh);
+  // The fitted photo's scale on screen follows the canvas's size.
+  connect(&window_.canvas(), &ImageCanvas::resized, this, &Toolbar::refresh);
   refresh();
 }
 
@@ -76,7 +77,8 @@ void Toolbar::refresh() {
                                              : QStringLiteral("Compare with original (\\)"));
   ratingStrip_->setVisible(open);
   zoomGroup_->setVisible(open);
-  zoomLabel_->setText(zoomLabelText(image.zoomLevel));
+  zoomLabel_->setText(zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),
+                                    image.displayWidth(), image.displayHeight()));
 }
 
 }  // namespace brumelin::app

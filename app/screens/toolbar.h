@@ -12,9 +12,6 @@ namespace brumelin::app {
 class HomeScreen;
 class ToolbarButton;
 
-// The zoom level as the toolbar prints it: "150%".
-QString zoomLabelText(double zoomLevel);
-
 class Toolbar : public QWidget {
   Q_OBJECT
 

@@ -36,6 +36,10 @@ class EditorSync : public QObject {
   QFuture<void> loadFile(const QString& path);
   QFuture<void> renderLoadedFile(const QString& path);
   bool isSwitching() const { return switching_ > 0; }
+  // Runs a change that has already given each selected photo settings of
+  // its own (a selective paste), so that the open photo's are not spread
+  // over them.
+  void withoutSpreading(const std::function<void()>& change) { asSwitch(change); }
 
   // Auto-enhances either every selected photo on its own (more than one
   // selected) or the open photo, whose result then goes to the whole

@@ -28,31 +28,98 @@ namespace {
 constexpr int kRowHeight = 28;
 
 // Jumps to the clicked place instead of paging, then drags from there; the
-// wheel is left to the scrolling panel so that scrolling never edits.
+// wheel is left to the scrolling panel so that scrolling never edits. With
+// the keyboard, the arrows move one step and Shift with them ten; Escape
+// gives the keys back to the window. Shift held while dragging moves a tenth
+// as fast as the pointer, for settings finer than a pixel of the track.
 class JumpSlider : public QSlider {
  public:
-  JumpSlider() : QSlider(Qt::Horizontal) {}
+  static constexpr int kShiftSteps = 10;
+  static constexpr double kFineDrag = 0.1;
+
+  JumpSlider() : QSlider(Qt::Horizontal) {
+    setSingleStep(1);
+    setPageStep(kShiftSteps);
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) jumpTo(event->position().toPoint());
     QSlider::mousePressEvent(event);
+    fineUsed_ = false;
+    anchor(event->position().x(), event->modifiers());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const bool fine = event->modifiers() & Qt::ShiftModifier;
+    const double x = event->position().x();
+    if (isSliderDown() && (fine || fineUsed_))
+      dragFrom(x, fine);
+    else
+      QSlider::mouseMoveEvent(event);
+    lastX_ = x;
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      clearFocus();
+      return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+      if (const std::optional<SliderAction> action = tenStepsFor(event->key())) {
+        triggerAction(*action);
+        return;
+      }
+    }
+    QSlider::keyPressEvent(event);
   }
   void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
  private:
-  void jumpTo(QPoint point) {
+  static std::optional<SliderAction> tenStepsFor(int key) {
+    if (key == Qt::Key_Right || key == Qt::Key_Up) return SliderPageStepAdd;
+    if (key == Qt::Key_Left || key == Qt::Key_Down) return SliderPageStepSub;
+    return std::nullopt;
+  }
+  void anchor(double x, Qt::KeyboardModifiers modifiers) {
+    anchorX_ = lastX_ = x;
+    anchorStep_ = sliderPosition();
+    fine_ = modifiers & Qt::ShiftModifier;
+  }
+  // Once Shift has been held, the drag stays relative to the handle: Shift
+  // pressed or let go goes on from where the handle is.
+  void dragFrom(double x, bool fine) {
+    fineUsed_ = true;
+    if (fine != fine_) anchor(lastX_, fine ? Qt::ShiftModifier : Qt::NoModifier);
+    const double moved = (x - anchorX_) * stepsPerPixel() * (fine ? kFineDrag : 1.0);
+    setSliderPosition(static_cast<int>(std::lround(anchorStep_ + moved)));
+  }
+  QRect handleRect() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect handle =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  }
+  QRect grooveRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  }
+  double stepsPerPixel() const {
+    const int span = std::max(1, grooveRect().width() - handleRect().width());
+    return double(maximum() - minimum()) / span;
+  }
+  void jumpTo(QPoint point) {
+    const QRect handle = handleRect();
     if (handle.contains(point)) return;
-    const QRect groove =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect groove = grooveRect();
     const int span = groove.width() - handle.width();
     const int x = point.x() - groove.x() - handle.width() / 2;
     setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x, span));
   }
+
+  double anchorX_ = 0;
+  double lastX_ = 0;
+  double anchorStep_ = 0;
+  bool fine_ = false;
+  bool fineUsed_ = false;
 };
 
 const char* const kSliderStyle = R"(

@@ -1,11 +1,14 @@
 #include "widgets/common/keyboard_shortcuts.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <array>
 
 #include "providers/edit_provider.h"
@@ -40,6 +43,7 @@ const std::array kBindings{
     KeyBinding{Qt::Key_Z, kCtrl, {ShortcutIntent::undo}},
     KeyBinding{Qt::Key_Z, kCtrlShift, {ShortcutIntent::redo}},
     KeyBinding{Qt::Key_Y, kCtrl, {ShortcutIntent::redo}},
+    KeyBinding{Qt::Key_V, kCtrlShift, {ShortcutIntent::pasteSelected}},
     KeyBinding{Qt::Key_E, kCtrl, {ShortcutIntent::autoEnhance}},
     KeyBinding{Qt::Key_R, kCtrl, {ShortcutIntent::resetAll}},
     KeyBinding{Qt::Key_F11, kNone, {ShortcutIntent::toggleFullscreen}},
@@ -55,7 +59,89 @@ const std::array kBindings{
     KeyBinding{Qt::Key_Delete, kNone, {ShortcutIntent::deleteSelected}},
 };
 
+QString actionText(const ShortcutMatch& match) {
+  switch (match.intent) {
+    case ShortcutIntent::openFile:
+      return QStringLiteral("Open a file");
+    case ShortcutIntent::exportCurrent:
+      return QStringLiteral("Export the photo on screen");
+    case ShortcutIntent::undo:
+      return QStringLiteral("Undo");
+    case ShortcutIntent::redo:
+      return QStringLiteral("Redo");
+    case ShortcutIntent::autoEnhance:
+      return QStringLiteral("Auto enhance");
+    case ShortcutIntent::resetAll:
+      return QStringLiteral("Reset all adjustments");
+    case ShortcutIntent::toggleFullscreen:
+      return QStringLiteral("Full screen");
+    case ShortcutIntent::toggleBeforeAfter:
+      return QStringLiteral("Compare with the original");
+    case ShortcutIntent::zoom100:
+      return QStringLiteral("100% zoom");
+    case ShortcutIntent::fitToWindow:
+      return QStringLiteral("Fit to window");
+    case ShortcutIntent::zoomIn:
+      return QStringLiteral("Zoom in");
+    case ShortcutIntent::zoomOut:
+      return QStringLiteral("Zoom out");
+    case ShortcutIntent::setRating:
+      return match.rating == 0 ? QStringLiteral("Clear the rating")
+                               : QStringLiteral("Rate %1").arg(match.rating);
+    case ShortcutIntent::previousPhoto:
+      return QStringLiteral("Previous photo");
+    case ShortcutIntent::nextPhoto:
+      return QStringLiteral("Next photo");
+    case ShortcutIntent::deleteSelected:
+      return QStringLiteral("Delete the selected photos");
+    case ShortcutIntent::pasteSelected:
+      return QStringLiteral("Paste selected settings");
+  }
+  return {};
+}
+
+QString keyText(int key, Qt::KeyboardModifiers modifiers) {
+  return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)))
+      .toString(QKeySequence::PortableText);
+}
+
+// Shift added to a combination already listed for the same intent is another
+// layout's way of typing it ("Ctrl+Shift++", "Shift+!"), not another key.
+bool isLayoutSpelling(const KeyBinding& binding, const QList<const KeyBinding*>& listed) {
+  return (binding.modifiers & kShift) && std::ranges::any_of(listed, [&](const KeyBinding* other) {
+           return other->match == binding.match;
+         });
+}
+
 }  // namespace
+
+std::optional<ShortcutIntent> photoStepFor(int key) {
+  if (key == Qt::Key_Left) return ShortcutIntent::previousPhoto;
+  if (key == Qt::Key_Right) return ShortcutIntent::nextPhoto;
+  return std::nullopt;
+}
+
+QList<ShortcutListEntry> shortcutList() {
+  QList<ShortcutListEntry> entries;
+  QList<const KeyBinding*> listed;
+  for (const KeyBinding& binding : kBindings) {
+    if (isLayoutSpelling(binding, listed)) continue;
+    const QString keys = keyText(binding.key, binding.modifiers);
+    const auto same = std::ranges::find_if(
+        listed, [&](const KeyBinding* other) { return other->match == binding.match; });
+    if (same != listed.end()) {
+      entries[same - listed.begin()].keys += QStringLiteral(" / ") + keys;
+      continue;
+    }
+    listed.append(&binding);
+    entries.append({keys, actionText(binding.match)});
+  }
+  entries.append({QStringLiteral("1 … 9"), QStringLiteral("Rate 1 to 9")});
+  entries.append({QStringLiteral("0"), actionText({ShortcutIntent::setRating, 0})});
+  entries.append({keyText(Qt::Key_Left, kNone), actionText({ShortcutIntent::previousPhoto})});
+  entries.append({keyText(Qt::Key_Right, kNone), actionText({ShortcutIntent::nextPhoto})});
+  return entries;
+}
 
 std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers held = modifiers & kCounted;
@@ -69,6 +155,24 @@ std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifier
 bool isTextField(const QWidget* widget) {
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
          qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+bool sliderKeepsKey(const QWidget* focus, int key) {
+  if (!qobject_cast<const QAbstractSlider*>(focus)) return false;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Escape:
+      return true;
+    default:
+      return false;
+  }
 }
 
 KeyboardShortcuts::KeyboardShortcuts(QWidget* content, ProviderContainer& container, WindowOperations operations)
@@ -86,6 +190,7 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
   if (!receiver || receiver->window() != content_->window()) return false;
   if (isTextField(QApplication::focusWidget()) || isTextField(receiver)) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (sliderKeepsKey(QApplication::focusWidget(), key->key())) return false;
   const std::optional<ShortcutMatch> match = shortcutFor(key->key(), key->modifiers());
   if (!match) return false;
   run(*match);
@@ -112,6 +217,8 @@ void KeyboardShortcuts::run(const ShortcutMatch& match) {
     case ShortcutIntent::previousPhoto: return browser.previousFile();
     case ShortcutIntent::nextPhoto: return browser.nextFile();
     case ShortcutIntent::deleteSelected: return confirmAndDelete();
+    case ShortcutIntent::pasteSelected:
+      return operations_.pasteSelectedSettings();
   }
 }
 

@@ -32,6 +32,7 @@ enum class ShortcutIntent {
   previousPhoto,
   nextPhoto,
   deleteSelected,
+  pasteSelected,
 };
 
 struct ShortcutMatch {
@@ -43,8 +44,25 @@ struct ShortcutMatch {
 // The intent of a key press, if any.
 std::optional<ShortcutMatch> shortcutFor(int key, Qt::KeyboardModifiers modifiers);
 
+// The arrows step through the folder's photos: the window takes them
+// before the table, with any modifiers.
+std::optional<ShortcutIntent> photoStepFor(int key);
+
+// One line of Help › Keyboard Shortcuts: the keys ("Ctrl+Shift+Z / Ctrl+Y")
+// and what they do. Made from the key table, the rating digits and the
+// arrows, so that the list cannot say other than the keys do.
+struct ShortcutListEntry {
+  QString keys;
+  QString action;
+  bool operator==(const ShortcutListEntry&) const = default;
+};
+QList<ShortcutListEntry> shortcutList();
+
 // A text field keeps its own keys (arrows move its cursor, digits type).
 bool isTextField(const QWidget* widget);
+// A focused slider keeps the keys that move it (the arrows, Page Up and Down,
+// Home, End) and Escape, with which it hands them back to the window.
+bool sliderKeepsKey(const QWidget* focus, int key);
 
 // What the window lends the handler.
 struct WindowOperations {
@@ -58,6 +76,7 @@ struct WindowOperations {
   std::function<void(int)> setRatingForSelection;
   // Shown on red; longer when a file could not be deleted (`someRemain`).
   std::function<void(const QString& report, bool someRemain)> reportDeleted;
+  std::function<void()> pasteSelectedSettings;
 };
 
 class KeyboardShortcuts : public QObject {

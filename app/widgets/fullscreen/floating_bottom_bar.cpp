@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "providers/image_provider.h"
-#include "screens/toolbar.h"
 #include "widgets/fullscreen/bar_label.h"
 #include "widgets/fullscreen/bottom_bar_button.h"
 #include "widgets/histogram/histogram_widget.h"
 #include "widgets/preview/raw_image_viewer.h"
+#include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
 namespace {
@@ -88,7 +88,9 @@ void FloatingBottomBar::showState() {
   compare_->setToolTip(state.showingOriginal ? QStringLiteral("Show edited (\\)")
                                              : QStringLiteral("Compare with original (\\)"));
   zoomLabel_->setVisible(open);
-  zoomLabel_->setText(zoomLabelText(state.zoomLevel));
+  const QSizeF viewport = operations_.viewportSize ? operations_.viewportSize() : QSizeF();
+  zoomLabel_->setText(
+      zoomLabelText(state.zoomLevel, viewport, state.displayWidth(), state.displayHeight()));
   fit_->setEnabled(open);
   zoom100_->setEnabled(open);
 }

@@ -31,12 +31,13 @@ class FloatingBottomBar : public GlassmorphicContainer {
   BottomBarButton* zoom100Button() const { return zoom100_; }
   BottomBarButton* exportButton() const { return export_; }
 
+  // Shows the open photo's state again; also for a new canvas size.
+  void showState();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void showState();
-
   ImageNotifier& image_;
   FullscreenOperations operations_;
   QWidget* histogramSlot_;

@@ -2,6 +2,7 @@
 // What the full-screen view lends its floating controls: the commands that
 // act on the view itself rather than on one state holder.
 
+#include <QSizeF>
 #include <functional>
 
 namespace brumelin::app {
@@ -12,6 +13,7 @@ struct FullscreenOperations {
   std::function<void()> toggleBlackAndWhite;
   std::function<void()> fitToWindow;
   std::function<void()> zoom100;
+  std::function<QSizeF()> viewportSize;  // the canvas's, for the zoom label
 };
 
 }  // namespace brumelin::app

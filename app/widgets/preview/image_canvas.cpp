@@ -25,6 +25,21 @@ const QColor kErrorIcon(0xEF, 0x53, 0x50);
 const QColor kMutedIcon(0x5A, 0x5A, 0x5A);
 constexpr double kErrorBoxRadius = 8.0;
 constexpr int kErrorMessageWidth = 420;
+constexpr int kBeforeLabelMargin = 12;
+
+// Small and quiet: it names what is shown without hiding much of it.
+QLabel* beforeLabel(QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("Before"), parent);
+  label->setObjectName(QStringLiteral("beforeLabel"));
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setStyleSheet(QStringLiteral(
+      "QLabel { background: rgba(0, 0, 0, 150); color: #F2F2F2; border: 1px solid rgba(255, 255, "
+      "255, 60);"
+      " border-radius: 4px; padding: 3px 9px; font-size: 12px; font-weight: 600; }"));
+  label->adjustSize();
+  label->hide();
+  return label;
+}
 
 // A layer over the whole canvas: fills with a colour (possibly none) and
 // centres its content. Mouse events pass through to the viewer below.
@@ -136,8 +151,12 @@ ImageCanvas::ImageCanvas(ProviderContainer& container, ViewTransform* transform,
       emptyView_(emptyView(this)),
       loadingVeil_(loadingVeil(this)),
       errorMessage_(centredLabel({}, QColor(0xB4, 0xB4, 0xB4), 13)),
-      errorVeil_(errorVeil(this, errorMessage_)) {
+      errorVeil_(errorVeil(this, errorMessage_)),
+      beforeLabel_(beforeLabel(this)) {
   setMinimumSize(1, 1);
+  // A click on the photo takes the keyboard from a slider, so that the
+  // arrows step through the folder again.
+  setFocusPolicy(Qt::ClickFocus);
   viewer_->installEventFilter(this);
   connect(viewer_, &RawImageViewer::interactionEnded, this, &ImageCanvas::reportViewToHolder);
   connect(&image_, &StateHolder::changed, this, &ImageCanvas::showState);
@@ -154,6 +173,8 @@ void ImageCanvas::showState() {
                          !state.hasOpenPhoto());
   loadingVeil_->setVisible(!buffer && state.status == ImageLoadingStatus::loading);
   errorVeil_->setVisible(state.status == ImageLoadingStatus::error);
+  beforeLabel_->setVisible(buffer && state.showingOriginal);
+  beforeLabel_->raise();
   showErrorMessage(state.errorMessage.value_or(QStringLiteral("Unknown error")));
 }
 
@@ -175,7 +196,13 @@ void ImageCanvas::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kCa
 void ImageCanvas::resizeEvent(QResizeEvent* event) {
   for (QWidget* layer : {static_cast<QWidget*>(viewer_), emptyView_, loadingVeil_, errorVeil_})
     layer->setGeometry(rect());
+  placeBeforeLabel();
   QWidget::resizeEvent(event);
+  emit resized();
+}
+
+void ImageCanvas::placeBeforeLabel() {
+  beforeLabel_->move(width() - beforeLabel_->width() - kBeforeLabelMargin, kBeforeLabelMargin);
 }
 
 bool ImageCanvas::zoomByCtrlWheel(const QWheelEvent& event) {

@@ -3,7 +3,8 @@
 // viewer, a placeholder when there is nothing to show, a veil while the first
 // photo loads and an error veil over whatever is shown when a load failed.
 // Ctrl + wheel zooms about the centre; the zoom and pan a gesture reaches go
-// back to the image holder. Double clicks and right-button releases are
+// back to the image holder. While the original is compared, a "Before"
+// label sits in the top right corner. Double clicks and right-button releases are
 // passed on for the window to decide on.
 
 #include <QPoint>
@@ -35,6 +36,8 @@ class ImageCanvas : public QWidget {
  signals:
   void doubleClicked();
   void contextMenuRequested(QPoint globalPos);
+  // The viewport's size changed (the fitted photo's scale with it).
+  void resized();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,7 @@ class ImageCanvas : public QWidget {
   // Ctrl + wheel zooms about the centre; false for any other wheel turn.
   bool zoomByCtrlWheel(const QWheelEvent& event);
   void showErrorMessage(const QString& message);
+  void placeBeforeLabel();
   void reportViewToHolder();
 
   ImageNotifier& image_;
@@ -59,6 +63,7 @@ class ImageCanvas : public QWidget {
   QWidget* loadingVeil_;
   QLabel* errorMessage_;
   QWidget* errorVeil_;
+  QLabel* beforeLabel_;  // over the original while it is compared
 };
 
 }  // namespace brumelin::app

@@ -2,6 +2,7 @@
 
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "providers/image_provider.h"
 
@@ -62,6 +63,19 @@ std::optional<double> zoom100Scale(QSizeF viewport, int imageWidth, int imageHei
   const QRectF fitted = fittedImageRect(viewport, imageWidth, imageHeight);
   if (fitted.isEmpty()) return std::nullopt;
   return clampScale(imageWidth / fitted.width());
+}
+
+std::optional<double> screenScale(double viewScale, QSizeF viewport, int imageWidth,
+                                  int imageHeight) {
+  const QRectF fitted = fittedImageRect(viewport, imageWidth, imageHeight);
+  if (fitted.isEmpty()) return std::nullopt;
+  return viewScale * fitted.width() / imageWidth;
+}
+
+QString zoomLabelText(double viewScale, QSizeF viewport, int imageWidth, int imageHeight) {
+  const std::optional<double> scale = screenScale(viewScale, viewport, imageWidth, imageHeight);
+  if (!scale) return {};
+  return QString::number(std::lround(*scale * 100)) + QStringLiteral("%");
 }
 
 std::optional<double> zoomTo100(ViewTransform& transform, QSizeF viewport, int imageWidth,

@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <optional>
 
 #include "widgets/preview/view_transform.h"
@@ -39,6 +40,15 @@ std::optional<double> zoom100Scale(QSizeF viewport, int imageWidth, int imageHei
 // Applies that scale about the viewport's centre from the unpanned view.
 std::optional<double> zoomTo100(ViewTransform& transform, QSizeF viewport, int imageWidth,
                                 int imageHeight);
+
+// How large the photo is drawn against its own pixels under a view scale: 1
+// at one pixel per screen pixel, about 0.28 for a 4000-pixel photo fitted
+// into 1100 pixels. Nothing when the viewport or the photo has no size.
+std::optional<double> screenScale(double viewScale, QSizeF viewport, int imageWidth,
+                                  int imageHeight);
+// The zoom label of the bars: that scale as a whole percentage ("28%"),
+// empty while nothing has a size.
+QString zoomLabelText(double viewScale, QSizeF viewport, int imageWidth, int imageHeight);
 
 // The photo fitted into the viewport with its aspect kept and centred (an
 // empty rectangle when either has no size).

@@ -203,3 +203,69 @@ TEST(EditSections, GeometryResetKeepsEffects) {
 
 }  // namespace
 }  // namespace brumelin::app
+
+namespace brumelin::app {
+namespace {
+
+// Two photos' settings that differ in every field.
+EditParams settingsAt(double fraction, bool flipped, std::optional<CropRect> crop,
+                      const CurvePoints& curve) {
+  EditParams p =
+      EditParams{}.copyWith({.flipH = flipped, .flipV = flipped, .toneCurve = curve, .crop = crop});
+  for (const DevelopSetting& s : developSettings())
+    p = s.with(p, s.min + (s.max - s.min) * fraction);
+  return p;
+}
+
+TEST(SelectivePaste, TakesTheSelectedSectionsAndTheCropOnItsOwn) {
+  const EditParams target = settingsAt(0.25, false, CropRect{0.1, 0.1, 0.5, 0.5}, CurvePoints{});
+  const EditParams source =
+      settingsAt(0.75, true, std::nullopt,
+                 CurvePoints{}.copyWith({.master = CurveChannel().withPoint({0.5, 0.6})}));
+  using S = EditSection;
+  struct Case {
+    const char* name;
+    SettingsSelection selection;
+  } cases[] = {
+      {"nothing", {}},
+      {"light alone", {{S::light}}},
+      {"the defaults: all but geometry and crop", SettingsSelection::pasteDefaults()},
+      {"geometry without the crop", {{S::geometry}}},
+      {"the crop alone", {{}, true}},
+      {"tone curve and effects", {{S::toneCurve, S::effects}}},
+      {"everything", {{kEditSections.begin(), kEditSections.end()}, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EditParams pasted = withSectionsFrom(target, source, c.selection);
+    for (const DevelopSetting& s : developSettings())
+      EXPECT_EQ(s.get(pasted), s.get(c.selection.has(s.section) ? source : target)) << s.name;
+    const bool geometry = c.selection.has(S::geometry);
+    EXPECT_EQ(pasted.flipH, geometry ? source.flipH : target.flipH);
+    EXPECT_EQ(pasted.flipV, geometry ? source.flipV : target.flipV);
+    EXPECT_EQ(pasted.toneCurve,
+              c.selection.has(S::toneCurve) ? source.toneCurve : target.toneCurve);
+    EXPECT_EQ(pasted.crop, c.selection.crop ? source.crop : target.crop);
+  }
+  EXPECT_EQ(withSectionsFrom(target, source, cases[6].selection), source);
+  EXPECT_FALSE(SettingsSelection::pasteDefaults().has(S::geometry));
+  EXPECT_FALSE(SettingsSelection::pasteDefaults().crop);
+  EXPECT_EQ(SettingsSelection::pasteDefaults().sections.size(), kEditSections.size() - 1);
+}
+
+TEST(SelectivePaste, TheChoiceSurvivesItsStoredText) {
+  using S = EditSection;
+  const SettingsSelection choices[] = {
+      {}, {{S::hsl}, true}, SettingsSelection::pasteDefaults(), {{}, true}};
+  for (const SettingsSelection& choice : choices) {
+    SCOPED_TRACE(choice.toText());
+    EXPECT_EQ(SettingsSelection::fromText(choice.toText()), choice);
+  }
+  EXPECT_EQ(SettingsSelection({{S::light, S::geometry}, true}).toText(), "light,geometry,crop");
+  // A text from another version: unknown names and repeats are dropped.
+  EXPECT_EQ(SettingsSelection::fromText("light,,sparkle,light,crop"),
+            SettingsSelection({{S::light}, true}));
+}
+
+}  // namespace
+}  // namespace brumelin::app

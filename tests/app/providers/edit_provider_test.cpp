@@ -293,8 +293,22 @@ TEST_F(EditNotifierTest, ChangedOncePerStepAndNeverOtherwise) {
       {"paste with nothing copied", &EditNotifier::pasteSettings, 0},
       {"paste to files with nothing copied",
        [](EditNotifier& e) { EXPECT_EQ(e.pasteSettingsToFiles({"a.arw"}), 0); }, 0},
+      {"selective paste with nothing copied",
+       [](EditNotifier& e) { e.pasteSelectedSettings(SettingsSelection::pasteDefaults()); }, 0},
+      {"selective paste to files with nothing copied",
+       [](EditNotifier& e) {
+         EXPECT_EQ(e.pasteSelectedSettingsToFiles({"a.arw"}, {{EditSection::light}}), 0);
+       },
+       0},
       {"copy", &EditNotifier::copySettings, 0},
       {"paste", &EditNotifier::pasteSettings, 1},
+      {"selective paste", [](EditNotifier& e) { e.pasteSelectedSettings({{EditSection::color}}); },
+       1},
+      {"selective paste to files, none open",
+       [](EditNotifier& e) {
+         EXPECT_EQ(e.pasteSelectedSettingsToFiles({"a.arw", "b.arw"}, {{}, true}), 2);
+       },
+       0},
       {"paste to files, none open",
        [](EditNotifier& e) {
          EXPECT_EQ(e.pasteSettingsToFiles({"a.arw", "b.arw"}), 2);

@@ -20,6 +20,7 @@
 #include "providers/fullscreen_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
+#include "providers/paste_selection_provider.h"
 #include "providers/processor_provider.h"
 #include "providers/provider_container.h"
 #include "providers/rating_provider.h"
@@ -48,6 +49,8 @@ class WidgetFixture : public ::testing::Test {
     container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(fullscreenProvider,
                            std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));
+    container.overrideWith(pasteSelectionProvider, std::make_unique<PasteSelectionNotifier>(
+                                                       settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
     // Tests open some samples in place; their edits must not land beside them.
     auto sidecars = std::make_unique<SidecarStore>();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -190,6 +191,68 @@ TEST_F(SliderTest, ClickOnTheTrackJumpsThereAndReports) {
   ASSERT_FALSE(changes_.isEmpty());
   EXPECT_EQ(changes_.last().at(0).toDouble(), 5.0);
   EXPECT_EQ(slider_.value(), 5.0);
+}
+
+// Drags the handle from the middle of the track (value 0) by dx pixels, with
+// the modifiers of each move, and returns the value reached.
+double dragFromCentre(QSlider& track, const QList<std::pair<int, Qt::KeyboardModifiers>>& moves) {
+  const QPoint start(track.width() / 2, track.height() / 2);
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, at, track.mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(&track, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, moves.first().second);
+  QPoint at = start;
+  for (const auto& [dx, modifiers] : moves) {
+    at = start + QPoint(dx, 0);
+    send(QEvent::MouseMove, at, Qt::LeftButton, modifiers);
+  }
+  send(QEvent::MouseButtonRelease, at, Qt::NoButton, moves.last().second);
+  return track.value();
+}
+
+TEST_F(SliderTest, ShiftWhileDraggingMovesATenthAsFast) {
+  QSlider& track = *slider_.slider();
+  const int centre = track.maximum() / 2;
+  ASSERT_EQ(track.value(), centre);
+  const int plain = dragFromCentre(track, {{40, Qt::NoModifier}}) - centre;
+  ASSERT_GT(plain, 100);  // exposure has some 6 steps to a pixel
+  slider_.setValue(0);
+  EXPECT_NEAR(dragFromCentre(track, {{40, Qt::ShiftModifier}}) - centre, plain / 10.0, 1.0);
+  EXPECT_EQ(changes_.last().at(0).toDouble(), slider_.value());
+
+  // Letting go of Shift goes on from where the handle is, not from the pointer.
+  slider_.setValue(0);
+  const int fine = dragFromCentre(track, {{40, Qt::ShiftModifier}, {40, Qt::NoModifier}}) - centre;
+  EXPECT_NEAR(fine, plain / 10.0, 1.0);
+  slider_.setValue(0);
+  EXPECT_NEAR(dragFromCentre(track, {{40, Qt::ShiftModifier}, {60, Qt::NoModifier}}) - centre,
+              plain / 10.0 + plain / 2.0, 2.0);
+  // Pressed part way, Shift slows only what follows.
+  slider_.setValue(0);
+  EXPECT_NEAR(dragFromCentre(track, {{20, Qt::NoModifier}, {40, Qt::ShiftModifier}}) - centre,
+              plain / 2.0 + plain / 20.0, 2.0);
+}
+
+TEST_F(SliderTest, ArrowsMoveOneStepShiftTenAndEscapeLetsGoOfTheKeyboard) {
+  QSlider& track = *slider_.slider();
+  track.setFocus();
+  ASSERT_TRUE(track.hasFocus());
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    double expected;
+  } presses[] = {{Qt::Key_Right, Qt::NoModifier, 0.01},
+                 {Qt::Key_Up, Qt::ShiftModifier, 0.11},
+                 {Qt::Key_Left, Qt::ShiftModifier, 0.01},
+                 {Qt::Key_Down, Qt::NoModifier, 0.0}};
+  for (const auto& press : presses) {
+    QTest::keyClick(&track, Qt::Key(press.key), press.modifiers);
+    EXPECT_NEAR(slider_.value(), press.expected, 1e-9) << press.key;
+  }
+  QTest::keyClick(&track, Qt::Key_Escape);
+  EXPECT_FALSE(track.hasFocus());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -73,6 +74,40 @@ TEST(KeyboardShortcutsTest, TextFieldsKeepTheirKeys) {
   EXPECT_TRUE(isTextField(&text));
   EXPECT_FALSE(isTextField(&plain));
   EXPECT_FALSE(isTextField(nullptr));
+}
+
+// Help › Keyboard Shortcuts is made from the table: every key it names does
+// what it says, and the rows people look for are there.
+TEST(KeyboardShortcutsTest, TheShortcutListSaysWhatTheKeysDo) {
+  const QList<ShortcutListEntry> list = shortcutList();
+  QStringList actions;
+  for (const ShortcutListEntry& entry : list) {
+    SCOPED_TRACE(entry.keys.toStdString());
+    EXPECT_FALSE(actions.contains(entry.action)) << "listed twice: " << entry.action.toStdString();
+    actions.append(entry.action);
+    if (entry.keys == "1 … 9") continue;
+    for (const QString& keys : entry.keys.split(" / ")) {
+      const QKeyCombination combination = QKeySequence(keys, QKeySequence::PortableText)[0];
+      const int key = combination.key();
+      const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+      EXPECT_TRUE(shortcutFor(key, modifiers).has_value() ||
+                  (photoStepFor(key) && modifiers == Qt::NoModifier))
+          << keys.toStdString();
+    }
+  }
+  const ShortcutListEntry expected[] = {
+      {"Ctrl+Shift+V", "Paste selected settings"},
+      {"Ctrl+Shift+Z / Ctrl+Y", "Redo"},
+      {"Ctrl+= / Ctrl++", "Zoom in"},
+      {"Shift+1", "Rate 10"},
+      {"1 … 9", "Rate 1 to 9"},
+      {"0", "Clear the rating"},
+      {"Del", "Delete the selected photos"},
+      {"Left", "Previous photo"},
+      {"Right", "Next photo"},
+  };
+  for (const ShortcutListEntry& row : expected)
+    EXPECT_TRUE(list.contains(row)) << row.keys.toStdString() << " " << row.action.toStdString();
 }
 
 }  // namespace

@@ -370,13 +370,14 @@ TEST_F(FullscreenTest, BottomBarComparesAndZoomsThisView) {
   QTest::mouseClick(bottomBar().zoom100Button(), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(view()->canvas().viewTransform().scale(), oneToOne);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, oneToOne);
-  EXPECT_EQ(bottomBar().zoomLabel()->text(), QString::number(std::lround(oneToOne * 100)) + "%");
+  EXPECT_EQ(bottomBar().zoomLabel()->text(), "100%");
   // The main window's own view is not this one.
   EXPECT_TRUE(screen->canvas().viewTransform().isIdentity());
 
   QTest::mouseClick(bottomBar().fitButton(), Qt::LeftButton);
   EXPECT_TRUE(view()->canvas().viewTransform().isIdentity());
-  EXPECT_EQ(bottomBar().zoomLabel()->text(), "100%");
+  // Fitted, the photo is drawn at the screen's share of its own pixels.
+  EXPECT_EQ(bottomBar().zoomLabel()->text(), QString::number(std::lround(100 / oneToOne)) + "%");
   EXPECT_FALSE(bottomBar().exportButton()->isEnabled());
   EXPECT_EQ(bottomBar().histogramSlot()->size(), QSize(120, 60));
   EXPECT_NE(bottomBar().histogramSlot()->findChild<HistogramWidget*>(), nullptr);

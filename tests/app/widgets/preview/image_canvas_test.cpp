@@ -147,13 +147,21 @@ TEST_F(ImageCanvasTest, BeforeAfterKeepsTheOldFrameUntilTheOtherIsDecoded) {
   const QByteArray original = *image().state().originalPreviewBuffer;
   ASSERT_TRUE(eventually([&] { return viewerShows(edited); }));
   ASSERT_FALSE(pictureOf(edited) == pictureOf(original));
+  EXPECT_FALSE(visibleTexts().contains("Before"));
 
   image().toggleBeforeAfter();
   EXPECT_TRUE(viewerShows(edited));  // no blank frame while the original decodes
   ASSERT_TRUE(eventually([&] { return viewerShows(original); }));
+  // The comparison says what it shows, in the top right corner.
+  EXPECT_EQ(visibleTexts(), QStringList{"Before"});
+  const QRect corner = canvas.findChild<QLabel*>("beforeLabel")->geometry();
+  EXPECT_TRUE(canvas.rect().contains(corner));
+  EXPECT_LT(corner.top(), 20);
+  EXPECT_GT(corner.right(), canvas.width() - 20);
 
   image().toggleBeforeAfter();
   ASSERT_TRUE(eventually([&] { return viewerShows(edited); }));
+  EXPECT_FALSE(visibleTexts().contains("Before"));
 }
 
 TEST_F(ImageCanvasTest, TheOriginalOfACroppedPhotoIsShownAtItsOwnSize) {

@@ -110,6 +110,38 @@ TEST(Zoom100, OnePreviewPixelPerScreenPixelCentred) {
   }
 }
 
+// The label speaks of the photo's own pixels, not of the view's scale: the
+// fitted view (scale 1) of a large photo is well under 100 %, and the 100 %
+// button's scale reads 100 %.
+TEST(ZoomLabelText, ThePhotosScaleOnScreenAgainstItsPixels) {
+  struct Case {
+    const char* name;
+    double viewScale;
+    QSizeF viewport;
+    int width;
+    int height;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"4000 wide fitted into 1100", 1.0, {1100, 900}, 4000, 2667, "28%"},
+      {"the same at the 100 % scale", 4000.0 / 1100, {1100, 900}, 4000, 2667, "100%"},
+      {"tall photo fitted by its height", 1.0, {1000, 500}, 500, 1000, "50%"},
+      {"tall photo zoomed in twice", 2.0, {1000, 500}, 500, 1000, "100%"},
+      {"small photo fitted, drawn larger than its pixels", 1.0, {800, 800}, 400, 200, "200%"},
+      {"zoomed in from the fit", 1.25, {1600, 1000}, 2000, 1000, "100%"},
+      {"rounds to whole percent", 1.0, {1000, 1000}, 3000, 3000, "33%"},
+      {"no viewport yet", 1.0, {0, 0}, 4000, 2667, ""},
+      {"no photo size", 1.0, {1100, 900}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(zoomLabelText(c.viewScale, c.viewport, c.width, c.height), c.expected);
+  }
+  // The scale zoom100 picks reads exactly one pixel per pixel.
+  const QSizeF viewport(1137, 713);
+  EXPECT_DOUBLE_EQ(*screenScale(*zoom100Scale(viewport, 3000, 2000), viewport, 3000, 2000), 1.0);
+}
+
 TEST(FittedImageRect, KeepsTheAspectAndCentres) {
   EXPECT_EQ(fittedImageRect({800, 600}, 2000, 1000), QRectF(0, 100, 800, 400));
   EXPECT_EQ(fittedImageRect({800, 600}, 1000, 1000), QRectF(100, 0, 600, 600));

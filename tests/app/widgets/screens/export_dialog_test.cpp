@@ -101,6 +101,23 @@ TEST(ExportDialogRules, TemplateProgressAndBatchSources) {
   EXPECT_EQ(batchSources(ExportScope::current, folder), QStringList());
 }
 
+TEST(ExportDialogRules, TheReportCountsTheFilesWritten) {
+  const struct {
+    int sources;
+    std::optional<QString> error;
+    int written;
+  } runs[] = {{1, std::nullopt, 1},
+              {1, "/s/a.jpg: cannot write", 0},
+              {5, std::nullopt, 5},
+              {5, "/s/a.jpg: cannot write\n/s/b.jpg: cannot write", 3},
+              {1, "/s/a.jpg: x\n/s/b.jpg: y", 0}};
+  for (const auto& run : runs)
+    EXPECT_EQ(exportedCount(run.sources, run.error), run.written) << run.sources;
+  EXPECT_EQ(exportReportText(3, "/home/me/out"), "Exported 3 photos to /home/me/out");
+  EXPECT_EQ(exportReportText(1, "/home/me/out"), "Exported 1 photo to /home/me/out");
+  EXPECT_EQ(exportFolderUrl("/home/me/my photos"), QUrl("file:///home/me/my%20photos"));
+}
+
 TEST_F(ExportDialogTest, ScopeIsPreselectedFromWhatIsOpenAndSelected) {
   struct Row {
     std::optional<ExportScope> asked;
@@ -274,7 +291,12 @@ TEST_F(ExportDialogTest, TruncatedRawInTheSelectionShowsItsLineWhileTheOthersAre
   browser().rangeSelect(2);
   const auto dialog = showDialog(ExportScope::selected);
   type(*dialog, "outputFolder", outputFolder());
+  QSignalSpy reported(dialog.get(), &ExportDialog::exported);
   exportAndWait(*dialog);
+  // The two written are reported; the failure stays in the window.
+  ASSERT_EQ(reported.count(), 1);
+  EXPECT_EQ(reported.first().at(0).toInt(), 2);
+  EXPECT_EQ(reported.first().at(1).toString(), QFileInfo(outputFolder()).absoluteFilePath());
 
   const std::optional<QString> message = exporter().state().errorMessage;
   ASSERT_TRUE(message);
@@ -292,7 +314,9 @@ TEST_F(ExportDialogTest, OutputFolderThatCannotBeMadeShowsTheReasonAndWritesNoth
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where a folder should go
   const auto dialog = showDialog(ExportScope::current);
   type(*dialog, "outputFolder", dir.filePath("blocker/out"));
+  QSignalSpy reported(dialog.get(), &ExportDialog::exported);
   exportAndWait(*dialog);
+  EXPECT_EQ(reported.count(), 0);  // nothing written, nothing to report
 
   const std::optional<QString> message = exporter().state().errorMessage;
   ASSERT_TRUE(message);

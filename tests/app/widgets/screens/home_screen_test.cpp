@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QUrl>
 
 #include "providers/export_provider.h"
 #include "providers/fullscreen_provider.h"
@@ -19,6 +20,7 @@
 #include "widgets/common/confirmation_box.h"
 #include "widgets/common/delete_confirmation.h"
 #include "widgets/common/toolbar_button.h"
+#include "widgets/preview/zoom_math.h"
 #include "widgets/screens/home_screen_fixture.h"
 
 namespace brumelin::app {
@@ -129,9 +131,10 @@ TEST_F(HomeScreenTest, MenusHoldTheirEntriesWithShortcutLabels) {
   };
   EXPECT_EQ(texts("File"), (QStringList{"Open File|Ctrl+O", "Open Folder|", "-", "Export Current…|Ctrl+S",
                                         "Export Selected…|", "Export All in Folder…|", "-", "Exit|"}));
-  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-", "Reset All|Ctrl+R"}));
+  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-",
+                                        "Paste Selected Settings…|Ctrl+Shift+V", "Reset All|Ctrl+R"}));
   EXPECT_EQ(texts("View"), (QStringList{"Fullscreen|F11"}));
-  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|"}));
+  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|", "Keyboard Shortcuts|"}));
   EXPECT_EQ(bar().height(), HomeMenuBar::barHeight);
 }
 
@@ -258,7 +261,7 @@ TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
   for (QAction* action : screen->contextMenu()->actions())
     entries << (action->isSeparator() ? QStringLiteral("-") : action->text() + "=" + action->data().toString());
   EXPECT_EQ(entries, (QStringList{"Export...=export", "Quick Export (JPEG)=export_quick", "-", "Copy Settings=copy",
-                                  "Paste Settings=paste", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
+                                  "Paste Settings=paste", "Paste Selected Settings…=paste_selected", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
                                   "Crop=crop", "Reset All=reset"}));
   screen->contextMenu()->close();
   EXPECT_TRUE(doubleClick());
@@ -283,14 +286,25 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
 
   screen->runQuickExport();
   ASSERT_TRUE(eventually([&] { return status.text().startsWith("Export"); }));
-  const QString written = QFileInfo(browser().state().files[0]).path() + "/0_nikon_coolpix_p6000_gps_edited.jpeg";
-  EXPECT_EQ(status.text(), "Exported: " + written);
+  const QString folder = QFileInfo(browser().state().files[0]).absolutePath();
+  const QString written = folder + "/0_nikon_coolpix_p6000_gps_edited.jpeg";
+  EXPECT_EQ(status.text(), "Exported 1 photo to " + folder);
   EXPECT_EQ(status.statusStyle(), StatusStyle::success);
   EXPECT_EQ(status.background(), QColor("#2A6B2A"));
   EXPECT_TRUE(QFileInfo::exists(written));
+  // "Show folder" opens the export's folder, not a file manager of the test's.
+  QList<QUrl> opened;
+  screen->setUrlOpener([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  ASSERT_FALSE(status.actionButton()->isHidden());
+  EXPECT_EQ(status.actionButton()->text(), "Show folder");
+  QTest::mouseClick(status.actionButton(), Qt::LeftButton);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
 
   screen->showExportDialog(ExportScope::current);  // the dialog's place: no message, no export
-  EXPECT_EQ(status.text(), "Exported: " + written);
+  EXPECT_EQ(status.text(), "Exported 1 photo to " + folder);
 
   // Deleting asks first; the answer "Delete" removes the file and says so on red.
   screen->show();
@@ -347,6 +361,31 @@ TEST_F(HomeScreenOnABrokenEngine, FindDuplicatesSaysWhyItFailed) {
             "reinstall Brumelin.");
   EXPECT_EQ(status.statusStyle(), StatusStyle::failure);
   EXPECT_TRUE(browser().state().duplicateGroups.isEmpty());
+}
+
+// A finished export says how many photos went where, with a way there; a
+// plain message has no action.
+TEST_F(HomeScreenTest, AFinishedExportReportsItsCountAndFolder) {
+  screen->show();
+  openFolderOf({kNikon, kSony});
+  selectAndOpen(0);
+  StatusMessage& status = screen->statusMessage();
+  const QString out = dir.filePath("out");
+  QDir().mkpath(out);
+  container.read(exportProvider).setConfig(ExportConfig{}.copyWith({.outputDirectory = out}));
+  screen->showExportDialog(ExportScope::all);
+  auto* dialog = screen->findChild<ExportDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("exportAction")),
+                    Qt::LeftButton);
+  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Exported"); }));
+  EXPECT_EQ(status.text(), "Exported 2 photos to " + out);
+  EXPECT_FALSE(status.actionButton()->isHidden());
+  EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+
+  screen->postMessage("Found 1 duplicate groups", StatusStyle::plain, StatusMessage::shortTime);
+  EXPECT_TRUE(status.actionButton()->isHidden());
+  EXPECT_TRUE(status.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
@@ -554,12 +593,23 @@ TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
   press(Qt::Key_Z);  // 100 % needs an open photo
   EXPECT_EQ(image().state().zoomLevel, 1.0);
 
-  openFolderOf({kNikon});
+  openFolderOf({kOlympus});
   selectAndOpen(0);
   QLabel& level = *screen->toolbar().zoomLabel();
+  const QSizeF viewport = screen->canvas().size();
+  const ImageState& open = image().state();
+  const double aspect = double(open.imageWidth) / open.imageHeight;
+  const double fitted =
+      aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
+  // The label is the photo's own pixels against the screen's.
+  const auto percent = [&](double viewScale) {
+    return QString::number(std::lround(viewScale * fitted / open.imageWidth * 100)) + "%";
+  };
+  ASSERT_LT(fitted, open.imageWidth);  // the photo is larger than the canvas
+  EXPECT_EQ(level.text(), percent(1.0));
   press(Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.25);
-  EXPECT_EQ(level.text(), "125%");
+  EXPECT_EQ(level.text(), percent(1.25));
   press(Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.0);
   for (int held = 0; held < 12; ++held) {  // a held key repeats up to the limit
@@ -567,18 +617,21 @@ TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
     QApplication::sendEvent(screen.get(), &repeat);
   }
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 8.0);
-  EXPECT_EQ(level.text(), "800%");
+  EXPECT_EQ(level.text(), percent(8.0));
   EXPECT_TRUE(container.read(visibleRegionProvider).state().has_value());
   press(Qt::Key_F);
-  EXPECT_EQ(level.text(), "100%");
+  EXPECT_EQ(level.text(), percent(1.0));
   EXPECT_FALSE(container.read(visibleRegionProvider).state().has_value());
 
   press(Qt::Key_Z);
-  const QSizeF viewport = screen->canvas().size();
-  const ImageState& open = image().state();
-  const double aspect = double(open.imageWidth) / open.imageHeight;
-  const double fitted = aspect > viewport.width() / viewport.height() ? viewport.width() : aspect * viewport.height();
   EXPECT_NEAR(open.zoomLevel, std::clamp(open.imageWidth / fitted, 0.1, 8.0), 1e-9);
+  EXPECT_EQ(level.text(), "100%");
+  // A narrower canvas fits the photo smaller, and the label says so.
+  press(Qt::Key_F);
+  screen->resize(1000, 900);
+  QTRY_COMPARE(screen->canvas().size().width(), viewport.width() - 400);
+  EXPECT_EQ(level.text(),
+            QString::number(std::lround((viewport.width() - 400) / open.imageWidth * 100)) + "%");
 }
 
 TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
@@ -593,7 +646,9 @@ TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
   openFolderOf({kNikon});
   selectAndOpen(0);
   EXPECT_TRUE(toolbar.zoomGroup()->isVisible());
-  EXPECT_EQ(toolbar.zoomLabel()->text(), "100%");
+  EXPECT_EQ(toolbar.zoomLabel()->text(),
+            zoomLabelText(1.0, screen->canvas().viewportSize(), image().state().imageWidth,
+                          image().state().imageHeight));
   EXPECT_EQ(compare.toolTip(), "Compare with original (\\)");
   EXPECT_EQ(compare.currentColor(), QColor("#AAAAAA"));
   press(Qt::Key_Backslash);
@@ -613,7 +668,6 @@ TEST_F(HomeScreenTest, ToolbarAndButtonsFollowTheOpenPhoto) {
   QTest::mouseClick(&button("copy"), Qt::LeftButton);
   EXPECT_TRUE(button("paste").isEnabled());
   EXPECT_EQ(button("paste").toolTip(), "Paste Settings");
-  EXPECT_EQ(zoomLabelText(1.456), "146%");
 }
 
 }  // namespace
