@@ -10,9 +10,9 @@
 
 #include "providers/file_browser_provider.h"
 #include "screens/home_screen.h"
-#include "utils/sidecar_store.h"
-#include "widgets/common/status_message.h"
+#include "services/sidecar_store.h"
 #include "widgets/common/icons.h"
+#include "widgets/common/status_message.h"
 #include "widgets/common/theme.h"
 #include "widgets/common/update_dialog.h"
 #include "widgets/common/welcome_dialog.h"
@@ -54,10 +54,13 @@ BrumelinApp::BrumelinApp(QApplication& application, ProviderContainer& container
   theme::apply(application);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   loadIconFont();
+  // Before the window reads any holder: they keep settings and ratings in
+  // the photos' sidecars.
+  SidecarStore& sidecars = installSidecarStore(container_);
   window_ = std::make_unique<HomeScreen>(container_);
   window_->installEventFilter(this);
   // A sidecar that cannot be read or written is worth more than a glance.
-  connect(&container_.read(sidecarStoreProvider), &SidecarStore::problem, window_.get(),
+  connect(&sidecars, &SidecarStore::problem, window_.get(),
           [window = window_.get()](const QString& text) {
             window->postMessage(text, StatusStyle::failure, 3 * StatusMessage::shortTime);
           });

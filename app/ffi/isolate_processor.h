@@ -15,8 +15,8 @@
 #include <optional>
 #include <thread>
 
-#include "ffi/brumelin_exception.h"
 #include "ffi/worker_event_route.h"
+#include "models/brumelin_exception.h"
 
 namespace brumelin::app {
 

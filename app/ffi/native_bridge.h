@@ -7,9 +7,9 @@
 #include <QString>
 #include <optional>
 
-#include "ffi/brumelin_exception.h"
 #include "ffi/engine_library.h"
 #include "ffi/engine_results.h"
+#include "models/brumelin_exception.h"
 #include "models/edit_params.h"
 #include "models/export_config.h"
 #include "models/image_metadata.h"

@@ -1,8 +1,8 @@
 #include "providers/edit_provider.h"
 
 #include "models/develop_settings_table.h"
+#include "providers/sidecar_access.h"
 #include "utils/auto_curve.h"
-#include "utils/sidecar_store.h"
 
 namespace brumelin::app {
 
@@ -13,7 +13,7 @@ EditState EditState::copyWith(const Changes& changes) const {
 
 EditNotifier::EditNotifier(QObject* parent) : StateNotifier({}, parent) {}
 
-EditNotifier::EditNotifier(SidecarStore& sidecars, QObject* parent)
+EditNotifier::EditNotifier(SidecarAccess& sidecars, QObject* parent)
     : StateNotifier({}, parent), sidecars_(&sidecars) {}
 
 void EditNotifier::apply(const EditParams& next) {
@@ -226,7 +226,9 @@ void EditNotifier::store(const QString& path, const EditParams& params) {
 }
 
 const Provider<EditNotifier> editProvider{
-    [](ProviderContainer& c) { return std::make_unique<EditNotifier>(c.read(sidecarStoreProvider)); },
+    [](ProviderContainer& c) {
+      return std::make_unique<EditNotifier>(c.read(sidecarAccessProvider));
+    },
     // Quitting saves the open photo's settings as leaving it would.
     [](EditNotifier& edit) { edit.saveCurrentFile(); }};
 

@@ -44,7 +44,7 @@ struct EditState {
   bool operator==(const EditState&) const = default;
 };
 
-class SidecarStore;
+class SidecarAccess;
 
 // Other files' settings as they were before a bulk change replaced them;
 // undoing the step that made the change puts them back.
@@ -66,7 +66,7 @@ class EditNotifier : public StateNotifier<EditState> {
   static constexpr int maxHistory = 50;
 
   explicit EditNotifier(QObject* parent = nullptr);
-  EditNotifier(SidecarStore& sidecars, QObject* parent = nullptr);
+  EditNotifier(SidecarAccess& sidecars, QObject* parent = nullptr);
 
   // One step to `next`, whatever it is.
   void apply(const EditParams& next);
@@ -198,7 +198,7 @@ class EditNotifier : public StateNotifier<EditState> {
   // Enters a sidecar's settings in the table when the file has no entry.
   std::optional<EditParams> storedOrSidecar(const QString& path) const;
 
-  SidecarStore* sidecars_ = nullptr;
+  SidecarAccess* sidecars_ = nullptr;
   // Filled from sidecars on first use, by readers too.
   mutable QHash<QString, EditParams> fileParams_;
   std::optional<EditParams> clipboard_;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "providers/file_browser_provider.h"
-#include "utils/sidecar_store.h"
+#include "providers/sidecar_access.h"
 #include "utils/when_finished.h"
 
 namespace brumelin::app {
@@ -53,7 +53,7 @@ RatingNotifier::RatingNotifier(SettingsOpener settings, QObject* parent)
       });
 }
 
-RatingNotifier::RatingNotifier(SettingsOpener settings, SidecarStore& sidecars, QObject* parent)
+RatingNotifier::RatingNotifier(SettingsOpener settings, SidecarAccess& sidecars, QObject* parent)
     : RatingNotifier(std::move(settings), parent) {
   sidecars_ = &sidecars;
 }
@@ -122,7 +122,7 @@ void RatingNotifier::save() const {
 }
 
 const Provider<RatingNotifier> ratingProvider{[](ProviderContainer& c) {
-  auto ratings = std::make_unique<RatingNotifier>(sharedSettings(), c.read(sidecarStoreProvider));
+  auto ratings = std::make_unique<RatingNotifier>(sharedSettings(), c.read(sidecarAccessProvider));
   ratings->followFolder(c.read(fileBrowserProvider));
   return ratings;
 }};

@@ -20,7 +20,7 @@
 namespace brumelin::app {
 
 class FileBrowserNotifier;
-class SidecarStore;
+class SidecarAccess;
 
 struct RatingState {
   QHash<QString, int> ratings;  // unrated files have no entry
@@ -43,7 +43,7 @@ class RatingNotifier : public StateNotifier<RatingState> {
 
   // Publishes the empty state and starts reading the stored ratings.
   explicit RatingNotifier(SettingsOpener settings = sharedSettings(), QObject* parent = nullptr);
-  RatingNotifier(SettingsOpener settings, SidecarStore& sidecars, QObject* parent = nullptr);
+  RatingNotifier(SettingsOpener settings, SidecarAccess& sidecars, QObject* parent = nullptr);
 
   // 0 removes the paths' ratings; outside 0 … 10 nothing happens.
   void setRatingForPaths(const QStringList& paths, int rating);
@@ -58,7 +58,7 @@ class RatingNotifier : public StateNotifier<RatingState> {
   void onSidecarRatings(const QHash<QString, int>& found);
   void save() const;
 
-  SidecarStore* sidecars_ = nullptr;
+  SidecarAccess* sidecars_ = nullptr;
   QSet<QString> sidecarsRead_;          // photos whose sidecars were (being) read
   QHash<QString, int> sidecarRatings_;  // what they held, for the stored ratings to yield to
   QSet<QString> ratedHere_;             // given by the user in this run

@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "ffi/brumelin_exception.h"
+#include "models/brumelin_exception.h"
 #include "providers/edit_provider.h"
 #include "providers/export_provider.h"
 #include "providers/file_browser_provider.h"
@@ -19,15 +19,15 @@
 #include "providers/image_provider.h"
 #include "providers/paste_selection_provider.h"
 #include "providers/rating_provider.h"
-#include "providers/resource_monitor_provider.h"
 #include "screens/export_dialog.h"
 #include "screens/fullscreen_session.h"
 #include "screens/home_menu_bar.h"
 #include "screens/panel_widths.h"
 #include "screens/toolbar.h"
 #include "services/editor_sync.h"
+#include "services/resource_monitor_provider.h"
+#include "services/update_checker.h"
 #include "utils/future_chain.h"
-#include "utils/update_checker.h"
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/common/confirmation_box.h"
 #include "widgets/common/keyboard_shortcuts.h"

@@ -7,8 +7,8 @@
 #include "screens/home_screen.h"
 #include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
+#include "services/resource_monitor.h"
 #include "utils/future_chain.h"
-#include "utils/resource_monitor.h"
 #include "widgets/common/confirmation_box.h"
 
 namespace brumelin::app {

@@ -20,8 +20,8 @@
 #include "providers/processor_provider.h"
 #include "providers/provider_container.h"
 #include "providers/rating_provider.h"
+#include "services/sidecar_store.h"
 #include "utils/safe_prefs.h"
-#include "utils/sidecar_store.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/file_browser_panel.h"
 
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
       std::make_unique<FileBrowserNotifier>(settingsAt(scratch.filePath("settings.json")),
                                             hashesThrough(container.read(processorProvider))));
   FileBrowserNotifier& browser = container.read(fileBrowserProvider);
-  auto ratingHolder =
-      std::make_unique<RatingNotifier>(settingsAt(scratch.filePath("settings.json")), container.read(sidecarStoreProvider));
+  auto ratingHolder = std::make_unique<RatingNotifier>(
+      settingsAt(scratch.filePath("settings.json")), installSidecarStore(container));
   ratingHolder->followFolder(browser);
   RatingNotifier& ratings = *ratingHolder;
   container.overrideWith(ratingProvider, std::move(ratingHolder));

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "context.h"
 #include "pipeline/buffers.h"
 #include "pipeline/geometry.h"
 #include "pipeline/rows.h"

@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
-#include "ffi/brumelin_exception.h"
+#include "models/brumelin_exception.h"
 
 namespace brumelin::app::testing {
 

@@ -4,7 +4,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ffi/brumelin_exception.h"
+#include "models/brumelin_exception.h"
 #include "providers/image_provider.h"
 #include "providers/subject_provider.h"
 #include "utils/future_chain.h"

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "utils/resource_monitor.h"
+#include "services/resource_monitor.h"
 
 namespace brumelin::app {
 

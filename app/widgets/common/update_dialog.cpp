@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "utils/update_checker.h"
+#include "services/update_checker.h"
 
 namespace brumelin::app {
 namespace {

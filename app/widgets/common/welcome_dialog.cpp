@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QTimer>
 
-#include "utils/update_checker.h"
+#include "services/update_checker.h"
 #include "utils/welcome_page.h"
 
 #ifdef BRUMELIN_HAVE_WEBENGINE

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 
-#include "ffi/brumelin_exception.h"
+#include "models/brumelin_exception.h"
 #include "qt_test_support.h"
 
 // Readable test names and failure messages for QString parameters.

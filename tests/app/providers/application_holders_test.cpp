@@ -9,8 +9,8 @@
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
 #include "providers/rating_provider.h"
-#include "providers/resource_monitor_provider.h"
 #include "qt_test_support.h"
+#include "services/resource_monitor_provider.h"
 
 namespace brumelin::app {
 namespace {

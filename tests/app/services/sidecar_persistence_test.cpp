@@ -12,8 +12,8 @@
 #include "providers/rating_provider.h"
 #include "qt_test_support.h"
 #include "sample_photos.h"
+#include "services/sidecar_store.h"
 #include "temporary_data_home.h"
-#include "utils/sidecar_store.h"
 #include "xmp_sidecar_support.h"
 
 namespace brumelin::app {
@@ -28,7 +28,8 @@ const QString kJpeg = testing::kSamplePhotos + "/jpeg/orientation/landscape_orie
 // settings store in the test's folder.
 class ProgramRun {
  public:
-  ProgramRun(const QString& folder, const QString& settings) : folder_(folder), settings_(settings) {
+  ProgramRun(const QString& folder, const QString& settings)
+      : folder_(folder), settings_(settings), sidecars_(installSidecarStore(container_)) {
     container_.overrideWith(fileBrowserProvider, std::make_unique<FileBrowserNotifier>(settingsAt(settings)));
     auto ratings = std::make_unique<RatingNotifier>(settingsAt(settings), sidecars());
     ratings->followFolder(browser());
@@ -52,7 +53,7 @@ class ProgramRun {
     testing::waitFor(testing::resultOf(safePrefs(settings_))->remove(QStringLiteral("test.none")));
   }
 
-  SidecarStore& sidecars() { return container_.read(sidecarStoreProvider); }
+  SidecarStore& sidecars() { return sidecars_; }
   EditNotifier& edit() { return container_.read(editProvider); }
   RatingNotifier& ratings() { return container_.read(ratingProvider); }
   FileBrowserNotifier& browser() { return container_.read(fileBrowserProvider); }
@@ -61,6 +62,7 @@ class ProgramRun {
   QString folder_;
   QString settings_;
   ProviderContainer container_;
+  SidecarStore& sidecars_;
 };
 
 class SidecarPersistenceTest : public ::testing::Test {

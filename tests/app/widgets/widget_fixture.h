@@ -24,10 +24,10 @@
 #include "providers/processor_provider.h"
 #include "providers/provider_container.h"
 #include "providers/rating_provider.h"
-#include "providers/resource_monitor_provider.h"
 #include "sample_photos.h"
+#include "services/resource_monitor_provider.h"
+#include "services/sidecar_store.h"
 #include "temporary_data_home.h"
-#include "utils/sidecar_store.h"
 
 namespace brumelin::app::testing {
 
@@ -55,7 +55,7 @@ class WidgetFixture : public ::testing::Test {
     // Tests open some samples in place; their edits must not land beside them.
     auto sidecars = std::make_unique<SidecarStore>();
     sidecars->leaveFolderAlone(kPhotos);
-    container.overrideWith(sidecarStoreProvider, std::move(sidecars));
+    installSidecarStore(container, std::move(sidecars));
   }
 
   ImageNotifier& image() { return container.read(imageProvider); }

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "providers/image_provider.h"
-#include "providers/resource_monitor_provider.h"
 #include "screens/home_screen.h"
 #include "services/edited_thumbnail_renderer.h"
+#include "services/resource_monitor_provider.h"
 #include "widgets/widget_fixture.h"
 
 namespace brumelin::app::testing {

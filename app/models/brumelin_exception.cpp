@@ -1,4 +1,4 @@
-#include "ffi/brumelin_exception.h"
+#include "models/brumelin_exception.h"
 
 namespace brumelin::app {
 

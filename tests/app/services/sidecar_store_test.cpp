@@ -1,4 +1,4 @@
-#include "utils/sidecar_store.h"
+#include "services/sidecar_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "providers/resource_monitor_provider.h"
+#include "services/resource_monitor_provider.h"
 
 namespace brumelin::app {
 

@@ -1,4 +1,4 @@
-#include "utils/resource_monitor.h"
+#include "services/resource_monitor.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -29,7 +29,8 @@ class UpdateChecker : public QObject {
 
  public:
   UpdateChecker(QUrl server, QString runningVersion,
-                std::chrono::milliseconds limit = std::chrono::seconds(5), QObject* parent = nullptr);
+                std::chrono::milliseconds limit = std::chrono::seconds(5),
+                QObject* parent = nullptr);
 
   // One GET of "brumelin/version.txt". Completes with the offered version
   // when it is newer than the running one, and with nothing otherwise: not

@@ -1,4 +1,4 @@
-#include "utils/sidecar_store.h"
+#include "services/sidecar_store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +63,9 @@ void SidecarStore::writeSettings(const QString& photo, const EditParams& params)
   enqueue(photo, {.params = params});
 }
 
-void SidecarStore::writeRating(const QString& photo, int rating) { enqueue(photo, {.rating = rating}); }
+void SidecarStore::writeRating(const QString& photo, int rating) {
+  enqueue(photo, {.rating = rating});
+}
 
 void SidecarStore::leaveFolderAlone(const QString& folder) {
   foldersLeftAlone_.append(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + '/');
@@ -81,8 +83,9 @@ void SidecarStore::enqueue(const QString& photo, const SidecarChange& change) {
 void SidecarStore::flush() {
   coalesce_.stop();
   if (pending_.isEmpty()) return;
-  whenFinished(QtConcurrent::run(&writer_, writeAll, std::exchange(pending_, {})), this,
-               [this](const QFuture<QHash<QString, SidecarWriteOutcome>>& done) { settle(done.result()); });
+  whenFinished(
+      QtConcurrent::run(&writer_, writeAll, std::exchange(pending_, {})), this,
+      [this](const QFuture<QHash<QString, SidecarWriteOutcome>>& done) { settle(done.result()); });
 }
 
 void SidecarStore::finish() {
@@ -116,21 +119,28 @@ void SidecarStore::tellOnce(const QString& key, const QString& text) {
 }
 
 QString SidecarStore::damagedText(const QString& photo, const QString& problem) {
-  return QStringLiteral("Cannot read the sidecar of %1 (%2): it opens unedited and the sidecar is left as it is")
+  return QStringLiteral(
+             "Cannot read the sidecar of %1 (%2): it opens unedited and the sidecar is left as it "
+             "is")
       .arg(fileName(photo), problem);
 }
 
 QString SidecarStore::newerText(const QString& photo) {
-  return QStringLiteral("The sidecar of %1 comes from a newer version: edits to it are kept until you quit")
+  return QStringLiteral(
+             "The sidecar of %1 comes from a newer version: edits to it are kept until you quit")
       .arg(fileName(photo));
 }
 
 QString SidecarStore::readOnlyText(const QString& folder) {
-  return QStringLiteral("Cannot save edits beside the photos in %1: they are kept until you quit").arg(folder);
+  return QStringLiteral("Cannot save edits beside the photos in %1: they are kept until you quit")
+      .arg(folder);
 }
 
-const Provider<SidecarStore> sidecarStoreProvider{
-    [](ProviderContainer&) { return std::make_unique<SidecarStore>(); },
-    [](SidecarStore& store) { store.finish(); }};
+SidecarStore& installSidecarStore(ProviderContainer& container,
+                                  std::unique_ptr<SidecarStore> store) {
+  SidecarStore& installed = *store;
+  container.overrideWith(sidecarAccessProvider, std::unique_ptr<SidecarAccess>(std::move(store)));
+  return installed;
+}
 
 }  // namespace brumelin::app

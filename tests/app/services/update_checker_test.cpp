@@ -1,4 +1,4 @@
-#include "utils/update_checker.h"
+#include "services/update_checker.h"
 
 #include "loopback_http_server.h"
 #include "qt_test_support.h"
@@ -17,9 +17,9 @@ TEST(IsNewerTest, ComparesPartsOverTheShorterVersion) {
     bool newer;
   };
   const Case cases[] = {
-      {"1.2.10", "1.2.9", true},  {"1.2", "1.2.1", false},  {"1.2.1", "1.2", false},
-      {"2.x", "1.9", true},       {"1.x", "1.0", false},    {"1.0.0", "1.0.0", false},
-      {"0.9.9", "1.0.0", false},  {"1.10", "1.9.9", true},  {"", "1.0", false},
+      {"1.2.10", "1.2.9", true},  {"1.2", "1.2.1", false}, {"1.2.1", "1.2", false},
+      {"2.x", "1.9", true},       {"1.x", "1.0", false},   {"1.0.0", "1.0.0", false},
+      {"0.9.9", "1.0.0", false},  {"1.10", "1.9.9", true}, {"", "1.0", false},
       {"1.0.1", "1.0.0.9", true}, {"v2", "1.0", false},
   };
   for (const Case& c : cases)
@@ -49,7 +49,8 @@ TEST_F(UpdateCheckerTest, OffersNothingUnlessAnswerIsANewerVersion) {
   const LoopbackHttpServer::Response answers[] = {
       {200, "  1.0.0 \r\n"}, {200, "\n"}, {200, "0.9.12"}, {404, "2.0.0"}, {500, "2.0.0"},
   };
-  for (const auto& answer : answers) EXPECT_EQ(check(answer), std::nullopt) << answer.body.constData();
+  for (const auto& answer : answers)
+    EXPECT_EQ(check(answer), std::nullopt) << answer.body.constData();
   EXPECT_EQ(server_.requests().size(), 5);
 }
 
@@ -65,7 +66,8 @@ TEST_F(UpdateCheckerTest, NoServerListeningOffersNothing) {
 
 TEST(UpdateServerTest, AddressesStayInsideTheBaseFolder) {
   UpdateChecker checker(QUrl("https://updates.example/downloads"), "1.0.0");
-  EXPECT_EQ(checker.versionFileUrl(), QUrl("https://updates.example/downloads/brumelin/version.txt"));
+  EXPECT_EQ(checker.versionFileUrl(),
+            QUrl("https://updates.example/downloads/brumelin/version.txt"));
   EXPECT_EQ(checker.installerUrl("1.2.0"),
             QUrl("https://updates.example/downloads/brumelin/BrumelinSetup_1.2.0.exe"));
 }

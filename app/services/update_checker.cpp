@@ -1,4 +1,4 @@
-#include "utils/update_checker.h"
+#include "services/update_checker.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -51,7 +51,10 @@ std::optional<QUrl> updateServerFromEnvironment() {
 
 UpdateChecker::UpdateChecker(QUrl server, QString runningVersion, std::chrono::milliseconds limit,
                              QObject* parent)
-    : QObject(parent), server_(std::move(server)), running_(std::move(runningVersion)), limit_(limit) {}
+    : QObject(parent),
+      server_(std::move(server)),
+      running_(std::move(runningVersion)),
+      limit_(limit) {}
 
 QUrl UpdateChecker::versionFileUrl() const { return underServer(server_, "brumelin/version.txt"); }
 

@@ -1,4 +1,4 @@
-#include "utils/resource_monitor.h"
+#include "services/resource_monitor.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "providers/resource_monitor_provider.h"
 #include "qt_test_support.h"
+#include "services/resource_monitor_provider.h"
 
 namespace brumelin::app {
 namespace {
@@ -92,15 +92,19 @@ TEST_F(ResourceMonitorTest, DamagedFilesKeepWhatWasReadBeforeTheFault) {
     QStringList names;
   };
   const Case cases[] = {
-      {R"({"operations": {"Load image": {"count": 2, "total_ms": 50, "max_ms": 30}}})", 0,
+      {R"({"operations": {"Load image": {"count": 2, "total_ms": 50, "max_ms": 30}}})",
+       0,
        {"Load image"}},
       {R"({"peak_memory": 4096, "operations": {"A": {"count": 1, "total_ms": 5, "max_ms": 5},
           "B": {"count": 1, "total_ms": 5}, "C": {"count": 1, "total_ms": 5, "max_ms": 5}}})",
-       4096, {"A"}},
+       4096,
+       {"A"}},
       {R"({"peak_memory": "lots", "operations": {"A": {"count": 1, "total_ms": 5, "max_ms": 5}}})",
-       0, {}},
+       0,
+       {}},
       {R"({"peak_memory": 10, "operations": {"A": {"count": 1.5, "total_ms": 5, "max_ms": 5}}})",
-       10, {}},
+       10,
+       {}},
       {"not json at all", 0, {}},
       {"[1, 2]", 0, {}},
   };

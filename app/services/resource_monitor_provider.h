@@ -3,7 +3,7 @@
 // the container is disposed.
 
 #include "providers/provider_container.h"
-#include "utils/resource_monitor.h"
+#include "services/resource_monitor.h"
 
 namespace brumelin::app {
 

@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <chrono>
 
-#include "providers/provider_container.h"
+#include "providers/sidecar_access.h"
 #include "utils/xmp_sidecar.h"
 
 namespace brumelin::app {
 
-class SidecarStore : public QObject {
+class SidecarStore : public QObject, public SidecarAccess {
   Q_OBJECT
 
  public:
@@ -33,14 +33,14 @@ class SidecarStore : public QObject {
 
   // On the calling thread: a sidecar is a few kilobytes. A damaged one gives
   // the defaults.
-  SidecarContents readSettings(const QString& photo);
+  SidecarContents readSettings(const QString& photo) override;
   // Photo → rating (1 … 10) for those whose sidecars hold one.
-  QFuture<QHash<QString, int>> readRatings(const QStringList& photos);
+  QFuture<QHash<QString, int>> readRatings(const QStringList& photos) override;
 
-  void writeSettings(const QString& photo, const EditParams& params);
-  void writeRating(const QString& photo, int rating);
+  void writeSettings(const QString& photo, const EditParams& params) override;
+  void writeRating(const QString& photo, int rating) override;
   // Writes everything waiting now and returns once it is on disk.
-  void finish();
+  void finish() override;
   // Photos in this folder or below it keep their sidecars as they are
   // (a shared collection of samples, say); their edits live in memory only.
   void leaveFolderAlone(const QString& folder);
@@ -62,13 +62,17 @@ class SidecarStore : public QObject {
   void noteCondition(const QString& photo, const SidecarContents& contents);
 
   QHash<QString, SidecarChange> pending_;
-  QSet<QString> leftAlone_;  // photos whose sidecars are not ours to write
+  QSet<QString> leftAlone_;       // photos whose sidecars are not ours to write
   QStringList foldersLeftAlone_;  // with a trailing "/"
   QSet<QString> told_;
   QTimer coalesce_;
   QThreadPool writer_;  // one thread: writes land in the order they were made
 };
 
-extern const Provider<SidecarStore> sidecarStoreProvider;
+// Puts a sidecar store on the disk into the container as the holders'
+// sidecar access; before any holder that uses it is read.
+SidecarStore& installSidecarStore(
+    ProviderContainer& container,
+    std::unique_ptr<SidecarStore> store = std::make_unique<SidecarStore>());
 
 }  // namespace brumelin::app

@@ -67,7 +67,6 @@ class ResourceMonitor : public QObject {
   void save() const;
 
  private:
-
   QString filePath_;
   qint64 peakMemory_ = 0;
   std::vector<NamedOperationStats> operations_;
