@@ -11,11 +11,11 @@
 #include "providers/file_browser_provider.h"
 #include "screens/home_screen.h"
 #include "services/sidecar_store.h"
-#include "widgets/common/icons.h"
-#include "widgets/common/status_message.h"
-#include "widgets/common/theme.h"
-#include "widgets/common/update_dialog.h"
-#include "widgets/common/welcome_dialog.h"
+#include "widgets/controls/status_message.h"
+#include "widgets/dialogs/update_dialog.h"
+#include "widgets/dialogs/welcome_dialog.h"
+#include "widgets/theme/icons.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

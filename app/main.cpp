@@ -8,7 +8,7 @@
 #include "providers/provider_container.h"
 #include "screens/home_screen.h"
 #include "services/termination_signals.h"
-#include "widgets/common/welcome_dialog.h"
+#include "widgets/dialogs/welcome_dialog.h"
 
 int main(int argc, char** argv) {
   using namespace brumelin::app;

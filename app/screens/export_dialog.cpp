@@ -23,10 +23,10 @@
 
 #include "providers/export_provider.h"
 #include "providers/file_browser_provider.h"
+#include "screens/scope_selector.h"
 #include "utils/when_finished.h"
-#include "widgets/common/icons.h"
-#include "widgets/common/scope_selector.h"
-#include "widgets/common/text_label.h"
+#include "widgets/controls/text_label.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "widgets/common/keyboard_shortcuts.h"
+#include "screens/keyboard_shortcuts.h"
 
 namespace brumelin::app {
 

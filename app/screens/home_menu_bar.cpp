@@ -11,8 +11,8 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
-#include "widgets/common/bar_button.h"
-#include "widgets/common/theme.h"
+#include "widgets/controls/bar_button.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

@@ -19,7 +19,7 @@
 #include "models/edit_params.h"
 #include "models/export_config.h"
 #include "screens/home_slots.h"
-#include "widgets/common/status_message.h"
+#include "widgets/controls/status_message.h"
 #include "widgets/preview/crop_overlay_controller.h"
 
 class QKeyEvent;

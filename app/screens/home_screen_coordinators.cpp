@@ -9,7 +9,7 @@
 #include "services/editor_sync.h"
 #include "services/resource_monitor.h"
 #include "utils/future_chain.h"
-#include "widgets/common/confirmation_box.h"
+#include "widgets/dialogs/confirmation_box.h"
 
 namespace brumelin::app {
 

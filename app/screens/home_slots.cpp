@@ -1,7 +1,7 @@
 #include "screens/home_slots.h"
 
 #include "widgets/adjustments/adjustment_panel.h"
-#include "widgets/common/export_button.h"
+#include "widgets/controls/export_button.h"
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/rating_strip.h"
 #include "widgets/file_browser/selection_strip.h"

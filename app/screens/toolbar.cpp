@@ -5,7 +5,7 @@
 
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
-#include "widgets/common/toolbar_button.h"
+#include "widgets/controls/toolbar_button.h"
 #include "widgets/preview/image_canvas.h"
 #include "widgets/preview/zoom_math.h"
 

@@ -12,7 +12,7 @@
 
 #include "models/edit_params.h"
 #include "widgets/adjustments/panel_sections.h"
-#include "widgets/common/status_message.h"
+#include "widgets/controls/status_message.h"
 
 class QGraphicsOpacityEffect;
 class QPushButton;

@@ -2,7 +2,7 @@
 // A 28 × 28 button showing one icon glyph of 16 pixels in the panels' label
 // grey, dark grey when disabled: the glyph button at the panels' size.
 
-#include "widgets/common/glyph_button.h"
+#include "widgets/controls/glyph_button.h"
 
 namespace brumelin::app {
 

@@ -6,7 +6,7 @@
 
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/panel_style.h"
-#include "widgets/common/icons.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 

@@ -13,7 +13,7 @@
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/panel_style.h"
 #include "widgets/adjustments/section_header.h"
-#include "widgets/common/accent_button.h"
+#include "widgets/controls/accent_button.h"
 
 namespace brumelin::app {
 

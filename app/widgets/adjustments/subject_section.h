@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "widgets/common/status_message.h"
+#include "widgets/controls/status_message.h"
 
 class QPushButton;
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/common/icons.h"
 #include "widgets/file_browser/browser_style.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 

@@ -5,7 +5,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "providers/rating_provider.h"
-#include "widgets/common/selection_targets.h"
+#include "providers/selection_targets.h"
 #include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/rating_dot.h"
 

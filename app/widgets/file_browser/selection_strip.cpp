@@ -8,15 +8,15 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "utils/when_finished.h"
-#include "widgets/common/delete_confirmation.h"
-#include "widgets/common/icons.h"
-#include "widgets/common/theme.h"
+#include "widgets/dialogs/delete_confirmation.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/keep_this_dialog.h"
 #include "widgets/file_browser/strip_action.h"
 #include "widgets/file_browser/strip_path_label.h"
 #include "widgets/file_browser/strip_tile.h"
+#include "widgets/theme/icons.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

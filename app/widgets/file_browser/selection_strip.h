@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "widgets/common/status_message.h"
+#include "widgets/controls/status_message.h"
 #include "widgets/file_browser/strip_contents.h"
 #include "widgets/file_browser/thumbnail_pictures.h"
 

@@ -4,7 +4,7 @@
 
 #include "providers/file_browser_provider.h"
 #include "providers/rating_provider.h"
-#include "widgets/common/icons.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "widgets/common/icons.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 namespace {

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/common/theme.h"
 #include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/tile_picture.h"
 #include "widgets/preview/navigator_rect_painter.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/common/icons.h"
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/delayed_tool_tip.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "widgets/common/icons.h"
 #include "widgets/file_browser/browser_style.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 

@@ -1,6 +1,6 @@
 #include "widgets/fullscreen/bar_label.h"
 
-#include "widgets/common/text_label.h"
+#include "widgets/controls/text_label.h"
 
 namespace brumelin::app {
 

@@ -1,6 +1,6 @@
 #include "widgets/fullscreen/bottom_bar_button.h"
 
-#include "widgets/common/theme.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 

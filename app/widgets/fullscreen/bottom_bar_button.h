@@ -3,7 +3,7 @@
 // 32 × 32 button, the accent when active, soft white when enabled, faint
 // white when disabled.
 
-#include "widgets/common/glyph_button.h"
+#include "widgets/controls/glyph_button.h"
 
 namespace brumelin::app {
 

@@ -7,8 +7,8 @@
 
 #include "widgets/adjustments/icon_button.h"
 #include "widgets/adjustments/panel_style.h"
-#include "widgets/common/icons.h"
 #include "widgets/fullscreen/glassmorphic_container.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 namespace {

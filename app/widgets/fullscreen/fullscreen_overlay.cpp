@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "providers/fullscreen_provider.h"
-#include "widgets/common/keyboard_shortcuts.h"
+#include "screens/keyboard_shortcuts.h"
 #include "widgets/fullscreen/floating_adjust_panel.h"
 #include "widgets/fullscreen/floating_bottom_bar.h"
 #include "widgets/fullscreen/floating_top_bar.h"

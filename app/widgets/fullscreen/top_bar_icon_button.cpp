@@ -1,6 +1,6 @@
 #include "widgets/fullscreen/top_bar_icon_button.h"
 
-#include "widgets/common/theme.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 

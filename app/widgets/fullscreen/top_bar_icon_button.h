@@ -3,7 +3,7 @@
 // button, white when enabled and faint white when disabled, so that they read
 // on the dark glass over any photo.
 
-#include "widgets/common/glyph_button.h"
+#include "widgets/controls/glyph_button.h"
 
 namespace brumelin::app {
 

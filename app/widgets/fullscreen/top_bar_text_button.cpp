@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "widgets/common/theme.h"
 #include "widgets/fullscreen/top_bar_icon_button.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "widgets/common/icons.h"
-#include "widgets/common/theme.h"
+#include "widgets/theme/icons.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {

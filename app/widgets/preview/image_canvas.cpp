@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "providers/image_provider.h"
-#include "widgets/common/busy_spinner.h"
-#include "widgets/common/icons.h"
-#include "widgets/common/text_label.h"
+#include "widgets/controls/busy_spinner.h"
+#include "widgets/controls/text_label.h"
 #include "widgets/preview/raw_image_viewer.h"
 #include "widgets/preview/view_transform.h"
 #include "widgets/preview/zoom_math.h"
+#include "widgets/theme/icons.h"
 
 namespace brumelin::app {
 namespace {

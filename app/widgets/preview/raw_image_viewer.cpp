@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "utils/when_finished.h"
-#include "widgets/common/busy_spinner.h"
+#include "widgets/controls/busy_spinner.h"
 #include "widgets/preview/view_transform.h"
 #include "widgets/preview/zoom_math.h"
 

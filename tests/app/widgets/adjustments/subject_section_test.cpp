@@ -9,7 +9,7 @@
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/panel_fixture.h"
 #include "widgets/adjustments/panel_style.h"
-#include "widgets/common/accent_button.h"
+#include "widgets/controls/accent_button.h"
 
 namespace brumelin::app {
 namespace {

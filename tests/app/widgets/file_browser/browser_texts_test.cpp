@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "providers/file_browser_provider.h"
-#include "widgets/common/delete_confirmation.h"
-#include "widgets/common/selection_targets.h"
+#include "providers/selection_targets.h"
+#include "widgets/dialogs/delete_confirmation.h"
 #include "widgets/file_browser/file_list_entries.h"
 #include "widgets/file_browser/strip_contents.h"
 

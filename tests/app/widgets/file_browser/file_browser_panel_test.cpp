@@ -6,7 +6,7 @@
 
 #include "services/thumbnail_filler.h"
 #include "widgets/adjustments/icon_button.h"
-#include "widgets/common/delete_confirmation.h"
+#include "widgets/dialogs/delete_confirmation.h"
 #include "widgets/file_browser/browser_footer.h"
 #include "widgets/file_browser/duplicate_group_row.h"
 #include "widgets/file_browser/empty_browser_view.h"

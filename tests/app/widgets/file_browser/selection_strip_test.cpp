@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
-#include "widgets/common/delete_confirmation.h"
+#include "widgets/dialogs/delete_confirmation.h"
 #include "widgets/file_browser/keep_this_dialog.h"
 #include "widgets/file_browser/strip_action.h"
 #include "widgets/file_browser/strip_path_label.h"

@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "providers/export_provider.h"
-#include "widgets/common/scope_option.h"
-#include "widgets/common/scope_selector.h"
+#include "screens/scope_option.h"
+#include "screens/scope_selector.h"
 #include "widgets/widget_fixture.h"
 
 namespace brumelin::app {

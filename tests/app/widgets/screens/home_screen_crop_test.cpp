@@ -9,7 +9,7 @@
 
 #include "screens/home_menu_bar.h"
 #include "screens/toolbar.h"
-#include "widgets/common/bar_button.h"
+#include "widgets/controls/bar_button.h"
 #include "widgets/preview/crop_overlay.h"
 #include "widgets/preview/crop_toolbar.h"
 #include "widgets/preview/raw_image_viewer.h"

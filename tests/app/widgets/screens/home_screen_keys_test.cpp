@@ -6,10 +6,10 @@
 
 #include "screens/home_menu_bar.h"
 #include "screens/home_screen.h"
+#include "screens/keyboard_shortcuts.h"
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/adjustments/adjustment_slider.h"
-#include "widgets/common/keyboard_shortcuts.h"
-#include "widgets/common/shortcut_list_dialog.h"
+#include "widgets/dialogs/shortcut_list_dialog.h"
 #include "widgets/preview/image_canvas.h"
 #include "widgets/screens/home_screen_fixture.h"
 

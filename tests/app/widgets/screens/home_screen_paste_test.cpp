@@ -6,7 +6,7 @@
 #include "providers/paste_selection_provider.h"
 #include "screens/home_menu_bar.h"
 #include "screens/home_screen.h"
-#include "widgets/common/paste_selection_dialog.h"
+#include "widgets/dialogs/paste_selection_dialog.h"
 #include "widgets/screens/home_screen_fixture.h"
 
 namespace brumelin::app {

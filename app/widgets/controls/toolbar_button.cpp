@@ -1,0 +1,12 @@
+#include "widgets/controls/toolbar_button.h"
+
+#include "widgets/theme/theme.h"
+
+namespace brumelin::app {
+
+ToolbarButton::ToolbarButton(const QString& iconName, const QString& toolTip, QWidget* parent)
+    : GlyphButton(iconName, toolTip, {disabledColor, enabledColor, theme::accent, false}, parent) {
+  setFixedSize(32, 32);
+}
+
+}  // namespace brumelin::app
