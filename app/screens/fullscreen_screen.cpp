@@ -11,6 +11,7 @@
 #include "providers/fullscreen_provider.h"
 #include "providers/image_provider.h"
 #include "screens/keyboard_shortcuts.h"
+#include "services/editor_sync.h"
 #include "utils/future_chain.h"
 #include "widgets/fullscreen/floating_bottom_bar.h"
 #include "widgets/fullscreen/fullscreen_overlay.h"
@@ -22,7 +23,6 @@
 namespace brumelin::app {
 namespace {
 
-constexpr double kBlackAndWhite = -100.0;
 
 }  // namespace
 
@@ -32,6 +32,7 @@ FullscreenScreen::FullscreenScreen(ProviderContainer& container, QWidget* parent
       image_(container.read(imageProvider)),
       edit_(container.read(editProvider)),
       browser_(container.read(fileBrowserProvider)),
+      sync_(container.read(editorSyncProvider)),
       canvas_(new ImageCanvas(container, nullptr, this)) {
   setWindowTitle(QStringLiteral("Brumelin"));
   // Closing this view never ends the program; the main window comes back.
@@ -65,16 +66,9 @@ void FullscreenScreen::leave() {
   if (isVisible()) close();
 }
 
-void FullscreenScreen::autoEnhance() {
-  settle(
-      image_.runAutoEnhance(), this,
-      [this](const EditParams& suggested) { edit_.applyAutoEnhance(suggested); },
-      [](const std::exception_ptr&) {});
-}
+void FullscreenScreen::autoEnhance() { sync_.autoEnhanceOpenPhoto(); }
 
-void FullscreenScreen::toggleBlackAndWhite() {
-  edit_.updateSaturation(edit_.state().params.saturation > kBlackAndWhite ? kBlackAndWhite : 0.0);
-}
+void FullscreenScreen::toggleBlackAndWhite() { sync_.toggleBlackAndWhite(); }
 
 void FullscreenScreen::fitToWindow() {
   if (!image_.state().hasOpenPhoto()) return;

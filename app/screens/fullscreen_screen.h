@@ -11,6 +11,8 @@
 
 namespace brumelin::app {
 
+class EditorSync;
+
 class EditNotifier;
 class FileBrowserNotifier;
 class FullscreenNotifier;
@@ -57,6 +59,7 @@ class FullscreenScreen : public QWidget {
   ImageNotifier& image_;
   EditNotifier& edit_;
   FileBrowserNotifier& browser_;
+  EditorSync& sync_;
   ImageCanvas* canvas_;
   FullscreenOverlay* overlay_;
   bool closed_ = false;

@@ -26,6 +26,7 @@
 #include "screens/keyboard_shortcuts.h"
 #include "screens/panel_widths.h"
 #include "screens/toolbar.h"
+#include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
 #include "services/resource_monitor_provider.h"
 #include "services/update_checker.h"
@@ -280,7 +281,7 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
   entry(QStringLiteral("Paste Selected Settings…"), QStringLiteral("paste_selected"),
         [this] { pasteSelectedSettings(); });
   contextMenu_->addSeparator();
-  entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhanceOpenPhoto(false); });
+  entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhance(); });
   entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"), [this] { edit_.removeRetroStyle(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Crop"), QStringLiteral("crop"), [this] { toggleCropMode(); });
@@ -380,25 +381,9 @@ void HomeScreen::toggleCropMode() {
 
 void HomeScreen::enterFullscreen() { container_.read(fullscreenProvider).enterFullscreen(); }
 
-void HomeScreen::autoEnhance() {
-  if (photoOpen()) autoEnhanceOpenPhoto(true);
-}
+void HomeScreen::autoEnhance() { sync_->autoEnhanceOpenPhoto(); }
 
-void HomeScreen::autoEnhanceOpenPhoto(bool refreshThumbnails) {
-  // A failed suggestion leaves the settings as they were, without a word.
-  settle(
-      image_.runAutoEnhance(), this,
-      [this, refreshThumbnails](const EditParams& suggested) {
-        edit_.applyAutoEnhance(suggested);
-        if (refreshThumbnails) refreshMultiThumbnails();
-      },
-      [](std::exception_ptr) {});
-}
-
-void HomeScreen::toggleBlackAndWhite() {
-  edit_.updateSaturation(edit_.state().params.saturation > -100 ? -100 : 0);
-  refreshMultiThumbnails();
-}
+void HomeScreen::toggleBlackAndWhite() { sync_->toggleBlackAndWhite(); }
 
 void HomeScreen::copySettings() {
   edit_.copySettings();
@@ -487,13 +472,7 @@ QStringList HomeScreen::multiSelectedOtherThanOpen() const {
   return others;
 }
 
-void HomeScreen::refreshMultiThumbnails() {
-  if (!browser_.state().hasMultiSelection()) return;
-  const QStringList others = multiSelectedOtherThanOpen();
-  if (others.isEmpty()) return;
-  browser_.invalidateEditedThumbnails(others);
-  renderEditedThumbnailsOf(others);
-}
+void HomeScreen::refreshMultiThumbnails() { renderer_->refreshOtherSelected(); }
 
 void HomeScreen::setRatingForSelection(int rating) {
   const QStringList targets = selectionOrOpenPhoto(browser_.state(), image_.state().filePath);

@@ -140,7 +140,6 @@ class HomeScreen : public QWidget {
   void refreshPreviewNow();
   bool globalKeyHandler(QKeyEvent* event);
 
-  void autoEnhanceOpenPhoto(bool refreshThumbnails);
   void runBatchAutoEnhanceNow();
   // An edit that would replace other selected photos' own edits waits for
   // the answer.

@@ -90,6 +90,16 @@ void EditedThumbnailRenderer::updateThumbFromCurrentPreview(const QString& path)
   if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
 }
 
+void EditedThumbnailRenderer::refreshOtherSelected() {
+  const FileBrowserState& browser = holders_.browser.state();
+  if (!browser.hasMultiSelection()) return;
+  QStringList others = browser.multiSelected;
+  if (const std::optional<QString>& open = holders_.image.state().filePath) others.removeAll(*open);
+  if (others.isEmpty()) return;
+  holders_.browser.invalidateEditedThumbnails(others);
+  renderEditedThumbnails(others);
+}
+
 const Provider<EditedThumbnailRenderer> editedThumbnailRendererProvider{[](ProviderContainer& c) {
   return std::make_unique<EditedThumbnailRenderer>(EditorHolders{
       c.read(processorProvider), c.read(imageProvider), c.read(editProvider), c.read(fileBrowserProvider)});

@@ -4,13 +4,17 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "providers/processor_provider.h"
+#include "services/edited_thumbnail_renderer.h"
 #include "utils/auto_curve.h"
 #include "utils/future_chain.h"
 
 namespace brumelin::app {
 
-EditorSync::EditorSync(EditorHolders holders, QObject* parent)
-    : QObject(parent), holders_(holders), lastParams_(holders.edit.state().params) {
+EditorSync::EditorSync(EditorHolders holders, EditedThumbnailRenderer* thumbnails, QObject* parent)
+    : QObject(parent),
+      holders_(holders),
+      thumbnails_(thumbnails),
+      lastParams_(holders.edit.state().params) {
   connect(&holders_.edit, &StateHolder::changed, this, &EditorSync::syncSelection);
   connect(&holders_.browser, &StateHolder::changed, this, &EditorSync::forgetAnswerOnNewSelection);
   saveTimer_.setSingleShot(true);
@@ -125,6 +129,23 @@ QFuture<void> EditorSync::renderLoadedFile(const QString& path) {
   return image.refreshPreview(holders_.edit.paramsForFile(path));
 }
 
+QFuture<void> EditorSync::autoEnhanceOpenPhoto() {
+  if (!holders_.image.state().hasOpenPhoto()) return QtFuture::makeReadyFuture();
+  return settle(
+      holders_.image.runAutoEnhance(), this,
+      [this](const EditParams& suggested) {
+        holders_.edit.applyAutoEnhance(suggested);
+        if (thumbnails_) thumbnails_->refreshOtherSelected();
+      },
+      [](const std::exception_ptr&) {});
+}
+
+void EditorSync::toggleBlackAndWhite() {
+  EditNotifier& edit = holders_.edit;
+  edit.updateSaturation(isBlackAndWhite(edit.state().params) ? 0.0 : blackAndWhiteSaturation);
+  if (thumbnails_) thumbnails_->refreshOtherSelected();
+}
+
 QFuture<int> EditorSync::batchAutoEnhance() {
   const QStringList selected = holders_.browser.state().multiSelected;
   if (selected.size() > 1) return enhanceEach(selected);
@@ -191,8 +212,10 @@ QString EditorSync::appliedText(int count) { return QStringLiteral("Auto applied
 QString EditorSync::failedText(const QString& error) { return QStringLiteral("Auto failed: ") + error; }
 
 const Provider<EditorSync> editorSyncProvider{[](ProviderContainer& c) {
-  return std::make_unique<EditorSync>(EditorHolders{c.read(processorProvider), c.read(imageProvider),
-                                                    c.read(editProvider), c.read(fileBrowserProvider)});
+  return std::make_unique<EditorSync>(
+      EditorHolders{c.read(processorProvider), c.read(imageProvider), c.read(editProvider),
+                    c.read(fileBrowserProvider)},
+      &c.read(editedThumbnailRendererProvider));
 }};
 
 }  // namespace brumelin::app

@@ -19,11 +19,26 @@
 
 namespace brumelin::app {
 
+class EditedThumbnailRenderer;
+
 class EditorSync : public QObject {
   Q_OBJECT
 
  public:
-  explicit EditorSync(EditorHolders holders, QObject* parent = nullptr);
+  explicit EditorSync(EditorHolders holders, EditedThumbnailRenderer* thumbnails = nullptr,
+                      QObject* parent = nullptr);
+
+  // The one-click looks every view offers (the main window, its develop
+  // panel, full screen): the engine's suggestion for the open photo as one
+  // step (a failed suggestion changes nothing, without a word), and black
+  // and white on or off. Both go on to the other selected photos'
+  // thumbnails.
+  static constexpr double blackAndWhiteSaturation = -100.0;
+  static bool isBlackAndWhite(const EditParams& params) {
+    return params.saturation <= blackAndWhiteSaturation;
+  }
+  QFuture<void> autoEnhanceOpenPhoto();
+  void toggleBlackAndWhite();
 
   // Saves the settings of the file that was open, takes the new file's own
   // settings (without history), loads it and renders it with them. Completes
@@ -86,6 +101,7 @@ class EditorSync : public QObject {
   QFuture<int> enhanceShared(const QStringList& folder);
 
   EditorHolders holders_;
+  EditedThumbnailRenderer* thumbnails_;
   EditParams lastParams_;
   int switching_ = 0;
   quint64 switches_ = 0;

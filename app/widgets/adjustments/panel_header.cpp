@@ -7,6 +7,7 @@
 #include "providers/edit_provider.h"
 #include "providers/histogram_provider.h"
 #include "providers/image_provider.h"
+#include "services/editor_sync.h"
 #include "utils/future_chain.h"
 #include "widgets/adjustments/chip.h"
 #include "widgets/adjustments/icon_button.h"
@@ -17,8 +18,6 @@ namespace brumelin::app {
 using namespace panel_style;
 
 namespace {
-
-constexpr double kBlackAndWhite = -100.0;
 
 QLabel* titleLabel() {
   auto* title = new QLabel(QStringLiteral("DEVELOP"));
@@ -42,6 +41,7 @@ PanelHeader::PanelHeader(ProviderContainer& container, QWidget* parent)
       image_(container.read(imageProvider)),
       edit_(container.read(editProvider)),
       histogramState_(container.read(histogramProvider)),
+      sync_(container.read(editorSyncProvider)),
       auto_(new Chip(QStringLiteral("Auto"))),
       blackAndWhite_(new Chip(QStringLiteral("B&W"))),
       undo_(new IconButton(QStringLiteral("undo"), QStringLiteral("Undo (Ctrl+Z)"))),
@@ -75,21 +75,13 @@ PanelHeader::PanelHeader(ProviderContainer& container, QWidget* parent)
   showState();
 }
 
-void PanelHeader::runAutoEnhance() {
-  // A failed suggestion leaves the settings as they are, without a message.
-  settle(
-      image_.runAutoEnhance(), this,
-      [this](const EditParams& suggested) { edit_.applyAutoEnhance(suggested); },
-      [](const std::exception_ptr&) {});
-}
+void PanelHeader::runAutoEnhance() { sync_.autoEnhanceOpenPhoto(); }
 
-void PanelHeader::toggleBlackAndWhite() {
-  edit_.updateSaturation(edit_.state().params.saturation > kBlackAndWhite ? kBlackAndWhite : 0.0);
-}
+void PanelHeader::toggleBlackAndWhite() { sync_.toggleBlackAndWhite(); }
 
 void PanelHeader::showState() {
   const bool photoOpen = image_.state().hasOpenPhoto();
-  const bool monochrome = edit_.state().params.saturation <= kBlackAndWhite;
+  const bool monochrome = EditorSync::isBlackAndWhite(edit_.state().params);
   auto_->setEnabled(photoOpen);
   auto_->setFill(kAutoFill);
   blackAndWhite_->setEnabled(photoOpen);

@@ -7,6 +7,8 @@
 
 namespace brumelin::app {
 
+class EditorSync;
+
 class Chip;
 class IconButton;
 class EditNotifier;
@@ -40,6 +42,7 @@ class PanelHeader : public QWidget {
   ImageNotifier& image_;
   EditNotifier& edit_;
   HistogramNotifier& histogramState_;
+  EditorSync& sync_;
   Chip* auto_;
   Chip* blackAndWhite_;
   IconButton* undo_;

@@ -6,6 +6,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/fullscreen_provider.h"
 #include "providers/image_provider.h"
+#include "services/editor_sync.h"
 #include "widgets/fullscreen/bar_label.h"
 #include "widgets/fullscreen/top_bar_icon_button.h"
 #include "widgets/fullscreen/top_bar_text_button.h"
@@ -13,7 +14,6 @@
 namespace brumelin::app {
 namespace {
 
-constexpr double kBlackAndWhite = -100.0;
 constexpr int kFileNamePixels = 13;
 
 // The last segment of a path written with either kind of slash.
@@ -90,7 +90,7 @@ void FloatingTopBar::showState() {
   showFileName(path ? lastSegment(*path) : QStringLiteral("No file open"));
 
   const EditState& edit = edit_.state();
-  const bool monochrome = edit.params.saturation <= kBlackAndWhite;
+  const bool monochrome = EditorSync::isBlackAndWhite(edit.params);
   blackAndWhite_->setActive(monochrome);
   blackAndWhite_->setToolTip(monochrome ? QStringLiteral("Restore colour")
                                         : QStringLiteral("Convert to Black & White"));
