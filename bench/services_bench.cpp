@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "brumelin.h"
-#include "loader.h"
+#include "io/loader.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "loader.h"
-#include "thumbnail.h"
+#include "io/loader.h"
+#include "io/thumbnail.h"
 
 namespace brumelin {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core_support.h"
-#include "loader.h"
+#include "io/loader.h"
 #include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"

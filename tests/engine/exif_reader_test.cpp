@@ -6,7 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "brumelin.h"
-#include "exif_reader.h"
+#include "io/exif_reader.h"
 #include "service_files.h"
 
 using service_files::ExifPatcher;

@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core_support.h"
-#include "loader.h"
+#include "io/loader.h"
 #include "raw_reference.h"
 
 namespace brumelin::test {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "context.h"
-#include "loader.h"
+#include "io/loader.h"
 
 namespace brumelin::test {
 

@@ -1,4 +1,4 @@
-#include "segment.h"
+#include "subject/segment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 
 #include "brumelin.h"
 #include "context.h"
-#include "grabcut.h"
 #include "render.h"
+#include "subject/grabcut.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // brumelin_segment_subject, brumelin_get_mask and brumelin_export_subject_png.
-#include "segment.h"
+#include "subject/segment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "encoder.h"
 #include "firewall.h"
-#include "grabcut.h"
+#include "io/encoder.h"
 #include "pipeline/develop.h"
 #include "render.h"
+#include "subject/grabcut.h"
 
 namespace brumelin {
 

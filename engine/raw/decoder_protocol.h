@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context.h"
-#include "thumbnail.h"
+#include "io/thumbnail.h"
 
 namespace brumelin::decoder {
 

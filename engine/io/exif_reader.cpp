@@ -1,6 +1,6 @@
 // EXIF reading with libexif. Every entry is checked against its declared
 // format and size before a byte of it is read: damaged blocks are common.
-#include "exif_reader.h"
+#include "io/exif_reader.h"
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-loader.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "exif_data_ptr.h"
 #include "firewall.h"
+#include "io/exif_data_ptr.h"
 
 namespace brumelin {
 

@@ -1,6 +1,6 @@
 // Loading a photo into a context: ordinary images through the image decoder,
 // raws through LibRaw at half size for editing, both capped on the long edge.
-#include "loader.h"
+#include "io/loader.h"
 
 #include <fcntl.h>
 #include <libraw/libraw.h>
@@ -20,7 +20,7 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "image_header.h"
+#include "io/image_header.h"
 
 namespace brumelin {
 

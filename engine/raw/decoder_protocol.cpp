@@ -1,4 +1,4 @@
-#include "decoder_protocol.h"
+#include "raw/decoder_protocol.h"
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "loader.h"
+#include "io/loader.h"
 
 namespace brumelin::decoder {
 

@@ -1,4 +1,4 @@
-#include "decoder_client.h"
+#include "raw/decoder_client.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder_protocol.h"
-#include "loader.h"
+#include "io/loader.h"
+#include "raw/decoder_protocol.h"
 
 extern char** environ;
 

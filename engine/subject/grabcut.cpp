@@ -1,7 +1,7 @@
 // GrabCut (Rother, Kolmogorov, Blake) with colour models and edge weights
 // computed exactly as OpenCV computes them, so that the labels agree with
 // cv::grabCut; only the graph handed to the max-flow is smaller.
-#include "grabcut.h"
+#include "subject/grabcut.h"
 
 #include <algorithm>
 #include <cmath>

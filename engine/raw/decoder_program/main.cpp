@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "allocator_tuning.h"
-#include "decoder_protocol.h"
+#include "raw/decoder_protocol.h"
 
 namespace {
 

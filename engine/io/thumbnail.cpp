@@ -1,6 +1,6 @@
 // Thumbnails: raw files give their embedded preview untouched when it is JPEG,
 // other images are decoded once and shrunk before encoding.
-#include "thumbnail.h"
+#include "io/thumbnail.h"
 
 #include <libraw/libraw.h>
 #include <sys/mman.h>
@@ -14,7 +14,7 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "loader.h"
+#include "io/loader.h"
 
 namespace brumelin {
 

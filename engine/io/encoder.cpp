@@ -1,5 +1,5 @@
 // The three image exports and the EXIF copy into exported JPEGs.
-#include "encoder.h"
+#include "io/encoder.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,10 +7,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "exif_block.h"
-#include "file_writer.h"
 #include "firewall.h"
-#include "loader.h"
+#include "io/exif_block.h"
+#include "io/file_writer.h"
+#include "io/loader.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
