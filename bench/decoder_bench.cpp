@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "brumelin.h"
-#include "io/loader.h"
 #include "io/thumbnail.h"
 #include "raw/decoder_client.h"
+#include "raw/raw_decode.h"
 
 namespace {
 

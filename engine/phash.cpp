@@ -8,7 +8,8 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "io/loader.h"
+#include "io/file_access.h"
+#include "io/image_decode.h"
 #include "io/thumbnail.h"
 
 namespace brumelin {

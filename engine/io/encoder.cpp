@@ -10,7 +10,6 @@
 #include "firewall.h"
 #include "io/exif_block.h"
 #include "io/file_writer.h"
-#include "io/loader.h"
 #include "pipeline/develop.h"
 #include "render.h"
 

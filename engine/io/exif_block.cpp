@@ -13,7 +13,7 @@
 #include <deque>
 #include <map>
 
-#include "io/loader.h"
+#include "io/file_access.h"
 
 namespace brumelin {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/loader.h"
 #include "raw/decoder_protocol.h"
+#include "raw/raw_decode.h"
 
 extern char** environ;
 

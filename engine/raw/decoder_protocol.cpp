@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/loader.h"
+#include "raw/raw_decode.h"
 
 namespace brumelin::decoder {
 

@@ -11,6 +11,7 @@
 #include "io/encoder.h"
 #include "pipeline/develop.h"
 #include "render.h"
+#include "subject/background_blur.h"
 #include "subject/grabcut.h"
 
 namespace brumelin {

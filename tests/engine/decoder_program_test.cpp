@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "brumelin.h"
-#include "io/loader.h"
 #include "io/thumbnail.h"
 #include "raw/decoder_client.h"
+#include "raw/raw_decode.h"
 #include "raw_reference.h"
 #include "service_files.h"
 

@@ -12,7 +12,7 @@
 
 #include "core_support.h"
 #include "io/exif_block.h"
-#include "io/loader.h"
+#include "io/file_access.h"
 
 namespace brumelin::test {
 namespace {

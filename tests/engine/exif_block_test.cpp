@@ -10,7 +10,7 @@
 #include "core_support.h"
 #include "io/encoder.h"
 #include "io/exif_block.h"
-#include "io/loader.h"
+#include "io/file_access.h"
 #include "render.h"
 
 namespace brumelin::test {

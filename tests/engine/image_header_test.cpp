@@ -7,7 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "brumelin.h"
-#include "io/loader.h"
+#include "io/image_decode.h"
 #include "phash.h"
 #include "service_files.h"
 

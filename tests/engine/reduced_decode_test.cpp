@@ -11,7 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "io/loader.h"
+#include "io/image_decode.h"
 #include "io/thumbnail.h"
 #include "phash.h"
 #include "service_files.h"

@@ -13,6 +13,7 @@
 #include "brumelin.h"
 #include "context.h"
 #include "render.h"
+#include "subject/background_blur.h"
 #include "subject/grabcut.h"
 
 namespace {
