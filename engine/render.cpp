@@ -27,33 +27,24 @@ cv::Mat to_8bit(const cv::Mat& img16) {
 }  // namespace brumelin
 
 using brumelin::guarded;
+using brumelin::guarded_with_image;
 
 extern "C" {
 
 int32_t brumelin_process(EngineContext* ctx) {
-  if (!ctx) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return guarded_with_image(ctx, true, [&]() -> int32_t {
     brumelin::render(*ctx);
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) {
-  if (!ctx || !buffer) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return guarded_with_image(ctx, buffer != nullptr, [&]() -> int32_t {
     brumelin::render(*ctx);
     cv::Mat rgba = brumelin::to_8bit(ctx->developed);
     if (rgba.empty()) {
       ctx->fail("pipeline produced empty result");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (ctx->mask_valid && ctx->bg_blur > 0 && !ctx->mask.empty())
       brumelin::composite_background_blur(rgba, brumelin::mask_for_developed(*ctx, rgba.size()),
@@ -61,7 +52,7 @@ int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) 
     const size_t needed = rgba.total() * 4;
     if (size < 0 || static_cast<size_t>(size) < needed) {
       ctx->fail("output buffer too small");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (rgba.isContinuous()) {
       std::memcpy(buffer, rgba.data, needed);
@@ -69,19 +60,16 @@ int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) 
       for (int y = 0; y < rgba.rows; ++y)
         std::memcpy(buffer + static_cast<size_t>(y) * rgba.cols * 4, rgba.ptr(y), rgba.cols * 4);
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_get_histogram(EngineContext* ctx, uint32_t* red, uint32_t* green, uint32_t* blue,
                                uint32_t* luminance) {
-  if (!ctx || !red || !green || !blue || !luminance) return -1;
+  if (!ctx || !red || !green || !blue || !luminance) return BRUMELIN_ERR;
   return guarded(ctx, [&]() -> int32_t {
     if (!ctx->processed) {
-      if (!ctx->has_image()) {
-        ctx->fail("no image loaded");
-        return -1;
-      }
+      if (!brumelin::require_image(*ctx)) return BRUMELIN_ERR;
       brumelin::render(*ctx);
     }
     uint32_t* bins[] = {red, green, blue, luminance};
@@ -99,7 +87,7 @@ int32_t brumelin_get_histogram(EngineContext* ctx, uint32_t* red, uint32_t* gree
         ++luminance[bin(0.2126f * r + 0.7152f * g + 0.0722f * b)];
       }
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 

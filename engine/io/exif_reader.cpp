@@ -193,14 +193,14 @@ void exif_from_loaded_image(const LoadedImage& image, BrumelinExif& r) {
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record) {
-  if (!ctx || !record) return -1;
+  if (!ctx || !record) return BRUMELIN_ERR;
   return brumelin::guarded(ctx, [&]() -> int32_t {
     if (ctx->file_path.empty()) {
       ctx->fail("no file loaded");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (!brumelin::read_exif_file(ctx->file_path, *record))
       brumelin::exif_from_loaded_image(ctx->image, *record);
-    return 0;
+    return BRUMELIN_OK;
   });
 }

@@ -45,7 +45,7 @@ std::string load_into(const std::string& path, bool raw, int scale, LoadResult& 
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_t previewScale) {
-  if (!ctx || !path) return -1;
+  if (!ctx || !path) return BRUMELIN_ERR;
   ctx->processed = false;
   return brumelin::guarded(ctx, [&]() -> int32_t {
     std::string file(path);
@@ -57,13 +57,13 @@ extern "C" int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32
         !err.empty()) {
       if (raw) ctx->image.error = err;
       ctx->fail(std::move(err));
-      return -1;
+      return BRUMELIN_ERR;
     }
     brumelin::DevelopParams defaults;
     ctx->image = std::move(loaded.image);
     ctx->source = std::move(loaded.source);
     ctx->file_path = std::move(file);
     ctx->params = std::move(defaults);
-    return 0;
+    return BRUMELIN_OK;
   });
 }
