@@ -295,6 +295,8 @@ TEST_P(SameSubjectAsOpenCv, OnSamplePhotos) {
   ASSERT_GT(joint, 0);
   // Measured: identical on every sample photo.
   EXPECT_GE(static_cast<double>(cv::countNonZero(ours & theirs)) / joint, 0.98);
+  // The labels themselves, bit for bit: the same models, the same cut.
+  EXPECT_EQ(cv::countNonZero(labels != reference), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SameSubjectAsOpenCv,
