@@ -102,7 +102,7 @@ class ExifView {
     if (!e) return false;
     char buffer[256] = {};
     exif_entry_get_value(e, buffer, sizeof buffer);
-    std::snprintf(field, N, "%s", buffer);
+    std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), buffer);
     return true;
   }
 

@@ -173,7 +173,8 @@ RowKernel hsl_kernel(const DevelopParams& p) {
       T dist = lanes::abs(hsl.h - k<T>(kBandCentres[i]));
       dist = lanes::select(dist > k<T>(0.5f), k<T>(1.0f) - dist, dist);
       T w = k<T>(1.0f) - dist / k<T>(kBandHalfWidth);
-      w = lanes::select((dist < k<T>(kBandHalfWidth)) & (w >= k<T>(0.0001f)), w, k<T>(0.0f));
+      w = lanes::select(lanes::both(dist < k<T>(kBandHalfWidth), w >= k<T>(0.0001f)), w,
+                        k<T>(0.0f));
       weight = weight + w;
       hue = hue + w * k<T>(bands[i].hue);
       sat = sat + w * k<T>(bands[i].saturation);
@@ -187,7 +188,7 @@ RowKernel hsl_kernel(const DevelopParams& p) {
     sat = sat * amount;
     lum = lum * amount;
     // Greys and hues no band reaches keep their values.
-    const auto keep = (hsl.s < k<T>(0.0001f)) | (weight < k<T>(0.0001f));
+    const auto keep = lanes::either(hsl.s < k<T>(0.0001f), weight < k<T>(0.0001f));
     const T h = wrap(hue / k<T>(360.0f) + hsl.h + k<T>(2.0f), 1.0f);
     const T s = lanes::clamp01((sat / k<T>(100.0f) + k<T>(1.0f)) * hsl.s);
     const T l = lanes::clamp01(hsl.l + lum / k<T>(200.0f));

@@ -188,7 +188,7 @@ RowKernel highlights_shadows_kernel(const DevelopParams& p) {
       f = lanes::max(f, k<T>(0.3f));
       target = select(y > k<T>(0.45f), lanes::clamp01(f * target), target);
     }
-    const auto keep = (y < k<T>(1e-6f)) | (target == y);
+    const auto keep = lanes::either(y < k<T>(1e-6f), target == y);
     const T ratio = target / y;
     r = select(keep, r, lanes::clamp01(r * ratio));
     g = select(keep, g, lanes::clamp01(g * ratio));
