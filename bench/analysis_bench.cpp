@@ -14,7 +14,7 @@
 
 #include "analysis/analysis.h"
 #include "context.h"
-#include "segment.h"
+#include "subject/segment.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "brumelin.h"
-#include "decoder_client.h"
-#include "loader.h"
-#include "thumbnail.h"
+#include "io/thumbnail.h"
+#include "raw/decoder_client.h"
+#include "raw/raw_decode.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "brumelin.h"
-#include "loader.h"
+#include "io/file_access.h"
 
 namespace fs = std::filesystem;
 

@@ -44,7 +44,7 @@ extern "C" {
 
 int32_t brumelin_init(void) {
   brumelin::keep_freed_buffers_for_reuse();
-  return 0;
+  return BRUMELIN_OK;
 }
 void brumelin_shutdown(void) {}
 const char* brumelin_version(void) { return "1.0.0"; }

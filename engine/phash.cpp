@@ -8,8 +8,9 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "loader.h"
-#include "thumbnail.h"
+#include "io/file_access.h"
+#include "io/image_decode.h"
+#include "io/thumbnail.h"
 
 namespace brumelin {
 
@@ -41,12 +42,12 @@ namespace {
 
 int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
   const EmbeddedPreview preview = read_embedded_preview(path);
-  if (preview.code != 0) return preview.code;
+  if (preview.code != BRUMELIN_OK) return preview.code;
   if (!preview.rgb.empty())
     cv::cvtColor(preview.rgb, grey, cv::COLOR_RGB2GRAY);
   else if (!preview.jpeg.empty())  // a large preview at a reduced scale, as ordinary JPEGs
     grey = decode_reduced(preview.jpeg, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge);
-  return grey.empty() ? -4 : 0;
+  return grey.empty() ? BRUMELIN_ERR_EMPTY_THUMBNAIL : BRUMELIN_OK;
 }
 
 }  // namespace
@@ -54,18 +55,18 @@ int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
 int32_t load_hash_source(const std::string& path, cv::Mat& grey) {
   if (!is_ordinary_image(path)) return load_raw_preview_grey(path, grey);
   grey = decode_capped(path, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge);
-  return grey.empty() ? -1 : 0;
+  return grey.empty() ? BRUMELIN_ERR : BRUMELIN_OK;
 }
 
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_phash(const char* path, uint64_t* out) {
-  if (!path || !out) return -1;
+  if (!path || !out) return BRUMELIN_ERR;
   *out = 0;
   return brumelin::guarded(nullptr, [&]() -> int32_t {
     cv::Mat grey;
-    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != 0) return rc;
+    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != BRUMELIN_OK) return rc;
     *out = brumelin::hash_of_grey(grey);
-    return 0;
+    return BRUMELIN_OK;
   });
 }

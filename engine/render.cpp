@@ -9,7 +9,7 @@
 #include "brumelin.h"
 #include "firewall.h"
 #include "pipeline/develop.h"
-#include "pipeline/geometry.h"
+#include "subject/background_blur.h"
 
 namespace brumelin {
 
@@ -18,81 +18,33 @@ void render(EngineContext& ctx) {
   ctx.processed = true;
 }
 
-int blur_kernel_size(float strength) {
-  const int k = static_cast<int>(strength / 100.0f * 61.0f) | 1;
-  return std::clamp(k, 3, 61);
-}
-
 cv::Mat to_8bit(const cv::Mat& img16) {
   cv::Mat out;
   img16.convertTo(out, CV_8U, 1.0 / 257.0);
   return out;
 }
 
-namespace {
-
-cv::Mat resized_to(const cv::Mat& plane, cv::Size size) {
-  if (plane.size() == size) return plane;
-  cv::Mat out;
-  cv::resize(plane, out, size, 0, 0, cv::INTER_LINEAR);
-  return out;
-}
-
-}  // namespace
-
-cv::Mat mask_for_developed(const EngineContext& ctx, cv::Size developed_size) {
-  // The mask is drawn on the loaded frame. Stretching it over a cropped,
-  // flipped or warped result would leave the sharp region beside the subject,
-  // so it takes the same pixel-moving steps as the photo. Only a mask kept
-  // from another photo of a different size is scaled, as a last resort.
-  cv::Mat mask = ctx.source.empty() ? ctx.mask : resized_to(ctx.mask, ctx.source.size());
-  return resized_to(move_like_develop(mask, ctx.params), developed_size);
-}
-
-void composite_background_blur(cv::Mat& rgba8, const cv::Mat& mask, float strength) {
-  const int k = blur_kernel_size(strength);
-  cv::Mat blurred;
-  cv::GaussianBlur(rgba8, blurred, cv::Size(k, k), 0, 0);
-  cv::Mat m, m4, p, b;
-  mask.convertTo(m, CV_32F, 1.0 / 255.0);
-  cv::merge(std::vector<cv::Mat>{m, m, m, m}, m4);
-  rgba8.convertTo(p, CV_32F);
-  blurred.convertTo(b, CV_32F);
-  cv::Mat inverse = cv::Scalar::all(1.0) - m4;
-  cv::Mat blended = p.mul(m4) + b.mul(inverse);
-  blended.convertTo(rgba8, CV_8U);
-}
-
 }  // namespace brumelin
 
 using brumelin::guarded;
+using brumelin::guarded_with_image;
 
 extern "C" {
 
 int32_t brumelin_process(EngineContext* ctx) {
-  if (!ctx) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return guarded_with_image(ctx, true, [&]() -> int32_t {
     brumelin::render(*ctx);
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) {
-  if (!ctx || !buffer) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return guarded_with_image(ctx, buffer != nullptr, [&]() -> int32_t {
     brumelin::render(*ctx);
     cv::Mat rgba = brumelin::to_8bit(ctx->developed);
     if (rgba.empty()) {
       ctx->fail("pipeline produced empty result");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (ctx->mask_valid && ctx->bg_blur > 0 && !ctx->mask.empty())
       brumelin::composite_background_blur(rgba, brumelin::mask_for_developed(*ctx, rgba.size()),
@@ -100,7 +52,7 @@ int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) 
     const size_t needed = rgba.total() * 4;
     if (size < 0 || static_cast<size_t>(size) < needed) {
       ctx->fail("output buffer too small");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (rgba.isContinuous()) {
       std::memcpy(buffer, rgba.data, needed);
@@ -108,19 +60,16 @@ int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) 
       for (int y = 0; y < rgba.rows; ++y)
         std::memcpy(buffer + static_cast<size_t>(y) * rgba.cols * 4, rgba.ptr(y), rgba.cols * 4);
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_get_histogram(EngineContext* ctx, uint32_t* red, uint32_t* green, uint32_t* blue,
                                uint32_t* luminance) {
-  if (!ctx || !red || !green || !blue || !luminance) return -1;
+  if (!ctx || !red || !green || !blue || !luminance) return BRUMELIN_ERR;
   return guarded(ctx, [&]() -> int32_t {
     if (!ctx->processed) {
-      if (!ctx->has_image()) {
-        ctx->fail("no image loaded");
-        return -1;
-      }
+      if (!brumelin::require_image(*ctx)) return BRUMELIN_ERR;
       brumelin::render(*ctx);
     }
     uint32_t* bins[] = {red, green, blue, luminance};
@@ -138,7 +87,7 @@ int32_t brumelin_get_histogram(EngineContext* ctx, uint32_t* red, uint32_t* gree
         ++luminance[bin(0.2126f * r + 0.7152f * g + 0.0722f * b)];
       }
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 

@@ -1,4 +1,4 @@
-// Rendering the developed image and the preview-only background blur.
+// Rendering the developed image and its 8-bit form.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -10,16 +10,7 @@ namespace brumelin {
 // Runs the pipeline on the context's source and marks it processed.
 void render(EngineContext& ctx);
 
-// Kernel size of the background blur for a strength of 0..100.
-int blur_kernel_size(float strength);
-
-// Blends `rgba8` towards its blur where `mask` (8-bit, 255 = subject) is low.
-void composite_background_blur(cv::Mat& rgba8, const cv::Mat& mask, float strength);
-
 // 16-bit developed image -> 8-bit, round(s / 257).
 cv::Mat to_8bit(const cv::Mat& img16);
-
-// The mask as it sits on the developed frame.
-cv::Mat mask_for_developed(const EngineContext& ctx, cv::Size developed_size);
 
 }  // namespace brumelin

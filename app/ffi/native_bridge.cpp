@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "brumelin.h"
 #include "ffi/exif_record.h"
 
 namespace brumelin::app {
@@ -26,14 +27,15 @@ NativeBridge::NativeBridge() = default;
 NativeBridge::NativeBridge(const QString& libraryPath) : library_(libraryPath) {}
 
 void NativeBridge::check(EngineContext* ctx, int32_t rc, const char* name) {
-  if (rc == 0) return;
+  if (rc == BRUMELIN_OK) return;
   throw BrumelinException(
       QStringLiteral("%1 failed (rc=%2): %3").arg(QLatin1String(name)).arg(rc).arg(lastError(ctx)));
 }
 
 void NativeBridge::init() {
   const int32_t rc = fn_.init();
-  if (rc != 0) throw BrumelinException(QStringLiteral("brumelin_init failed (rc=%1)").arg(rc));
+  if (rc != BRUMELIN_OK)
+    throw BrumelinException(QStringLiteral("brumelin_init failed (rc=%1)").arg(rc));
 }
 
 void NativeBridge::shutdown() { fn_.shutdown(); }
@@ -71,7 +73,7 @@ PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
   // a render without that crop then needs more. The failed call has already
   // rendered, so the engine now reports the size the retry needs.
   const size_t rendered = static_cast<size_t>(std::max(getWidth(ctx), 0)) * std::max(getHeight(ctx), 0) * 4;
-  if (rc != 0 && rendered > size) {
+  if (rc != BRUMELIN_OK && rendered > size) {
     size = rendered;
     buffer.assign(size, 0);
     rc = fn_.getPreview(ctx, buffer.data(), static_cast<int32_t>(size));
@@ -213,14 +215,14 @@ std::optional<QByteArray> NativeBridge::extractThumbnail(const QString& path) {
   ThumbnailBlock block{nullptr, fn_.freeThumb};
   int32_t length = 0;
   const int32_t rc = fn_.extractThumb(utf8.constData(), &block.data, &length);
-  if (rc != 0 || length <= 0 || !block.data) return std::nullopt;
+  if (rc != BRUMELIN_OK || length <= 0 || !block.data) return std::nullopt;
   return QByteArray(reinterpret_cast<const char*>(block.data), length);
 }
 
 std::optional<quint64> NativeBridge::computePHash(const QString& path) {
   const QByteArray utf8 = path.toUtf8();
   uint64_t hash = 0;
-  if (fn_.pHash(utf8.constData(), &hash) != 0) return std::nullopt;
+  if (fn_.pHash(utf8.constData(), &hash) != BRUMELIN_OK) return std::nullopt;
   return hash;
 }
 

@@ -18,6 +18,28 @@
 #define BRUMELIN_API
 #endif
 
+/* Result codes. Every int32 result is BRUMELIN_OK or one of the negatives
+ * below; a family's own codes share values, each meaningful only for the
+ * exports named beside it. */
+#define BRUMELIN_OK 0
+/* Any reported failure (its text in brumelin_last_error), and a null context
+ * or a null required pointer (without a text). */
+#define BRUMELIN_ERR (-1)
+/* brumelin_segment_subject: the segmentation failed (the previous mask stays). */
+#define BRUMELIN_ERR_SEGMENTATION_FAILED (-2)
+/* brumelin_get_mask: the buffer is smaller than the mask. */
+#define BRUMELIN_ERR_BUFFER_TOO_SMALL (-2)
+/* brumelin_export_subject_png: the file could not be written. */
+#define BRUMELIN_ERR_WRITE_FAILED (-2)
+/* brumelin_extract_thumbnail, brumelin_phash: the raw has no embedded thumbnail. */
+#define BRUMELIN_ERR_NO_THUMBNAIL (-2)
+/* brumelin_extract_thumbnail, brumelin_phash: the thumbnail cannot be made. */
+#define BRUMELIN_ERR_THUMBNAIL_UNUSABLE (-3)
+/* brumelin_extract_thumbnail: no memory for the returned block. */
+#define BRUMELIN_ERR_OUT_OF_MEMORY (-4)
+/* brumelin_phash: the thumbnail decodes to an empty image. */
+#define BRUMELIN_ERR_EMPTY_THUMBNAIL (-4)
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "pipeline/hsl_lanes.h"
 #include "pipeline/kernels.h"
@@ -61,9 +62,15 @@ WhiteBalanceGains white_balance_gains(float temperature, float tint) {
   return {at_target.r / at_reference.r, 1.0f - tint / 150.0f * 0.15f, at_target.b / at_reference.b};
 }
 
+// Within a kelvin and a tenth of tint of neutral the gains differ from 1 by
+// less than a level.
+bool white_balance_active(const DevelopParams& p) {
+  return !(std::fabs(p.temperature - 6500.0f) < 1.0f && std::fabs(p.tint) < 0.1f);
+}
+
 RowKernel white_balance_kernel(const DevelopParams& p) {
+  if (!white_balance_active(p)) return {};
   const WhiteBalanceGains gain = white_balance_gains(p.temperature, p.tint);
-  if (gain.red == 1.0f && gain.green == 1.0f && gain.blue == 1.0f) return {};
   return lanes::pixel_kernel([gain](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     r = lanes::clamp01(lanes::k<T>(gain.red) * r);
@@ -89,7 +96,12 @@ inline void scale_from_luminance(T& r, T& g, T& b, const T& factor) {
 
 }  // namespace
 
+bool saturation_vibrance_active(const DevelopParams& p) {
+  return p.saturation != 0 || p.vibrance != 0;
+}
+
 RowKernel saturation_vibrance_kernel(const DevelopParams& p) {
+  if (!saturation_vibrance_active(p)) return {};
   const bool saturate = p.saturation != 0;
   const bool vibrate = p.vibrance != 0;
   const float factor = p.saturation / 100.0f + 1.0f;
@@ -142,11 +154,14 @@ T colourfulness(const HslOf<T>& hsl) {
 
 }  // namespace
 
-RowKernel hsl_kernel(const DevelopParams& p) {
-  const bool neutral = std::all_of(p.hsl.begin(), p.hsl.end(), [](const HslBand& b) {
-    return b.hue == 0 && b.saturation == 0 && b.luminance == 0;
+bool hsl_active(const DevelopParams& p) {
+  return std::any_of(p.hsl.begin(), p.hsl.end(), [](const HslBand& b) {
+    return b.hue != 0 || b.saturation != 0 || b.luminance != 0;
   });
-  if (neutral) return {};
+}
+
+RowKernel hsl_kernel(const DevelopParams& p) {
+  if (!hsl_active(p)) return {};
   return lanes::pixel_kernel([bands = p.hsl](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;
     using lanes::k;
@@ -158,7 +173,8 @@ RowKernel hsl_kernel(const DevelopParams& p) {
       T dist = lanes::abs(hsl.h - k<T>(kBandCentres[i]));
       dist = lanes::select(dist > k<T>(0.5f), k<T>(1.0f) - dist, dist);
       T w = k<T>(1.0f) - dist / k<T>(kBandHalfWidth);
-      w = lanes::select((dist < k<T>(kBandHalfWidth)) & (w >= k<T>(0.0001f)), w, k<T>(0.0f));
+      w = lanes::select(lanes::both(dist < k<T>(kBandHalfWidth), w >= k<T>(0.0001f)), w,
+                        k<T>(0.0f));
       weight = weight + w;
       hue = hue + w * k<T>(bands[i].hue);
       sat = sat + w * k<T>(bands[i].saturation);
@@ -172,7 +188,7 @@ RowKernel hsl_kernel(const DevelopParams& p) {
     sat = sat * amount;
     lum = lum * amount;
     // Greys and hues no band reaches keep their values.
-    const auto keep = (hsl.s < k<T>(0.0001f)) | (weight < k<T>(0.0001f));
+    const auto keep = lanes::either(hsl.s < k<T>(0.0001f), weight < k<T>(0.0001f));
     const T h = wrap(hue / k<T>(360.0f) + hsl.h + k<T>(2.0f), 1.0f);
     const T s = lanes::clamp01((sat / k<T>(100.0f) + k<T>(1.0f)) * hsl.s);
     const T l = lanes::clamp01(hsl.l + lum / k<T>(200.0f));
@@ -186,9 +202,13 @@ RowKernel hsl_kernel(const DevelopParams& p) {
 
 void apply_hsl(cv::Mat& img, const DevelopParams& p) { run_kernel(img, hsl_kernel(p)); }
 
+bool split_toning_active(const DevelopParams& p) {
+  return p.split_toning.highlight_saturation != 0 || p.split_toning.shadow_saturation != 0;
+}
+
 RowKernel split_toning_kernel(const DevelopParams& p) {
+  if (!split_toning_active(p)) return {};
   const SplitToning& st = p.split_toning;
-  if (st.highlight_saturation == 0 && st.shadow_saturation == 0) return {};
   const float high_hue = st.highlight_hue / 360.0f;
   const float high_sat = st.highlight_saturation / 100.0f;
   const float shadow_hue = st.shadow_hue / 360.0f;

@@ -72,9 +72,13 @@ std::vector<float> compose(const std::vector<float>& master, const CurveList& ch
 
 }  // namespace
 
+bool tone_curve_active(const DevelopParams& p) {
+  return !std::all_of(p.tone_curve.begin(), p.tone_curve.end(), curve_is_identity);
+}
+
 RowKernel tone_curve_kernel(const DevelopParams& p) {
+  if (!tone_curve_active(p)) return {};
   const auto& curves = p.tone_curve;
-  if (std::all_of(curves.begin(), curves.end(), curve_is_identity)) return {};
   const CurveList& master_points = curves[0];
   const std::vector<float> master =
       build_curve_lut(curve_is_identity(master_points) ? CurveList{} : master_points);

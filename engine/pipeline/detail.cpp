@@ -53,8 +53,10 @@ inline void store_rgb(float* px, const Pixel& v) {
 
 }  // namespace
 
+bool clarity_texture_active(const DevelopParams& p) { return p.clarity != 0 || p.texture != 0; }
+
 void apply_clarity_texture(cv::Mat& img, const DevelopParams& p) {
-  if ((p.clarity == 0 && p.texture == 0) || img.empty()) return;
+  if (!clarity_texture_active(p) || img.empty()) return;
   // Both effects read the detail of the luminance as it was before either
   // ran, so texture does not sharpen what clarity just added.
   cv::Mat y = luminance_plane(img);
@@ -167,8 +169,10 @@ float atmospheric_light(const cv::Mat& dark) {
   return std::max(static_cast<float>(sum / static_cast<double>(n)), 0.01f);
 }
 
+bool dehaze_active(const DevelopParams& p) { return p.dehaze > 0; }
+
 void apply_dehaze(cv::Mat& img, const DevelopParams& p) {
-  if (!(p.dehaze > 0) || img.empty()) return;
+  if (!dehaze_active(p) || img.empty()) return;
   cv::Mat transmission = dark_channel(img, dehaze_patch_size(img.cols));
   const float light = atmospheric_light(transmission);
   const float strength = p.dehaze / 100.0f * 0.95f;
@@ -232,17 +236,25 @@ void reduce_color_noise(cv::Mat& img, float nr_color) {
 
 }  // namespace
 
+bool noise_reduction_active(const DevelopParams& p) {
+  return p.nr_luminance != 0 || p.nr_color != 0;
+}
+
 void apply_noise_reduction(cv::Mat& img, const DevelopParams& p) {
-  if ((p.nr_luminance == 0 && p.nr_color == 0) || img.empty()) return;
+  if (!noise_reduction_active(p) || img.empty()) return;
   if (p.nr_luminance > 0) reduce_luminance_noise(img, p.nr_luminance);
   if (p.nr_color > 0) reduce_color_noise(img, p.nr_color);
 }
 
+// A radius of zero is the limit where the blur is the image itself and
+// nothing is sharpened; treating it (and anything below) that way keeps a
+// stray setting from failing the whole render.
+bool sharpening_active(const DevelopParams& p) {
+  return p.sharpening_amount > 0 && p.sharpening_radius > 0;
+}
+
 void apply_sharpening(cv::Mat& img, const DevelopParams& p) {
-  // A radius of zero is the limit where the blur is the image itself and
-  // nothing is sharpened; treating it (and anything below) that way keeps a
-  // stray setting from failing the whole render.
-  if (!(p.sharpening_amount > 0) || !(p.sharpening_radius > 0) || img.empty()) return;
+  if (!sharpening_active(p) || img.empty()) return;
   const float a = p.sharpening_amount / 150.0f;
   const float threshold = p.sharpening_threshold / 65535.0f;
   cv::Mat blurred = scratch(img.size(), img.type());

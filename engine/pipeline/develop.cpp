@@ -20,61 +20,27 @@ bool curve_is_identity(const CurveList& list) {
 
 namespace {
 
-bool any_hsl(const DevelopParams& p) {
-  for (const auto& b : p.hsl)
-    if (b.hue != 0 || b.saturation != 0 || b.luminance != 0) return true;
-  return false;
-}
-
-bool any_curve(const DevelopParams& p) {
-  for (const auto& c : p.tone_curve)
-    if (!curve_is_identity(c)) return true;
-  return false;
-}
-
 const std::array<StageInfo, 18> kStages{{
-    {"white_balance",
-     [](const DevelopParams& p) {
-       return !(std::fabs(p.temperature - 6500.0f) < 1.0f && std::fabs(p.tint) < 0.1f);
-     },
-     apply_white_balance, white_balance_kernel},
-    {"exposure", [](const DevelopParams& p) { return p.exposure != 0; }, apply_exposure,
-     exposure_kernel},
-    {"brightness", [](const DevelopParams& p) { return p.brightness != 0; }, apply_brightness,
-     brightness_kernel},
-    {"highlights_shadows",
-     [](const DevelopParams& p) { return p.highlights != 0 || p.shadows != 0; },
-     apply_highlights_shadows, highlights_shadows_kernel},
-    {"whites_blacks", [](const DevelopParams& p) { return p.whites != 0 || p.blacks != 0; },
-     apply_whites_blacks, whites_blacks_kernel},
-    {"contrast", [](const DevelopParams& p) { return p.contrast != 0; }, apply_contrast,
-     contrast_kernel},
-    {"tone_curve", any_curve, apply_tone_curve, tone_curve_kernel},
-    {"clarity_texture", [](const DevelopParams& p) { return p.clarity != 0 || p.texture != 0; },
-     apply_clarity_texture},
-    {"dehaze", [](const DevelopParams& p) { return p.dehaze > 0; }, apply_dehaze},
-    {"saturation_vibrance",
-     [](const DevelopParams& p) { return p.saturation != 0 || p.vibrance != 0; },
-     apply_saturation_vibrance, saturation_vibrance_kernel},
-    {"hsl", any_hsl, apply_hsl, hsl_kernel},
-    {"split_toning",
-     [](const DevelopParams& p) {
-       return p.split_toning.highlight_saturation != 0 || p.split_toning.shadow_saturation != 0;
-     },
-     apply_split_toning, split_toning_kernel},
-    {"noise_reduction",
-     [](const DevelopParams& p) { return p.nr_luminance != 0 || p.nr_color != 0; },
-     apply_noise_reduction},
-    {"sharpening", [](const DevelopParams& p) { return p.sharpening_amount > 0; },
-     apply_sharpening},
-    {"lens_corrections",
-     [](const DevelopParams& p) {
-       return p.distortion != 0 || p.ca_correction > 0 || p.lens_vignette > 0 || p.defringe > 0;
-     },
-     apply_lens_corrections},
+    {"white_balance", white_balance_active, apply_white_balance, white_balance_kernel},
+    {"exposure", exposure_active, apply_exposure, exposure_kernel},
+    {"brightness", brightness_active, apply_brightness, brightness_kernel},
+    {"highlights_shadows", highlights_shadows_active, apply_highlights_shadows,
+     highlights_shadows_kernel},
+    {"whites_blacks", whites_blacks_active, apply_whites_blacks, whites_blacks_kernel},
+    {"contrast", contrast_active, apply_contrast, contrast_kernel},
+    {"tone_curve", tone_curve_active, apply_tone_curve, tone_curve_kernel},
+    {"clarity_texture", clarity_texture_active, apply_clarity_texture},
+    {"dehaze", dehaze_active, apply_dehaze},
+    {"saturation_vibrance", saturation_vibrance_active, apply_saturation_vibrance,
+     saturation_vibrance_kernel},
+    {"hsl", hsl_active, apply_hsl, hsl_kernel},
+    {"split_toning", split_toning_active, apply_split_toning, split_toning_kernel},
+    {"noise_reduction", noise_reduction_active, apply_noise_reduction},
+    {"sharpening", sharpening_active, apply_sharpening},
+    {"lens_corrections", lens_corrections_active, apply_lens_corrections},
     {"geometry", geometry_active, apply_geometry},
-    {"vignette", [](const DevelopParams& p) { return p.vignette_amount != 0; }, apply_vignette},
-    {"grain", [](const DevelopParams& p) { return p.grain_amount > 0; }, apply_grain},
+    {"vignette", vignette_active, apply_vignette},
+    {"grain", grain_active, apply_grain},
 }};
 
 }  // namespace

@@ -66,8 +66,10 @@ cv::Mat gaussian_noise(cv::Size size, float sigma) {
 
 }  // namespace
 
+bool vignette_active(const DevelopParams& p) { return p.vignette_amount != 0; }
+
 void apply_vignette(cv::Mat& img, const DevelopParams& p) {
-  if (p.vignette_amount == 0) return;
+  if (!vignette_active(p)) return;
   const float a = p.vignette_amount / 100.0f;
   const VignetteShape shape(img.size(), p.vignette_midpoint / 100.0f,
                             (p.vignette_roundness + 100.0f) / 200.0f);
@@ -87,8 +89,10 @@ void apply_vignette(cv::Mat& img, const DevelopParams& p) {
   });
 }
 
+bool grain_active(const DevelopParams& p) { return p.grain_amount > 0; }
+
 void apply_grain(cv::Mat& img, const DevelopParams& p) {
-  if (!(p.grain_amount > 0)) return;
+  if (!grain_active(p)) return;
   const float sigma = p.grain_amount / 100.0f * 0.05f;
   const float size = p.grain_size / 100.0f;
   cv::Mat noise = gaussian_noise(img.size(), sigma);

@@ -70,7 +70,9 @@ void to_rgb(const T& h, const T& s, const T& l, T& r, T& g, T& b) {
   T sector = whole_part(h6);
   sector = sector - k<T>(6.0f) * whole_part(sector / k<T>(6.0f));
   sector = select(sector < k<T>(0.0f), sector + k<T>(6.0f), sector);
-  const auto in = [&](float a, float b2) { return (sector == k<T>(a)) | (sector == k<T>(b2)); };
+  const auto in = [&](float a, float b2) {
+    return lanes::either(sector == k<T>(a), sector == k<T>(b2));
+  };
   const T zero = k<T>(0.0f);
   const T rp = select(in(0, 5), c, select(in(1, 4), x, zero));
   const T gp = select(in(1, 2), c, select(in(0, 3), x, zero));

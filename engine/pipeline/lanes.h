@@ -41,6 +41,13 @@ inline Vec min(const Vec& a, const Vec& b) { return cv::v_min(a, b); }
 inline Vec abs(const Vec& v) { return cv::v_abs(v); }
 inline Vec clamp01(const Vec& v) { return cv::v_min(cv::v_max(v, k<Vec>(0.0f)), k<Vec>(1.0f)); }
 inline Vec select(const Vec& when, const Vec& a, const Vec& b) { return cv::v_select(when, a, b); }
+
+// Both and either of two conditions: logical for one pixel, lane by lane for
+// a vector's masks.
+inline bool both(bool a, bool b) { return a && b; }
+inline bool either(bool a, bool b) { return a || b; }
+inline Vec both(const Vec& a, const Vec& b) { return a & b; }
+inline Vec either(const Vec& a, const Vec& b) { return a | b; }
 #endif
 
 template <class T>

@@ -112,9 +112,9 @@ RowKernel defringe_kernel(float amount) {
     using T = std::decay_t<decltype(r)>;
     using lanes::k;
     const lanes::HslOf<T> hsl = lanes::to_hsl(r, g, b);
-    const auto purple = (hsl.h > k<T>(0.65f)) & (hsl.h < k<T>(0.85f));
-    const auto green = (hsl.h > k<T>(0.25f)) & (hsl.h < k<T>(0.4f));
-    const auto fringe = (purple | green) & (hsl.s > k<T>(threshold));
+    const auto purple = lanes::both(hsl.h > k<T>(0.65f), hsl.h < k<T>(0.85f));
+    const auto green = lanes::both(hsl.h > k<T>(0.25f), hsl.h < k<T>(0.4f));
+    const auto fringe = lanes::both(lanes::either(purple, green), hsl.s > k<T>(threshold));
     T nr, ng, nb;
     lanes::to_rgb(hsl.h, hsl.s * k<T>(keep), hsl.l, nr, ng, nb);
     r = lanes::select(fringe, nr, r);
@@ -144,7 +144,12 @@ cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
   return out;
 }
 
+bool lens_corrections_active(const DevelopParams& p) {
+  return distortion_active(p) || p.ca_correction > 0 || p.lens_vignette > 0 || p.defringe > 0;
+}
+
 void apply_lens_corrections(cv::Mat& img, const DevelopParams& p) {
+  if (!lens_corrections_active(p)) return;
   if (distortion_active(p)) img = correct_distortion(img, p.distortion);
   std::optional<ChromaticAberration> aberration;
   std::optional<LensVignette> vignette;

@@ -29,7 +29,10 @@ void power_rgb_row(float* px, int cols, float p) {
 
 }  // namespace
 
+bool exposure_active(const DevelopParams& p) { return p.exposure != 0; }
+
 RowKernel exposure_kernel(const DevelopParams& p) {
+  if (!exposure_active(p)) return {};
   const float gain = std::pow(2.0f, p.exposure);
   return lanes::pixel_kernel([gain](auto& red, auto& green, auto& blue) {
     using T = std::decay_t<decltype(red)>;
@@ -56,7 +59,10 @@ RowKernel exposure_kernel(const DevelopParams& p) {
 
 void apply_exposure(cv::Mat& img, const DevelopParams& p) { run_kernel(img, exposure_kernel(p)); }
 
+bool brightness_active(const DevelopParams& p) { return p.brightness != 0; }
+
 RowKernel brightness_kernel(const DevelopParams& p) {
+  if (!brightness_active(p)) return {};
   float exponent = 1.0f / (1.0f + p.brightness / 100.0f * 0.5f);
   if (exponent > 10.0f) exponent = 10.0f;
   exponent = std::max(exponent, 0.1f);
@@ -151,7 +157,12 @@ T power(const T& y, const T& q) {
 
 }  // namespace
 
+bool highlights_shadows_active(const DevelopParams& p) {
+  return p.highlights != 0 || p.shadows != 0;
+}
+
 RowKernel highlights_shadows_kernel(const DevelopParams& p) {
+  if (!highlights_shadows_active(p)) return {};
   const float s = p.shadows / 100.0f;
   const float h = p.highlights / 100.0f;
   return lanes::pixel_kernel([s, h](auto& r, auto& g, auto& b) {
@@ -177,7 +188,7 @@ RowKernel highlights_shadows_kernel(const DevelopParams& p) {
       f = lanes::max(f, k<T>(0.3f));
       target = select(y > k<T>(0.45f), lanes::clamp01(f * target), target);
     }
-    const auto keep = (y < k<T>(1e-6f)) | (target == y);
+    const auto keep = lanes::either(y < k<T>(1e-6f), target == y);
     const T ratio = target / y;
     r = select(keep, r, lanes::clamp01(r * ratio));
     g = select(keep, g, lanes::clamp01(g * ratio));
@@ -189,7 +200,10 @@ void apply_highlights_shadows(cv::Mat& img, const DevelopParams& p) {
   run_kernel(img, highlights_shadows_kernel(p));
 }
 
+bool whites_blacks_active(const DevelopParams& p) { return p.whites != 0 || p.blacks != 0; }
+
 RowKernel whites_blacks_kernel(const DevelopParams& p) {
+  if (!whites_blacks_active(p)) return {};
   const float white = 1.0f + p.whites / 100.0f * 0.2f;
   const float black = p.blacks / 100.0f * 0.1f;
   const float range = white - black;
@@ -206,7 +220,10 @@ void apply_whites_blacks(cv::Mat& img, const DevelopParams& p) {
   run_kernel(img, whites_blacks_kernel(p));
 }
 
+bool contrast_active(const DevelopParams& p) { return p.contrast != 0; }
+
 RowKernel contrast_kernel(const DevelopParams& p) {
+  if (!contrast_active(p)) return {};
   const float k = std::max(p.contrast / 100.0f * 0.8f + 1.0f, 0.2f);
   return lanes::pixel_kernel([k](auto& r, auto& g, auto& b) {
     using T = std::decay_t<decltype(r)>;

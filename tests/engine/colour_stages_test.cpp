@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core_support.h"
-#include "loader.h"
+#include "io/loader.h"
 #include "pipeline/colour.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.5f, 0.45f, 0.4f},
                    {0.45702f + 0.08596f * 1.56f, 0.45702f - 0.01404f * 1.56f,
                     0.45702f - 0.11404f * 1.56f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- HSL -----------------------------------------------------------------------
 

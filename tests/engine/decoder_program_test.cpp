@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "brumelin.h"
-#include "decoder_client.h"
-#include "loader.h"
+#include "io/thumbnail.h"
+#include "raw/decoder_client.h"
+#include "raw/raw_decode.h"
 #include "raw_reference.h"
 #include "service_files.h"
-#include "thumbnail.h"
 
 namespace brumelin {
 namespace {

@@ -66,7 +66,7 @@ struct StageCase {
   std::function<void(DevelopParams&)> set;
 };
 
-std::string case_name(const testing::TestParamInfo<StageCase>& info) { return info.param.name; }
+std::string case_name(const testing::TestParamInfo<StageCase>& row) { return row.param.name; }
 
 // ---------------------------------------------------------------------------
 // Properties shared by the four stages
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Detail, ClarityTextureEdge,
                                          DetailEdgeCase{"Texture", 0, 100, 3.0, 12, 0.2f},
                                          DetailEdgeCase{"NegativeTexture", 0, -100, 3.0, 12,
                                                         0.2f}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST(ClarityTexture, BothReadTheLuminanceFromBeforeEither) {
   const cv::Mat img = vertical_edge(300, 3, {0.3, 0.3, 0.3, 1}, {0.6, 0.6, 0.6, 1});
@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(Detail, NoiseFootprint,
                                          FootprintCase{"Color10", 0, 10, 3},
                                          FootprintCase{"Color50", 0, 50, 7},
                                          FootprintCase{"Color100", 0, 100, 11}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // At 19 the kernel is the library's fixed 3 x 3 one (1/4, 1/2, 1/4 each way)
 // and the blend weight is 0.19 * 0.6.
@@ -537,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(Detail, Sharpening,
                                          SharpenCase{"Threshold10", 100, 0.5, 10},
                                          SharpenCase{"Threshold20", 75, 1, 20},
                                          SharpenCase{"WideRadius", 150, 3, 20}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // Values pushed past 1 by luminance noise reduction come back into range
 // here, sharpened or not.

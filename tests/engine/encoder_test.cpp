@@ -1,6 +1,6 @@
 // The three image exports: what each writes (depth, channel order, quality),
 // how writing fails, and the EXIF block spliced into JPEGs.
-#include "encoder.h"
+#include "io/encoder.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "core_support.h"
-#include "exif_block.h"
-#include "loader.h"
+#include "io/exif_block.h"
+#include "io/file_access.h"
 
 namespace brumelin::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core_support.h"
-#include "encoder.h"
-#include "exif_block.h"
-#include "loader.h"
+#include "io/encoder.h"
+#include "io/exif_block.h"
+#include "io/file_access.h"
 #include "render.h"
 
 namespace brumelin::test {

@@ -6,7 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "brumelin.h"
-#include "exif_reader.h"
+#include "io/exif_reader.h"
 #include "service_files.h"
 
 using service_files::ExifPatcher;
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_DOUBLE_EQ(r.gps_latitude, -10.5);
                   EXPECT_TRUE(std::isnan(r.gps_longitude));
                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Blocks no writer produces, made by patching a written one byte by byte.
 class PatchedExif : public ::testing::Test {

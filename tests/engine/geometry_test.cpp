@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {50, 50},
                  {0.1f, 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.5f},
                  std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Geometry, NeutralSettingsLeaveTheImageAlone) {
   cv::Mat img = coordinate_image(16, 12);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         CornerCase{"VerticalTopEdge", 0, 100, {100, 15}, {100, 0}},
         CornerCase{"VerticalBottomEdge", 0, 100, {100, 84}, {100, 99}},
         CornerCase{"VerticalCentre", 0, 100, {100, 50}, {100, 50}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Geometry, WarpsKeepAlphaOpaque) {
   const struct {

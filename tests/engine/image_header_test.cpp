@@ -1,13 +1,13 @@
 // Sizes read from image headers before decoding, and the refusal of images
 // that declare far more pixels than any photo has.
-#include "image_header.h"
+#include "io/image_header.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "brumelin.h"
-#include "loader.h"
+#include "io/image_decode.h"
 #include "phash.h"
 #include "service_files.h"
 

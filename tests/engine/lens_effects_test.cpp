@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Negative: the edge samples from outside, reflected back (-50 -> 49).
         DistortionCase{"NegativeLeftEdgeReflects", -100, {0, 50}, 49},
         DistortionCase{"NegativeCentreStays", -100, {100, 50}, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Lens, ChromaticAberrationEnlargesRedAndShrinksBlueAboutTheCentre) {
   cv::Mat img = coordinate_image(2000, 1000);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Hue exactly 0.25 (green 1, red 0.5) and 0.4 (green 1, blue 0.4).
         DefringeCase{"HueBoundaryLow", {0.5f, 1.0f, 0.0f}, 100, -1},
         DefringeCase{"HueBoundaryHigh", {0.0f, 1.0f, 0.4f}, 100, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct VignetteCase {
   friend void PrintTo(const VignetteCase& c, std::ostream* os) { *os << c.name; }
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, VignetteTest,
                              VignetteCase{"MidpointFullCorner", -100, 100, 0, {0, 0}, 0.0f},
                              // d = 0.5 between midpoint 0 and the edge: S = 0.5.
                              VignetteCase{"SmoothStep", 100, 0, 0, {75, 25}, 0.75f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Effects, VignetteRoundnessBlendsTowardRectangularContours) {
   DevelopParams p = neutral();

@@ -6,7 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core_support.h"
-#include "loader.h"
+#include "io/file_access.h"
+#include "raw/raw_decode.h"
 #include "raw_reference.h"
 
 namespace brumelin::test {

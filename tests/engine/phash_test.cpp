@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"Row1Col0", [](int r, int c) { return r == 1 && c == 0 ? 9.0f : 0.0f; },
                   0x0080000000000000ull},
         BlockCase{"Row7Col7", [](int r, int c) { return r == 7 && c == 7 ? 9.0f : 0.0f; }, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PerceptualHash, FlatImages) {
   ScratchDir dir;

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "context.h"
-#include "loader.h"
+#include "io/file_access.h"
+#include "io/image_decode.h"
+#include "raw/raw_decode.h"
 
 namespace brumelin::test {
 

@@ -11,10 +11,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "loader.h"
+#include "io/image_decode.h"
+#include "io/thumbnail.h"
 #include "phash.h"
 #include "service_files.h"
-#include "thumbnail.h"
 
 using service_files::photo;
 using service_files::ScratchDir;

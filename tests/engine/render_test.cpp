@@ -5,6 +5,7 @@
 
 #include "core_support.h"
 #include "render.h"
+#include "subject/background_blur.h"
 
 namespace brumelin::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "segment.h"
+#include "subject/segment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +12,9 @@
 
 #include "brumelin.h"
 #include "context.h"
-#include "grabcut.h"
 #include "render.h"
+#include "subject/background_blur.h"
+#include "subject/grabcut.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ TEST_P(SameSubjectAsOpenCv, OnSamplePhotos) {
   ASSERT_GT(joint, 0);
   // Measured: identical on every sample photo.
   EXPECT_GE(static_cast<double>(cv::countNonZero(ours & theirs)) / joint, 0.98);
+  // The labels themselves, bit for bit: the same models, the same cut.
+  EXPECT_EQ(cv::countNonZero(labels != reference), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SameSubjectAsOpenCv,

@@ -136,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(
                   return d.file("folder.arw");
                 },
                 -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });

@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrdinaryThumbCase{"edge.bmp", 160, 40, 160, 40},
                       OrdinaryThumbCase{"just_over.Jpeg", 161, 161, 160, 160},
                       OrdinaryThumbCase{"lossless.webp", 640, 480, 160, 120, true}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& row) {
+      std::string name = row.param.name;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkedCase{"flat_at_zero", {{0.2f, 0}, {1, 1}}, 0.0f, 0.0f},
                       WorkedCase{"clamped_above", {{0, 0.5f}, {0.5f, 1.5f}, {1, 1}}, 0.5f, 1.0f},
                       WorkedCase{"clamped_below", {{0, -0.5f}, {1, 1}}, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CurveLut, EqualXGivesAStep) {
   const std::vector<float> lut = build_curve_lut({{0, 0}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1, 1}});
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"null_points_keep_previous", 3, {}, 2, true, kBefore},
         SetterCase{"negative_channel_ignored", -1, {0, 0, 1, 0.5f}, 2, false, {}},
         SetterCase{"channel_four_ignored", 4, {0, 0, 1, 0.5f}, 2, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ResetToneCurve, RestoresOneChannelAndIgnoresOthers) {
   EngineContext* ctx = brumelin_create_context();

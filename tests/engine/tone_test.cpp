@@ -6,6 +6,7 @@
 #include "core_support.h"
 #include "pipeline/develop.h"
 #include "pipeline/stages.h"
+#include "stage_test_util.h"
 
 namespace brumelin::test {
 namespace {
@@ -212,7 +213,9 @@ struct RunCase {
   bool runs;
 };
 
-// Starting from neutral settings, one change wakes its own stage or none.
+// Starting from neutral settings, one change wakes its own stage or none. A
+// stage that the table skips, run on its own all the same, leaves the picture
+// as it was: the table and the stage ask one rule.
 TEST(Develop, EachStageRunsExactlyUnderItsCondition) {
   const RunCase cases[] = {
       {"white_balance", [](auto& p) { p.temperature = 6500.5f; p.tint = 0.05f; }, false},
@@ -229,6 +232,7 @@ TEST(Develop, EachStageRunsExactlyUnderItsCondition) {
       {"dehaze", [](auto& p) { p.dehaze = 10; }, true},
       {"noise_reduction", [](auto& p) { p.nr_color = -5; }, true},
       {"sharpening", [](auto& p) { p.sharpening_amount = -5; }, false},
+      {"sharpening", [](auto& p) { p.sharpening_amount = 50; p.sharpening_radius = 0; }, false},
       {"lens_corrections", [](auto& p) { p.distortion = -5; }, true},
       {"lens_corrections", [](auto& p) { p.ca_correction = -5; }, false},
       {"lens_corrections", [](auto& p) { p.defringe = 5; }, true},
@@ -245,8 +249,14 @@ TEST(Develop, EachStageRunsExactlyUnderItsCondition) {
     DevelopParams p;
     p.temperature = 6500;
     c.edit(p);
-    for (const auto& stage : develop_stages())
+    for (const auto& stage : develop_stages()) {
       EXPECT_EQ(stage.runs(p), stage.name == c.stage && c.runs) << c.stage << " / " << stage.name;
+      if (stage.name != c.stage || c.runs) continue;
+      cv::Mat img = photo_like(6, 9);
+      const cv::Mat before = img.clone();
+      stage.apply(img, p);
+      EXPECT_TRUE(identical(img, before)) << c.stage << " changed the picture while skipped";
+    }
   }
 }
 

@@ -30,7 +30,7 @@ TEST_P(MissingExport, RefusesTheLibraryNamingTheLookupThatFailed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryExport, MissingExport, ::testing::ValuesIn(engineExportNames().toVector()),
-                         [](const auto& info) { return info.param.toStdString(); });
+                         [](const auto& row) { return row.param.toStdString(); });
 
 TEST(EngineLibrary, BindsEveryExportOfACompleteLibrary) {
   EngineLibrary library(faultLibrary("fault_engine"));
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"UnloadableFirstIsSkipped", {{"build/bin", "junk"}, {"bin", "engine"}}, "bin"},
                       SearchCase{"OnlyUnloadableFiles", {{"build/bin", "junk"}, {"bin", "junk"}}, nullptr},
                       SearchCase{"OtherFoldersAreIgnored", {{"lib", "engine"}}, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace brumelin::app

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "file or directory")},
         std::pair{"fault_init_fails", QStringLiteral("BrumelinException: brumelin_init failed (rc=-3)")},
         std::pair{"fault_no_context", QStringLiteral("BrumelinException: brumelin_create_context returned null")}),
-    [](const auto& info) { return std::string(info.param.first); });
+    [](const auto& row) { return std::string(row.param.first); });
 
 TEST(IsolateProcessor, OperationsBeforeInitializeAreAStateError) {
   IsolateProcessor processor(faultLibrary("fault_engine"));

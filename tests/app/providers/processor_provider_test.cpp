@@ -167,7 +167,7 @@ const Interruption kInterruptions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Jobs, AfterOtherPhotos, ::testing::ValuesIn(kInterruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ProcessorServiceTest, BusyWhileJobsOnOtherPhotosWaitOrRun) {
   const QString photo = copy(kKitchen, "a.dng");

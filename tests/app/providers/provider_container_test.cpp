@@ -19,7 +19,7 @@ struct Counter {
 };
 
 struct Doubler {
-  explicit Doubler(Counter& counter) : counter(counter) { journal << "create doubler"; }
+  explicit Doubler(Counter& source) : counter(source) { journal << "create doubler"; }
   ~Doubler() { journal << "destroy doubler"; }
   int value() const { return counter.value * 2; }
   Counter& counter;

@@ -1,14 +1,16 @@
 // GrabCut (Rother, Kolmogorov, Blake) with colour models and edge weights
-// computed exactly as OpenCV computes them, so that the labels agree with
-// cv::grabCut; only the graph handed to the max-flow is smaller.
-#include "grabcut.h"
+// computed exactly as OpenCV computes them and a max-flow that cuts as its
+// graph does, so that the labels agree with cv::grabCut; only the graph
+// handed to the max-flow is smaller.
+#include "subject/grabcut.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/detail/gcgraph.hpp>
 #include <vector>
+
+#include "subject/max_flow.h"
 
 namespace brumelin {
 
@@ -246,10 +248,10 @@ class NeighbourWeights {
 // One graph cut over the rectangle; relabels its pixels.
 void cut(const cv::Mat& bgr, cv::Rect rect, const ColourModel& background,
          const ColourModel& foreground, const NeighbourWeights& links, cv::Mat& labels) {
-  cv::detail::GCGraph<double> graph(rect.area(), 2 * 4 * rect.area());
+  MaxFlow graph(rect.area(), 2 * 4 * rect.area());
   for (int y = rect.y; y < rect.y + rect.height; ++y)
     for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      const int node = graph.addVtx();
+      const int node = graph.add_node();
       const Colour c = colour_at(bgr, x, y);
       const double* w = links.of(node);
       double to_sink = -std::log(foreground(c));
@@ -260,15 +262,15 @@ void cut(const cv::Mat& bgr, cv::Rect rect, const ColourModel& background,
         if (!rect.contains({nx, ny}))
           to_sink += w[k];  // the neighbour is background in every minimum cut
         else if (k < 4)
-          graph.addEdges(node, node - (y - ny) * rect.width - (x - nx), w[k], w[k]);
+          graph.add_edges(node, node - (y - ny) * rect.width - (x - nx), w[k], w[k]);
       }
-      graph.addTermWeights(node, -std::log(background(c)), to_sink);
+      graph.add_terminal_weights(node, -std::log(background(c)), to_sink);
     }
-  graph.maxFlow();
+  graph.solve();
   int node = 0;
   for (int y = rect.y; y < rect.y + rect.height; ++y)
     for (int x = rect.x; x < rect.x + rect.width; ++x)
-      labels.at<uchar>(y, x) = graph.inSourceSegment(node++) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+      labels.at<uchar>(y, x) = graph.in_source_segment(node++) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
 }
 
 }  // namespace

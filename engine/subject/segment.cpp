@@ -1,5 +1,5 @@
 // brumelin_segment_subject, brumelin_get_mask and brumelin_export_subject_png.
-#include "segment.h"
+#include "subject/segment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "encoder.h"
 #include "firewall.h"
-#include "grabcut.h"
+#include "io/encoder.h"
 #include "pipeline/develop.h"
 #include "render.h"
+#include "subject/background_blur.h"
+#include "subject/grabcut.h"
 
 namespace brumelin {
 
@@ -102,59 +103,54 @@ using brumelin::guarded;
 extern "C" {
 
 int32_t brumelin_segment_subject(EngineContext* ctx, float x, float y) {
-  if (!ctx) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return brumelin::guarded_with_image(ctx, true, [&]() -> int32_t {
     std::optional<cv::Mat> mask = brumelin::segment_mask(ctx->loaded_pixels(), x, y);
     if (!mask) {
       ctx->fail("GrabCut failed");
-      return -2;
+      return BRUMELIN_ERR_SEGMENTATION_FAILED;
     }
     ctx->mask = std::move(*mask);
     ctx->mask_valid = true;
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_get_mask(EngineContext* ctx, uint8_t* buffer, int32_t size) {
-  if (!ctx || !buffer) return -1;
+  if (!ctx || !buffer) return BRUMELIN_ERR;
   return guarded(ctx, [&]() -> int32_t {
     if (!ctx->mask_valid || ctx->mask.empty()) {
       ctx->fail("no segmentation mask \u2014 call brumelin_segment_subject first");
-      return -1;
+      return BRUMELIN_ERR;
     }
     const cv::Mat& mask = ctx->mask;
-    if (size < 0 || static_cast<size_t>(size) < mask.total()) return -2;
+    if (size < 0 || static_cast<size_t>(size) < mask.total()) return BRUMELIN_ERR_BUFFER_TOO_SMALL;
     for (int row = 0; row < mask.rows; ++row)
       std::memcpy(buffer + static_cast<size_t>(row) * mask.cols, mask.ptr(row), mask.cols);
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
 int32_t brumelin_export_subject_png(EngineContext* ctx, const char* path) {
-  if (!ctx || !path) return -1;
+  if (!ctx || !path) return BRUMELIN_ERR;
   return guarded(ctx, [&]() -> int32_t {
     if (!ctx->mask_valid || ctx->mask.empty()) {
       ctx->fail("no segmentation mask");
-      return -1;
+      return BRUMELIN_ERR;
     }
     // Renders for this file only: the preview state stays as it was.
     if (!ctx->processed) brumelin::develop_image(ctx->source, ctx->params, ctx->developed);
     if (ctx->developed.empty()) {
       ctx->fail("no image loaded");
-      return -1;
+      return BRUMELIN_ERR;
     }
     const cv::Mat rgba = brumelin::to_8bit(ctx->developed);
     const cv::Mat bgra =
         brumelin::subject_bgra(rgba, brumelin::mask_for_developed(*ctx, rgba.size()));
     if (!brumelin::encode_and_write(path, bgra, {cv::IMWRITE_PNG_COMPRESSION, 6})) {
       ctx->fail("failed to write PNG");
-      return -2;
+      return BRUMELIN_ERR_WRITE_FAILED;
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 

@@ -1,7 +1,7 @@
 // Carrying a source photo's EXIF into an exported JPEG: libexif reads JPEGs;
 // for TIFF-structured raws we walk the directories ourselves, because
 // libexif's loader knows no raws and stops reading a TIFF after 64 KiB.
-#include "exif_block.h"
+#include "io/exif_block.h"
 
 #include <libexif/exif-utils.h>
 
@@ -13,7 +13,7 @@
 #include <deque>
 #include <map>
 
-#include "loader.h"
+#include "io/file_access.h"
 
 namespace brumelin {
 

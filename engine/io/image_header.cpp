@@ -1,4 +1,4 @@
-#include "image_header.h"
+#include "io/image_header.h"
 
 #include <jpeglib.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "decoder_protocol.h"
+#include "raw/decoder_protocol.h"
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "loader.h"
+#include "brumelin.h"
+#include "raw/raw_decode.h"
 
 namespace brumelin::decoder {
 
@@ -134,7 +135,7 @@ Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
     return room ? cv::Mat(size, CV_16UC4, room) : cv::Mat();
   };
   if (std::string error = decode_raw_here(request.path, request.preview_scale, image, in_area); !error.empty()) {
-    reply.code = -1;
+    reply.code = BRUMELIN_ERR;
     put_text(reply.error, sizeof reply.error, error);
     return reply;
   }
@@ -153,7 +154,7 @@ Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
     reply.size = image.pixels.total() * image.pixels.elemSize();
     reply.capacity = area.capacity();
   } else if (!share_mat(image.pixels, reply, area, new_fd)) {
-    reply.code = -1;
+    reply.code = BRUMELIN_ERR;
     put_text(reply.error, sizeof reply.error, "LibRaw decoder: no shared memory for the pixels");
   }
   return reply;
@@ -163,11 +164,11 @@ Reply answer_preview(const Request& request, SharedArea& area, int& new_fd) {
   Reply reply;
   const EmbeddedPreview preview = read_embedded_preview_here(request.path);
   reply.code = preview.code;
-  if (preview.code != 0) return reply;
+  if (preview.code != BRUMELIN_OK) return reply;
   const bool shared = preview.rgb.empty()
                           ? share(preview.jpeg.data(), preview.jpeg.size(), Payload::bytes, reply, area, new_fd)
                           : share_mat(preview.rgb, reply, area, new_fd);
-  if (!shared) reply.code = -3;
+  if (!shared) reply.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
   return reply;
 }
 
@@ -189,7 +190,8 @@ Reply answer(const Request& request, SharedArea& area, int& new_fd) {
 }
 
 std::string loaded_from(const Reply& reply, const SharedArea& area, LoadedImage& out) {
-  if (reply.code != 0) return reply.error[0] ? std::string(reply.error) : "LibRaw decoder failed";
+  if (reply.code != BRUMELIN_OK)
+    return reply.error[0] ? std::string(reply.error) : "LibRaw decoder failed";
   std::optional<cv::Mat> pixels = mat_from(reply, area);
   if (!pixels) return "LibRaw decoder: the pixels did not arrive";
   LoadedImage loaded;
@@ -211,13 +213,13 @@ std::string loaded_from(const Reply& reply, const SharedArea& area, LoadedImage&
 EmbeddedPreview preview_from(const Reply& reply, const SharedArea& area) {
   EmbeddedPreview preview;
   preview.code = reply.code;
-  if (reply.code != 0) return preview;
+  if (reply.code != BRUMELIN_OK) return preview;
   if (reply.payload == Payload::bytes) {
     if (const uint8_t* bytes = area.readable(reply.size)) preview.jpeg.assign(bytes, bytes + reply.size);
   } else if (std::optional<cv::Mat> rgb = mat_from(reply, area)) {
     preview.rgb = std::move(*rgb);
   }
-  if (preview.jpeg.empty() && preview.rgb.empty()) preview.code = -3;
+  if (preview.jpeg.empty() && preview.rgb.empty()) preview.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
   return preview;
 }
 

@@ -15,8 +15,8 @@ constexpr int kBitmapThumbnailQuality = 80;
 
 // The embedded preview of a raw file, as LibRaw hands it out.
 struct EmbeddedPreview {
-  // 0 ok; -1 the file cannot be opened; -2 no embedded thumbnail;
-  // -3 the thumbnail cannot be made (or is not JPEG or 8-bit RGB).
+  // BRUMELIN_OK; BRUMELIN_ERR the file cannot be opened; BRUMELIN_ERR_NO_THUMBNAIL;
+  // BRUMELIN_ERR_THUMBNAIL_UNUSABLE (also when it is not JPEG or 8-bit RGB).
   int32_t code = 0;
   std::vector<uint8_t> jpeg;  // filled when the preview is JPEG data
   cv::Mat rgb;                // otherwise an 8-bit three-channel bitmap, red first
@@ -26,7 +26,7 @@ struct EmbeddedPreview {
 EmbeddedPreview read_embedded_preview_here(const std::string& path);
 EmbeddedPreview read_embedded_preview(const std::string& path);
 
-// JPEG bytes of the thumbnail, with the export's result codes (-1 .. -3).
+// JPEG bytes of the thumbnail, with the export's result codes.
 int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg);
 
 }  // namespace brumelin

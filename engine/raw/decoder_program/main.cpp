@@ -7,14 +7,15 @@
 #include <exception>
 
 #include "allocator_tuning.h"
-#include "decoder_protocol.h"
+#include "brumelin.h"
+#include "raw/decoder_protocol.h"
 
 namespace {
 
 brumelin::decoder::Reply failure_reply(const brumelin::decoder::Request& request, const char* what) {
   brumelin::decoder::Reply reply;
   const bool load = request.operation == brumelin::decoder::Operation::load;
-  reply.code = load ? -1 : -3;
+  reply.code = load ? BRUMELIN_ERR : BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
   std::snprintf(reply.error, sizeof reply.error, "LibRaw decoder failed: %s", what);
   return reply;
 }

@@ -1,6 +1,6 @@
 // Thumbnails: raw files give their embedded preview untouched when it is JPEG,
 // other images are decoded once and shrunk before encoding.
-#include "thumbnail.h"
+#include "io/thumbnail.h"
 
 #include <libraw/libraw.h>
 #include <sys/mman.h>
@@ -14,7 +14,8 @@
 
 #include "brumelin.h"
 #include "firewall.h"
-#include "loader.h"
+#include "io/file_access.h"
+#include "io/image_decode.h"
 
 namespace brumelin {
 
@@ -90,14 +91,14 @@ std::vector<uint8_t> encode_jpeg(const cv::Mat& bgr, int quality) {
 
 int32_t ordinary_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
   const cv::Mat bgr = decode_capped(path, cv::IMREAD_COLOR, kThumbnailLongEdge);
-  if (bgr.empty()) return -1;
+  if (bgr.empty()) return BRUMELIN_ERR;
   jpeg = encode_jpeg(bgr, kOrdinaryThumbnailQuality);
-  return 0;
+  return BRUMELIN_OK;
 }
 
 int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
   EmbeddedPreview preview = read_embedded_preview(path);
-  if (preview.code != 0) return preview.code;
+  if (preview.code != BRUMELIN_OK) return preview.code;
   if (!preview.rgb.empty()) {
     cv::Mat bgr;
     cv::cvtColor(preview.rgb, bgr, cv::COLOR_RGB2BGR);
@@ -105,7 +106,7 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
   } else {
     jpeg = std::move(preview.jpeg);
   }
-  return 0;
+  return BRUMELIN_OK;
 }
 
 }  // namespace
@@ -115,22 +116,22 @@ EmbeddedPreview read_embedded_preview_here(const std::string& path) {
   const MappedFile file(path);  // only a regular file maps
   ThumbDecoder dec;             // recycled before the file is unmapped
   if (!file.data() || dec.proc->open_buffer(file.data(), file.size()) != LIBRAW_SUCCESS) {
-    out.code = -1;
+    out.code = BRUMELIN_ERR;
   } else if (dec.proc->unpack_thumb() != LIBRAW_SUCCESS) {
-    out.code = -2;
+    out.code = BRUMELIN_ERR_NO_THUMBNAIL;
   } else {
     int rc = 0;
     dec.thumb = dec.proc->dcraw_make_mem_thumb(&rc);
     const libraw_processed_image_t* t = dec.thumb;
     if (!t || rc != LIBRAW_SUCCESS) {
-      out.code = -3;
+      out.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
     } else if (t->type == LIBRAW_IMAGE_JPEG) {
       out.jpeg = camera_jpeg_bytes(*dec.proc);
-      if (out.jpeg.empty()) out.code = -3;
+      if (out.jpeg.empty()) out.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
     } else if (is_8bit_rgb_bitmap(*t)) {
       out.rgb = cv::Mat(t->height, t->width, CV_8UC3, const_cast<uint8_t*>(t->data)).clone();
     } else {
-      out.code = -3;  // 16-bit or grey bitmaps are not supported
+      out.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;  // 16-bit or grey bitmaps are not supported
     }
   }
   return out;
@@ -144,19 +145,19 @@ int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
 
 extern "C" int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out_bytes,
                                               int32_t* out_size) {
-  if (!path || !out_bytes || !out_size) return -1;
+  if (!path || !out_bytes || !out_size) return BRUMELIN_ERR;
   *out_bytes = nullptr;
   *out_size = 0;
   return brumelin::guarded(nullptr, [&]() -> int32_t {
     std::vector<uint8_t> jpeg;
-    if (int32_t rc = brumelin::make_thumbnail(path, jpeg); rc != 0) return rc;
-    if (jpeg.empty() || jpeg.size() > INT32_MAX) return -3;
+    if (int32_t rc = brumelin::make_thumbnail(path, jpeg); rc != BRUMELIN_OK) return rc;
+    if (jpeg.empty() || jpeg.size() > INT32_MAX) return BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
     *out_size = static_cast<int32_t>(jpeg.size());
     auto* block = static_cast<uint8_t*>(std::malloc(jpeg.size()));
-    if (!block) return -4;
+    if (!block) return BRUMELIN_ERR_OUT_OF_MEMORY;
     std::memcpy(block, jpeg.data(), jpeg.size());
     *out_bytes = block;
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 

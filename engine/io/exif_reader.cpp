@@ -1,6 +1,6 @@
 // EXIF reading with libexif. Every entry is checked against its declared
 // format and size before a byte of it is read: damaged blocks are common.
-#include "exif_reader.h"
+#include "io/exif_reader.h"
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-loader.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "exif_data_ptr.h"
 #include "firewall.h"
+#include "io/exif_data_ptr.h"
 
 namespace brumelin {
 
@@ -102,7 +102,7 @@ class ExifView {
     if (!e) return false;
     char buffer[256] = {};
     exif_entry_get_value(e, buffer, sizeof buffer);
-    std::snprintf(field, N, "%s", buffer);
+    std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), buffer);
     return true;
   }
 
@@ -193,14 +193,14 @@ void exif_from_loaded_image(const LoadedImage& image, BrumelinExif& r) {
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record) {
-  if (!ctx || !record) return -1;
+  if (!ctx || !record) return BRUMELIN_ERR;
   return brumelin::guarded(ctx, [&]() -> int32_t {
     if (ctx->file_path.empty()) {
       ctx->fail("no file loaded");
-      return -1;
+      return BRUMELIN_ERR;
     }
     if (!brumelin::read_exif_file(ctx->file_path, *record))
       brumelin::exif_from_loaded_image(ctx->image, *record);
-    return 0;
+    return BRUMELIN_OK;
   });
 }

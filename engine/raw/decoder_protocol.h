@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context.h"
-#include "thumbnail.h"
+#include "io/thumbnail.h"
 
 namespace brumelin::decoder {
 
@@ -29,7 +29,7 @@ struct Request {
 enum class Payload : int32_t { none = 0, pixels = 1, bytes = 2 };
 
 struct Reply {
-  int32_t code = 0;  // load: 0 or -1; preview: EmbeddedPreview's codes
+  int32_t code = 0;  // load: BRUMELIN_OK or BRUMELIN_ERR; preview: EmbeddedPreview's codes
   char error[512] = {};
   float iso = 0, shutter = 0, aperture = 0, focal_length = 0;
   char make[64] = {};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exif_data_ptr.h"
+#include "io/exif_data_ptr.h"
 
 namespace brumelin {
 

@@ -1,4 +1,4 @@
-#include "decoder_client.h"
+#include "raw/decoder_client.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder_protocol.h"
-#include "loader.h"
+#include "brumelin.h"
+#include "raw/decoder_protocol.h"
+#include "raw/raw_decode.h"
 
 extern char** environ;
 
@@ -173,7 +174,7 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
 EmbeddedPreview read_embedded_preview(const std::string& path) {
   using namespace decoder;
   EmbeddedPreview failed;
-  failed.code = -1;
+  failed.code = BRUMELIN_ERR;
   if (!fits(path)) return failed;
   Reply reply;
   if (!program.ask(request_for(Operation::preview, path, 1), reply).empty()) return failed;

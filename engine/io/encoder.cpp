@@ -1,5 +1,5 @@
 // The three image exports and the EXIF copy into exported JPEGs.
-#include "encoder.h"
+#include "io/encoder.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,10 +7,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "exif_block.h"
-#include "file_writer.h"
 #include "firewall.h"
-#include "loader.h"
+#include "io/exif_block.h"
+#include "io/file_writer.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -82,19 +81,14 @@ cv::Mat for_encoder(const cv::Mat& developed, Depth depth) {
 template <class Write>
 int32_t export_developed(EngineContext* ctx, const char* path, const char* failure_text,
                          Depth depth, Write&& write) {
-  if (!ctx || !path) return -1;
-  return guarded(ctx, [&]() -> int32_t {
-    if (!ctx->has_image()) {
-      ctx->fail("no image loaded");
-      return -1;
-    }
+  return guarded_with_image(ctx, path != nullptr, [&]() -> int32_t {
     // Exports render when needed but leave `processed` as they found it.
     if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
     if (!write(std::string(path), for_encoder(ctx->developed, depth))) {
       ctx->fail(failure_text);
-      return -1;
+      return BRUMELIN_ERR;
     }
-    return 0;
+    return BRUMELIN_OK;
   });
 }
 
