@@ -137,19 +137,22 @@ constexpr std::array<float, 8> kBandCentres{0.0f, 0.083333336f, 0.16666667f, 0.3
 // and compression leave near-greys (white and shaded cloud, asphalt) with
 // spreads up to about 0.1 and a hue that wanders by several degrees from
 // pixel to pixel; fields, foliage and skin reach 0.2 and more, a clear sky
-// 0.4. From 0.15 shaded cloud (0.09) still took two thirds of a shift and
-// its hue noise showed as mottling; from 0.2 it takes two fifths, and its
-// texture stays close to the clear sky's own.
+// 0.4. Below it the JPEG's own chroma blocks differ by a few hundredths, so
+// the shift there must stay small or those blocks show.
 constexpr float kColourfulSpread = 0.2f;
 
-// 0 for a grey, 1 from kColourfulSpread on, smooth in between (a smoothstep,
-// flat at both ends). The HSL saturation cannot serve: it is d / (1 - |2l - 1|)
-// and so near 1 for a white with the faintest tint.
+// 0 for a grey, 1 from kColourfulSpread on, smooth in between: the square of
+// a smoothstep, flat at both ends and low over the near-greys (shaded cloud
+// at 0.09 takes a fifth of a shift: with a plain smoothstep it took two
+// fifths and darkened in the JPEG's 8 x 8 blocks). The HSL saturation cannot
+// serve: it is d / (1 - |2l - 1|) and so near 1 for a white with the faintest
+// tint.
 template <class T>
 T colourfulness(const HslOf<T>& hsl) {
   using lanes::k;
   const T t = lanes::clamp01(hsl.spread * k<T>(1.0f / kColourfulSpread));
-  return t * t * (k<T>(3.0f) - k<T>(2.0f) * t);
+  const T smooth = t * t * (k<T>(3.0f) - k<T>(2.0f) * t);
+  return smooth * smooth;
 }
 
 }  // namespace
