@@ -1,11 +1,12 @@
 #include "screens/scope_option.h"
 
 #include <QPainter>
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {
 
-const QColor kAccent{0x4A, 0x9E, 0xFF};
+const QColor& kAccent = theme::accent;
 const QColor kText{0xE6, 0xE1, 0xE9};
 const QColor kRing{0x93, 0x8F, 0x99};
 const QColor kDisabled{0x5C, 0x5A, 0x62};

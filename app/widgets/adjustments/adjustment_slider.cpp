@@ -18,6 +18,7 @@
 
 #include "models/develop_settings_table.h"
 #include "widgets/adjustments/panel_style.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 
@@ -125,7 +126,7 @@ class JumpSlider : public QSlider {
 const char* const kSliderStyle = R"(
 QSlider { background: transparent; }
 QSlider::groove:horizontal { height: 3px; background: #3A3A3A; border-radius: 1px; }
-QSlider::sub-page:horizontal { height: 3px; background: #4A9EFF; border-radius: 1px; }
+QSlider::sub-page:horizontal { height: 3px; background: %accent; border-radius: 1px; }
 QSlider::sub-page:horizontal:disabled { background: #555555; }
 QSlider::handle:horizontal { width: 12px; margin: -5px 0; border-radius: 6px; background: #E6E6E6; }
 QSlider::handle:horizontal:hover { background: #FFFFFF; }
@@ -133,7 +134,7 @@ QSlider::handle:horizontal:disabled { background: #777777; }
 )";
 
 const char* const kEditorStyle = R"(
-QLineEdit { background: #1E1E1E; color: #EEEEEE; border: 1px solid #4A9EFF; border-radius: 3px; padding: 0 2px; }
+QLineEdit { background: #1E1E1E; color: #EEEEEE; border: 1px solid %accent; border-radius: 3px; padding: 0 2px; }
 )";
 
 QFont textFont(const QFont& base) {
@@ -204,7 +205,7 @@ AdjustmentSlider::AdjustmentSlider(SliderDescription description, QWidget* paren
   if (label_->text() != description_.label) label_->setToolTip(description_.label);
 
   slider_->setRange(0, divisions());
-  slider_->setStyleSheet(kSliderStyle);
+  slider_->setStyleSheet(theme::withAccent(QString::fromLatin1(kSliderStyle)));
   connect(slider_, &QSlider::valueChanged, this, &AdjustmentSlider::onSliderMoved);
 
   box_->setFont(textFont(font()));
@@ -217,7 +218,7 @@ AdjustmentSlider::AdjustmentSlider(SliderDescription description, QWidget* paren
   editor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   editor_->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[+-]?[0-9]*\\.?[0-9]*")), editor_));
-  editor_->setStyleSheet(kEditorStyle);
+  editor_->setStyleSheet(theme::withAccent(QString::fromLatin1(kEditorStyle)));
   editor_->installEventFilter(this);
 
   valueStack_->setFixedWidth(kValueBoxWidth);

@@ -1,6 +1,7 @@
 #include "widgets/controls/busy_spinner.h"
 
 #include <QPainter>
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 constexpr int kFrameMs = 16;
 constexpr int kDegreesPerFrame = 6;
 constexpr double kStroke = 3.0;
-const QColor kArcColor(0x4A, 0x9E, 0xFF);
+const QColor& kArcColor = theme::accent;
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "widgets/theme/theme.h"
+
 namespace brumelin::app {
 namespace {
 
@@ -33,7 +35,7 @@ const QString kCropKey = QStringLiteral("crop");
 const char* const kBoxStyle = R"(
 QCheckBox { spacing: 8px; padding: 2px 0; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #8A8A8A; border-radius: 3px; background: #1E1E1E; }
-QCheckBox::indicator:checked { border-color: #4A9EFF; background: #4A9EFF; }
+QCheckBox::indicator:checked { border-color: %accent; background: %accent; }
 )";
 
 QString keyOf(EditSection section) {
@@ -46,7 +48,7 @@ QString keyOf(EditSection section) {
 PasteSelectionDialog::PasteSelectionDialog(const SettingsSelection& initial, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(kTitle);
-  setStyleSheet(QString::fromLatin1(kBoxStyle));
+  setStyleSheet(theme::withAccent(QString::fromLatin1(kBoxStyle)));
   auto* column = new QVBoxLayout(this);
   column->addWidget(new QLabel(QStringLiteral("Paste these parts of the copied settings:"), this));
   for (const auto& [section, text] : kSectionBoxes)

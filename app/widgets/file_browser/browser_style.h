@@ -4,9 +4,11 @@
 
 #include <QColor>
 
+#include "widgets/theme/theme.h"
+
 namespace brumelin::app::browser_style {
 
-inline const QColor kAccent{0x4A, 0x9E, 0xFF};
+inline const QColor& kAccent = theme::accent;
 inline const QColor kSelectedFill{0x1E, 0x3A, 0x5F};
 inline const QColor kMultiSelectedFill{0x24, 0x44, 0x6E};
 inline const QColor kTileFill{0x1A, 0x1A, 0x1A};

@@ -5,6 +5,10 @@
 
 namespace brumelin::app::theme {
 
+QString withAccent(QString styleSheet) {
+  return styleSheet.replace(QStringLiteral("%accent"), accent.name(QColor::HexRgb).toUpper());
+}
+
 QPalette darkPalette() {
   QPalette palette;
   const QColor disabledText{0x6E, 0x6B, 0x75};

@@ -23,6 +23,9 @@ inline const QColor success{0x2A, 0x6B, 0x2A};
 inline const QColor failure{0x8B, 0x2A, 0x2A};
 inline const QColor warning{0xCC, 0x88, 0x00};
 
+// The accent in style sheets: every "%accent" becomes its #rrggbb.
+QString withAccent(QString styleSheet);
+
 QPalette darkPalette();
 // Fusion draws menu separators in the window colour, invisible when dark.
 QString menuStyleSheet();
