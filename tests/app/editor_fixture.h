@@ -17,17 +17,10 @@
 
 namespace brumelin::app::testing {
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public ::testing::Test, protected SampleShots {
  protected:
-  static inline const QString kPhotos = QStringLiteral(BRUMELIN_PHOTOS);
-  static inline const QString kKitchen = kPhotos + "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng";
-  static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";  // synthetic
-  static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
-
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-  // Copies a sample into the folder of shots under a new name.
-  QString copy(const QString& source, const QString& name) { return copySample(source, dir.filePath("shots/" + name)); }
   void openShots() {
     browser.openDirectory(dir.filePath("shots"));
     ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
@@ -48,7 +41,6 @@ class EditorFixture : public ::testing::Test {
     return sum / (double(grey.width()) * grey.height());
   }
 
-  QTemporaryDir dir;
   ProcessorService engine{std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))};
   ImageNotifier image{engine};
   EditNotifier edit;

@@ -4,6 +4,7 @@
 
 #include "engine_test_support.h"
 #include "ffi/isolate_processor.h"
+#include "sample_photos.h"
 
 namespace brumelin::app {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using testing::failureOf;
 using testing::waitFor;
 
-const QString kRaw = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
+const QString kRaw = testing::samplePhoto("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
 
 class ProcessorOnEngine : public ::testing::Test {
  protected:

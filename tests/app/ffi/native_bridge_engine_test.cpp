@@ -5,11 +5,12 @@
 
 #include "engine_test_support.h"
 #include "ffi/native_bridge.h"
+#include "sample_photos.h"
 
 namespace brumelin::app {
 namespace {
 
-const QString kRaw = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
+const QString kRaw = testing::samplePhoto("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
 
 double channelMean(const PreviewImage& preview, int channel) {
   double sum = 0;
@@ -102,7 +103,9 @@ TEST_F(BridgeOnEngine, ThumbnailsAreCopiedJpegOrNothing) {
   const std::optional<QByteArray> embedded = bridge_.extractThumbnail(kRaw);
   ASSERT_TRUE(embedded);
   EXPECT_TRUE(embedded->startsWith("\xFF\xD8"));
-  EXPECT_EQ(bridge_.extractThumbnail(BRUMELIN_PHOTOS "/raw/generated/gen_grbg_12bit_nopreview.dng"), std::nullopt);
+  EXPECT_EQ(
+      bridge_.extractThumbnail(testing::samplePhoto("raw/generated/gen_grbg_12bit_nopreview.dng")),
+      std::nullopt);
   EXPECT_EQ(bridge_.extractThumbnail("/nonexistent/photo.jpg"), std::nullopt);
 }
 

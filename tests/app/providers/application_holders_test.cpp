@@ -10,6 +10,7 @@
 #include "providers/image_provider.h"
 #include "providers/rating_provider.h"
 #include "qt_test_support.h"
+#include "sample_photos.h"
 #include "services/resource_monitor_provider.h"
 
 namespace brumelin::app {
@@ -22,7 +23,8 @@ TEST(ApplicationHolders, WorkTogetherThroughTheContainer) {
   QTemporaryDir dir;
   const QString photo = dir.filePath("shots/kitchen.dng");
   QDir().mkpath(dir.filePath("shots"));
-  ASSERT_TRUE(QFile::copy(BRUMELIN_PHOTOS "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", photo));
+  ASSERT_TRUE(QFile::copy(
+      testing::samplePhoto("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng"), photo));
   const QString statistics = dir.filePath("resources.json");
 
   ProviderContainer c;

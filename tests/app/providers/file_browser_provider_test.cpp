@@ -14,6 +14,7 @@
 #include "ffi/engine_test_support.h"
 #include "providers/processor_provider.h"
 #include "qt_test_support.h"
+#include "sample_photos.h"
 #include "temporary_data_home.h"
 
 namespace brumelin::app {
@@ -457,7 +458,7 @@ class DuplicateFinderTest : public FileBrowserTest {
     QStringList paths;
     for (const auto& [photo, name] : photoAs) {
       paths.append(folder_.filePath(name));
-      EXPECT_TRUE(QFile::copy(QStringLiteral(BRUMELIN_PHOTOS "/") + photo, paths.last())) << name.toStdString();
+      EXPECT_TRUE(QFile::copy(testing::samplePhoto(photo), paths.last())) << name.toStdString();
     }
     return paths;
   }

@@ -5,15 +5,16 @@
 
 #include "providers/histogram_provider.h"
 #include "qt_test_support.h"
+#include "sample_photos.h"
 
 namespace brumelin::app {
 namespace {
 
 using testing::waitFor;
 
-const QString kKitchen = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
-const QString kLivingRoom = QStringLiteral(BRUMELIN_PHOTOS "/raw/generated/gen_livingroom_sony_synthetic.arw");
-const QString kMissing = QStringLiteral(BRUMELIN_PHOTOS "/raw/bad/does_not_exist.arw");
+const QString kKitchen = testing::samplePhoto("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
+const QString kLivingRoom = testing::samplePhoto("raw/generated/gen_livingroom_sony_synthetic.arw");
+const QString kMissing = testing::samplePhoto("raw/bad/does_not_exist.arw");
 
 std::unique_ptr<IsolateProcessor> realEngine() {
   return std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY));

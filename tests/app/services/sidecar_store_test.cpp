@@ -13,7 +13,7 @@ namespace {
 // could write; a photo beside it is written as ever.
 TEST(SidecarStore, NeverWritesInAFolderLeftAlone) {
   QTemporaryDir dir;
-  const QString sample = QStringLiteral(BRUMELIN_PHOTOS "/jpeg/sony_dsc-hx5v_gps.jpg");
+  const QString sample = testing::samplePhoto("jpeg/sony_dsc-hx5v_gps.jpg");
   const QString kept = testing::copySample(sample, dir.filePath("samples/deeper/a.jpg"));
   const QString edited = testing::copySample(sample, dir.filePath("mine/b.jpg"));
   SidecarStore store;

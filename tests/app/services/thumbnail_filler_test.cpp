@@ -5,6 +5,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/processor_provider.h"
 #include "qt_test_support.h"
+#include "sample_photos.h"
 
 namespace brumelin::app {
 namespace {
@@ -27,7 +28,7 @@ class ThumbnailFillerTest : public ::testing::Test {
         {"raw/bad/exiftool_sigma_dp2_stripped.x3f", "d_unsupported.dng"},
     };
     for (const auto& [photo, name] : photos)
-      ASSERT_TRUE(QFile::copy(QStringLiteral(BRUMELIN_PHOTOS "/") + photo, folder_.filePath(name))) << name;
+      ASSERT_TRUE(QFile::copy(testing::samplePhoto(photo), folder_.filePath(name))) << name;
     browser_.openDirectory(folder_.path());
     ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed, [&] { return !browser_.state().isScanning; }));
     files_ = browser_.state().files;
@@ -74,7 +75,7 @@ TEST_F(ThumbnailFillerTest, GoesOnPastFilesMadeToBreakTheDecoders) {
       {"raw/generated/gen_livingroom_sony_synthetic.arw", "d_after.arw"},
   };
   for (const auto& [photo, name] : photos)
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BRUMELIN_PHOTOS "/") + photo, hostile.filePath(name))) << name;
+    ASSERT_TRUE(QFile::copy(testing::samplePhoto(photo), hostile.filePath(name))) << name;
   browser_.openDirectory(hostile.path());
   ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed,
                         [&] {

@@ -31,13 +31,8 @@
 
 namespace brumelin::app::testing {
 
-class WidgetFixture : public ::testing::Test {
+class WidgetFixture : public ::testing::Test, protected SampleShots {
  protected:
-  static inline const QString kPhotos = QStringLiteral(BRUMELIN_PHOTOS);
-  static inline const QString kKitchen = kPhotos + "/raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng";
-  static inline const QString kLivingRoom = kPhotos + "/raw/generated/gen_livingroom_sony_synthetic.arw";
-  static inline const QString kTruncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
-
   // `library`: the engine the holders run on (a broken one for failure paths).
   explicit WidgetFixture(const QString& library = QStringLiteral(BRUMELIN_LIBRARY)) {
     container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
@@ -62,10 +57,6 @@ class WidgetFixture : public ::testing::Test {
   EditNotifier& edit() { return container.read(editProvider); }
   FileBrowserNotifier& browser() { return container.read(fileBrowserProvider); }
   HistogramNotifier& histogram() { return container.read(histogramProvider); }
-
-  // Copies a sample into the folder of shots under a new name.
-  QString copy(const QString& source, const QString& name) { return copySample(source, dir.filePath("shots/" + name)); }
-  QString shots() const { return dir.filePath("shots"); }
 
   // Runs the event loop until the condition holds (guard: one minute).
   template <class Condition>
@@ -99,7 +90,6 @@ class WidgetFixture : public ::testing::Test {
   }
 
   TemporaryDataHome dataHome;  // before the holders: deleted photos go to its trash
-  QTemporaryDir dir;
   ProviderContainer container;
 };
 

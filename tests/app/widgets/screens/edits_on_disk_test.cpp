@@ -52,7 +52,7 @@ class EditsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    photo = testing::copySample(QStringLiteral(BRUMELIN_PHOTOS) + "/jpeg/sony_dsc-hx5v_gps.jpg",
+    photo = testing::copySample(testing::samplePhoto("jpeg/sony_dsc-hx5v_gps.jpg"),
                                 dir.filePath("shots/edited.jpg"));
   }
 
