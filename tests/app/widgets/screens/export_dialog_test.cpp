@@ -269,6 +269,19 @@ TEST_F(ExportDialogTest, ExportsTheCurrentPhotoUnderTheTemplateIntoTheChosenFold
   }
 }
 
+TEST_F(ExportDialogTest, EnterInTheFormExportsAsTheDefaultButtonDoes) {
+  copy(kKitchen, "shot.dng");
+  openShots(1);
+  openFirstShot();
+  const auto dialog = showDialog(ExportScope::current);
+  type(*dialog, "outputFolder", outputFolder());
+  QSignalSpy ended(dialog.get(), &ExportDialog::exportEnded);
+  QTest::keyClick(part<QLineEdit>(*dialog, "filename"), Qt::Key_Return);
+  ASSERT_TRUE(eventually([&] { return ended.count() == 1; }));
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(written(), QStringList({"shot_edited.jpeg"}));
+}
+
 TEST_F(ExportDialogTest, BatchOfTheSelectionWritesOneFilePerPhotoInFolderOrderShowingProgress) {
   copy(kKitchen, "a.dng");
   copy(kLivingRoom, "b.arw");
