@@ -6,10 +6,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -39,7 +38,6 @@ constexpr int kControlHeight = 32;
 constexpr int kErrorLinesShown = 6;
 constexpr int kProgressSteps = 1000;
 
-const QColor kBarrier{0, 0, 0, 138};
 const QColor kCaption{0xA0, 0x9C, 0xA8};
 
 // Colours of the card and its controls; Fusion draws the fields, drop-downs
@@ -164,14 +162,13 @@ QString exportReportText(int count, const QString& folder) {
 
 QUrl exportFolderUrl(const QString& folder) { return QUrl::fromLocalFile(folder); }
 
-ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportScope> scope, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportScope> scope,
+                           QWidget* parent)
+    : ModalOverlay(parent),
       container_(container),
       config_(container.read(exportProvider).state().config),
       pickFolder_(nativeFolderPicker) {
   setWindowTitle(QStringLiteral("Export"));
-  setModal(true);
-  setAttribute(Qt::WA_TranslucentBackground);
   setStyleSheet(QString::fromUtf8(kStyleSheet));
 
   card_ = new QFrame(this);
@@ -188,11 +185,8 @@ ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportSco
                         buildColorSpaceAndExif(), buildScope(initial), buildStatus(), buildButtons()})
     column->addWidget(part);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(card_, 0, Qt::AlignCenter);
-  // Alone, the window is the card; over a parent it is sized in showEvent.
-  if (!coversParent()) outer->setSizeConstraint(QLayout::SetFixedSize);
+  setCard(card_);
+  connect(this, &ModalOverlay::dismissRequested, this, &ExportDialog::reject);
 
   connect(&container.read(exportProvider), &StateHolder::changed, this, &ExportDialog::refreshFromExport);
   connect(&container.read(fileBrowserProvider), &StateHolder::changed, this, &ExportDialog::refreshScopeCounts);
@@ -409,9 +403,25 @@ void ExportDialog::finishExport() {
   emit exportEnded();
 }
 
+void ExportDialog::accept() {
+  result_ = QDialog::Accepted;
+  close();
+}
+
 void ExportDialog::reject() {
   if (container_.read(exportProvider).state().isExporting) return;
-  QDialog::reject();
+  result_ = QDialog::Rejected;
+  close();
+}
+
+void ExportDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter anywhere in the form exports, as the default button of a dialog.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && exportButton_->isEnabled()) {
+    exportButton_->click();
+    return;
+  }
+  ModalOverlay::keyPressEvent(event);
 }
 
 void ExportDialog::refreshFromExport() {
@@ -447,28 +457,6 @@ void ExportDialog::showError(const std::optional<QString>& message) {
 void ExportDialog::refreshScopeCounts() {
   const FileBrowserState& folder = container_.read(fileBrowserProvider).state();
   scopeSelector_->setCounts(folder.multiSelected.size(), folder.files.size());
-}
-
-void ExportDialog::showEvent(QShowEvent* event) {
-  if (coversParent()) {
-    const QWidget* window = parentWidget()->window();
-    setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-  }
-  QDialog::showEvent(event);
-}
-
-void ExportDialog::paintEvent(QPaintEvent*) {
-  if (!coversParent()) return;
-  QPainter painter(this);
-  painter.fillRect(rect(), kBarrier);
-}
-
-void ExportDialog::mousePressEvent(QMouseEvent* event) {
-  if (coversParent() && !card_->geometry().contains(event->position().toPoint())) {
-    reject();
-    return;
-  }
-  QDialog::mousePressEvent(event);
 }
 
 }  // namespace brumelin::app

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "models/export_config.h"
+#include "widgets/dialogs/modal_overlay.h"
 
 class QUrl;
 
@@ -51,7 +52,7 @@ QString exportReportText(int count, const QString& folder);
 // What "Show folder" opens: the folder in the desktop's file manager.
 QUrl exportFolderUrl(const QString& folder);
 
-class ExportDialog : public QDialog {
+class ExportDialog : public ModalOverlay {
   Q_OBJECT
 
  public:
@@ -66,10 +67,12 @@ class ExportDialog : public QDialog {
   ExportScope scope() const;
   // In place of the native folder picker (tests).
   void setFolderPicker(FolderPicker picker) { pickFolder_ = std::move(picker); }
+  // How it was last closed: Accepted after an export that went well.
+  QDialog::DialogCode result() const { return result_; }
 
  public slots:
   // Refused while an export runs: the run is seen through to its end.
-  void reject() override;
+  void reject();
 
  signals:
   // An export started here has ended, well or not (after the window has
@@ -80,9 +83,7 @@ class ExportDialog : public QDialog {
   void exported(int count, const QString& folder);
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* buildTitleRow();
@@ -101,7 +102,8 @@ class ExportDialog : public QDialog {
   void refreshFromExport();
   void refreshScopeCounts();
   void showError(const std::optional<QString>& message);
-  bool coversParent() const { return parentWidget() != nullptr; }
+  void accept();
+  QDialog::DialogCode result_ = QDialog::Rejected;
   int runSources_ = 0;  // files in the run under way
   ProviderContainer& container_;
   ExportConfig config_;

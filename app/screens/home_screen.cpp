@@ -34,6 +34,7 @@
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/controls/resize_handle.h"
 #include "widgets/dialogs/confirmation_box.h"
+#include "widgets/dialogs/modal_overlay.h"
 #include "widgets/dialogs/paste_selection_dialog.h"
 #include "widgets/dialogs/resource_usage_dialog.h"
 #include "widgets/dialogs/shortcut_list_dialog.h"
@@ -241,7 +242,7 @@ void HomeScreen::openPhoto(const QString& path) {
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* receiver = qobject_cast<QWidget*>(watched);
-  if (!receiver || receiver->window() != window()) return false;
+  if (!receiver || receiver->window() != window() || ModalOverlay::isUpOver(window())) return false;
   return globalKeyHandler(static_cast<QKeyEvent*>(event));
 }
 
@@ -315,12 +316,12 @@ void HomeScreen::openFolder() {
 
 void HomeScreen::showExportDialog(std::optional<ExportScope> scope) {
   emit exportDialogRequested(scope);
-  // Modal, but without a nested event loop: the window keeps painting and
-  // the export's progress reaches the dialog.
+  // Modal inside this window, without a nested event loop: the window keeps
+  // painting and the export's progress reaches the dialog.
   auto* dialog = new ExportDialog(container_, scope, this);
   connect(dialog, &ExportDialog::exported, this, &HomeScreen::postExportReport);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  dialog->show();
 }
 
 void HomeScreen::runQuickExport() {
@@ -358,13 +359,13 @@ void HomeScreen::showAboutDialog() {
 void HomeScreen::showKeyboardShortcuts() {
   auto* dialog = new ShortcutListDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  dialog->show();
 }
 
 void HomeScreen::showResourceUsage() {
   auto* dialog = new ResourceUsageDialog(monitor_, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  dialog->show();
 }
 
 void HomeScreen::toggleCropMode() {

@@ -18,6 +18,7 @@
 #include "providers/selection_targets.h"
 #include "utils/future_chain.h"
 #include "widgets/dialogs/delete_confirmation.h"
+#include "widgets/dialogs/modal_overlay.h"
 #include "widgets/file_browser/browser_texts.h"
 
 namespace brumelin::app {
@@ -193,6 +194,7 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !content_) return false;
   auto* receiver = qobject_cast<QWidget*>(watched);
   if (!receiver || receiver->window() != content_->window()) return false;
+  if (ModalOverlay::isUpOver(receiver->window())) return false;
   if (isTextField(QApplication::focusWidget()) || isTextField(receiver)) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (sliderKeepsKey(QApplication::focusWidget(), key->key())) return false;

@@ -40,6 +40,15 @@ class ExportDialogTest : public testing::WidgetFixture {
     return dialog;
   }
 
+  // Up over a window of 900 x 700.
+  std::unique_ptr<ExportDialog> showOver(QWidget& window) {
+    window.resize(900, 700);
+    window.show();
+    auto dialog = std::make_unique<ExportDialog>(container, std::nullopt, &window);
+    dialog->show();
+    return dialog;
+  }
+
   template <class Widget>
   static Widget* part(const ExportDialog& dialog, const char* name) {
     auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
@@ -208,18 +217,31 @@ TEST_F(ExportDialogTest, FormEditsItsOwnCopyUntilExport) {
 
 TEST_F(ExportDialogTest, OverAWindowAClickOnTheDimmedPartClosesIt) {
   QWidget window;
-  window.resize(900, 700);
-  window.show();
-  ExportDialog dialog(container, std::nullopt, &window);
-  dialog.show();
-  EXPECT_EQ(dialog.size(), window.size());
-  auto* card = part<QFrame>(dialog, "exportCard");
+  const auto dialog = showOver(window);
+  EXPECT_EQ(dialog->size(), window.size());
+  auto* card = part<QFrame>(*dialog, "exportCard");
   EXPECT_EQ(card->width(), ExportDialog::cardWidth);
-  QTest::mouseClick(&dialog, Qt::LeftButton, {}, card->geometry().center());
-  EXPECT_TRUE(dialog.isVisible());
-  QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, card->geometry().center());
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(ExportDialogTest, OverAWindowTheDimFollowsItsSizeAndEscapeClosesIt) {
+  QWidget window;
+  const auto dialog = showOver(window);
+  // Inside the window, not a window of its own: no compositor is needed to
+  // see the window through the dim.
+  EXPECT_FALSE(dialog->isWindow());
+  const auto* card = part<QFrame>(*dialog, "exportCard");
+  window.resize(1300, 900);
+  ASSERT_TRUE(eventually([&] { return window.size() == QSize(1300, 900); }));
+  EXPECT_EQ(dialog->geometry(), window.rect());
+  EXPECT_EQ(card->geometry().center(), window.rect().center());
+  QTest::keyClick(part<QLineEdit>(*dialog, "filename"), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 TEST_F(ExportDialogTest, ExportsTheCurrentPhotoUnderTheTemplateIntoTheChosenFolder) {
@@ -245,6 +267,19 @@ TEST_F(ExportDialogTest, ExportsTheCurrentPhotoUnderTheTemplateIntoTheChosenFold
     EXPECT_EQ(exporter().state().config.filenameTemplate, effectiveFilenameTemplate(row.typed));
     EXPECT_TRUE(decodes(QDir(outputFolder()).filePath(row.fileName)));
   }
+}
+
+TEST_F(ExportDialogTest, EnterInTheFormExportsAsTheDefaultButtonDoes) {
+  copy(kKitchen, "shot.dng");
+  openShots(1);
+  openFirstShot();
+  const auto dialog = showDialog(ExportScope::current);
+  type(*dialog, "outputFolder", outputFolder());
+  QSignalSpy ended(dialog.get(), &ExportDialog::exportEnded);
+  QTest::keyClick(part<QLineEdit>(*dialog, "filename"), Qt::Key_Return);
+  ASSERT_TRUE(eventually([&] { return ended.count() == 1; }));
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(written(), QStringList({"shot_edited.jpeg"}));
 }
 
 TEST_F(ExportDialogTest, BatchOfTheSelectionWritesOneFilePerPhotoInFolderOrderShowingProgress) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -231,12 +232,59 @@ TEST_F(HomeScreenTest, KeysOfTheWindowsOwnCommands) {
   EXPECT_EQ(exports[0][0].value<std::optional<ExportScope>>(), ExportScope::current);
   auto* dialog = screen->findChild<ExportDialog*>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isHidden());  // the window itself is not on screen here
   EXPECT_EQ(dialog->scope(), ExportScope::current);
   dialog->reject();
   bar().entry("Export All in Folder")->trigger();
   EXPECT_EQ(exports.count(), 2);
   EXPECT_EQ(exports[1][0].value<std::optional<ExportScope>>(), ExportScope::all);
+}
+
+TEST_F(HomeScreenTest, WhileTheExportDialogIsUpTheWindowUnderItTakesNoClicksOrKeys) {
+  openFolderOf({kNikon, kSony});
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  selectAndOpen(0);
+  QSignalSpy exports(screen.get(), &HomeScreen::exportDialogRequested);
+  press(Qt::Key_S, Qt::ControlModifier);
+  const QPointer<ExportDialog> dialog = screen->findChild<ExportDialog*>();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->isVisible());
+  FullscreenNotifier& fullscreen = container.read(fullscreenProvider);
+  const QString opened = browser().state().files[0];
+  // Keys go both to the window and to the card's field that has the focus.
+  const auto pressBoth = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    press(key, modifiers);
+    press(key, modifiers, QApplication::focusWidget());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } attempts[] = {
+      {"double click on the canvas",
+       [&] { QTest::mouseDClick(&screen->canvas(), Qt::LeftButton, {}, QPoint(20, 20)); }},
+      {"right click on the canvas",
+       [&] { QTest::mouseClick(&screen->canvas(), Qt::RightButton, {}, QPoint(20, 20)); }},
+      {"F11", [&] { pressBoth(Qt::Key_F11); }},
+      {"Ctrl+S", [&] { pressBoth(Qt::Key_S, Qt::ControlModifier); }},
+      {"next photo", [&] { pressBoth(Qt::Key_Right); }},
+  };
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(attempt.name);
+    attempt.act();
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    EXPECT_FALSE(fullscreen.state().isFullscreen);
+    EXPECT_TRUE(screen->contextMenu() == nullptr || !screen->contextMenu()->isVisible());
+    EXPECT_EQ(exports.count(), 1);
+    EXPECT_EQ(browser().state().selectedFilePath(), opened);
+    EXPECT_TRUE(eventually([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+  }
+
+  press(Qt::Key_Escape, Qt::NoModifier, QApplication::focusWidget());
+  ASSERT_TRUE(eventually([&] { return dialog.isNull(); }));
+  press(Qt::Key_F11);  // the window's keys are back
+  EXPECT_TRUE(fullscreen.state().isFullscreen);
+  fullscreen.exitFullscreen();
 }
 
 TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
@@ -305,6 +353,7 @@ TEST_F(HomeScreenTest, StatusMessagesCarryTheirStyleAndText) {
 
   screen->showExportDialog(ExportScope::current);  // the dialog's place: no message, no export
   EXPECT_EQ(status.text(), "Exported 1 photo to " + folder);
+  screen->findChild<ExportDialog*>()->reject();
 
   // Deleting asks first; the answer "Delete" removes the file and says so on red.
   screen->show();
