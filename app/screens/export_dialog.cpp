@@ -26,6 +26,7 @@
 #include "utils/when_finished.h"
 #include "widgets/controls/text_label.h"
 #include "widgets/theme/icons.h"
+#include "widgets/theme/theme.h"
 
 namespace brumelin::app {
 namespace {
@@ -52,7 +53,7 @@ QPalette cardPalette(QPalette palette) {
   palette.setColor(QPalette::Button, QColor(0x2E, 0x2D, 0x34));
   palette.setColor(QPalette::ButtonText, text);
   palette.setColor(QPalette::PlaceholderText, QColor(0x77, 0x73, 0x7D));
-  palette.setColor(QPalette::Highlight, QColor(0x4A, 0x9E, 0xFF));
+  palette.setColor(QPalette::Highlight, theme::accent);
   palette.setColor(QPalette::HighlightedText, Qt::white);
   palette.setColor(QPalette::Mid, QColor(0x48, 0x45, 0x4F));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
@@ -63,10 +64,10 @@ QPalette cardPalette(QPalette palette) {
 const char* const kStyleSheet = R"(
 #exportCard { background: #1F1E24; border: 1px solid #34323A; border-radius: 10px; }
 QLineEdit { background: #2A2930; border: 1px solid #48454F; border-radius: 6px; padding: 0 8px; }
-QLineEdit:focus { border-color: #4A9EFF; }
+QLineEdit:focus { border-color: %accent; }
 QLineEdit:disabled { color: #6A6770; }
 QPushButton[segment] { background: transparent; color: #C9C4CE; border: 1px solid #48454F; padding: 0 14px; }
-QPushButton[segment]:checked { background: #173150; color: #4A9EFF; border-color: #4A9EFF; }
+QPushButton[segment]:checked { background: #173150; color: %accent; border-color: %accent; }
 QPushButton[segment]:disabled { color: #6A6770; }
 QPushButton[segment="first"] { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }
 QPushButton[segment="last"] { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }
@@ -76,7 +77,7 @@ QPushButton#browseButton:hover { background: #37363E; }
 QPushButton#cancelButton { background: transparent; color: #C9C4CE; border: none; border-radius: 6px;
   padding: 0 16px; }
 QPushButton#cancelButton:hover { background: #2E2D34; }
-QPushButton#exportAction { background: #4A9EFF; color: white; border: none; border-radius: 6px; padding: 0 20px;
+QPushButton#exportAction { background: %accent; color: white; border: none; border-radius: 6px; padding: 0 20px;
   font-weight: 600; }
 QPushButton#exportAction:hover { background: #6AB1FF; }
 QPushButton:disabled#exportAction { background: #2E2D34; color: #77737D; }
@@ -86,7 +87,7 @@ QToolButton#closeButton:hover { background: #2E2D34; }
 QTextEdit#errorBox { background: #2A1A1C; color: #FFB4AB; border: 1px solid #E5484D; border-radius: 6px; }
 QLabel#progressText { color: #C9C4CE; }
 QProgressBar#exportProgress { background: #34323A; border: none; border-radius: 2px; }
-QProgressBar#exportProgress::chunk { background: #4A9EFF; border-radius: 2px; }
+QProgressBar#exportProgress::chunk { background: %accent; border-radius: 2px; }
 )";
 
 QLabel* caption(const QString& text, QWidget* parent) { return textLabel(text, 12, kCaption, QFont::Normal, parent); }
@@ -169,7 +170,7 @@ ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportSco
       config_(container.read(exportProvider).state().config),
       pickFolder_(nativeFolderPicker) {
   setWindowTitle(QStringLiteral("Export"));
-  setStyleSheet(QString::fromUtf8(kStyleSheet));
+  setStyleSheet(theme::withAccent(QString::fromUtf8(kStyleSheet)));
 
   card_ = new QFrame(this);
   card_->setObjectName(QStringLiteral("exportCard"));
