@@ -74,9 +74,10 @@ class EditorSync : public QObject {
   bool isAskingToReplace() const { return asking_; }
   static QString replaceQuestionText(int count);
 
-  // The open photo's settings reach its sidecar this long after the last
-  // change, so a crash or a kill loses at most that moment.
-  static constexpr std::chrono::milliseconds saveDelay{1000};
+  // The open photo's settings go to its sidecar this long after the last
+  // change; with the sidecar store's own coalescing they are on disk about a
+  // second after it, so a crash or a kill loses at most that moment.
+  static constexpr std::chrono::milliseconds saveDelay{750};
 
   static QString startedText(int selectedCount);  // 0: the whole folder
   static QString appliedText(int count);
