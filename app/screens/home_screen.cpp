@@ -219,7 +219,7 @@ void HomeScreen::refreshPreviewNow() {
     container_.read(histogramProvider).refresh();
     if (photoOpen()) updateOpenPhotoThumbnail(*image_.state().filePath);
     if (browser_.state().hasMultiSelection() && !isRenderingThumbnails())
-      renderEditedThumbnailsOf(multiSelectedOtherThanOpen());
+      renderEditedThumbnailsOf(renderer_->otherSelected());
   });
 }
 
@@ -465,12 +465,6 @@ void HomeScreen::findDuplicates() {
         postMessage(QStringLiteral("Find duplicates failed: ") + errorMessageOf(error),
                     StatusStyle::failure, StatusMessage::failureTime);
       });
-}
-
-QStringList HomeScreen::multiSelectedOtherThanOpen() const {
-  QStringList others = browser_.state().multiSelected;
-  if (const auto& open = image_.state().filePath) others.removeAll(*open);
-  return others;
 }
 
 void HomeScreen::refreshMultiThumbnails() { renderer_->refreshOtherSelected(); }

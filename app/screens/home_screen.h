@@ -151,7 +151,6 @@ class HomeScreen : public QWidget {
   void resetViewTransform();
   void onCanvasDoubleClicked();
   void onCanvasContextMenu(QPoint globalPos);
-  QStringList multiSelectedOtherThanOpen() const;
   void showPastedTo(const QStringList& targets);
 
   // The editor's coordinators, used nowhere else in the window.

@@ -90,11 +90,16 @@ void EditedThumbnailRenderer::updateThumbFromCurrentPreview(const QString& path)
   if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
 }
 
-void EditedThumbnailRenderer::refreshOtherSelected() {
+QStringList EditedThumbnailRenderer::otherSelected() const {
   const FileBrowserState& browser = holders_.browser.state();
-  if (!browser.hasMultiSelection()) return;
+  if (!browser.hasMultiSelection()) return {};
   QStringList others = browser.multiSelected;
   if (const std::optional<QString>& open = holders_.image.state().filePath) others.removeAll(*open);
+  return others;
+}
+
+void EditedThumbnailRenderer::refreshOtherSelected() {
+  const QStringList others = otherSelected();
   if (others.isEmpty()) return;
   holders_.browser.invalidateEditedThumbnails(others);
   renderEditedThumbnails(others);

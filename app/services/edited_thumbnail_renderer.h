@@ -39,8 +39,10 @@ class EditedThumbnailRenderer : public QObject {
   // The open photo's current preview becomes its thumbnail (only for the
   // open photo, and only when it has a preview).
   void updateThumbFromCurrentPreview(const QString& path);
-  // With several photos selected: the others than the open one show their
-  // plain thumbnails until their edited ones are rendered again.
+  // With several photos selected, those other than the open one (else none).
+  QStringList otherSelected() const;
+  // They show their plain thumbnails until their edited ones are rendered
+  // again.
   void refreshOtherSelected();
 
  signals:

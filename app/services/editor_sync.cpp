@@ -198,7 +198,7 @@ QFuture<int> EditorSync::enhanceShared(const QStringList& folder) {
 
 int EditorSync::editsReplacedByBatchAutoEnhance() const {
   const FileBrowserState& browser = holders_.browser.state();
-  if (browser.multiSelected.size() > 1) return 0;
+  if (browser.hasMultiSelection()) return 0;  // per-photo mode
   return holders_.edit.countReplacedEdits(browser.files);
 }
 
