@@ -46,7 +46,8 @@ bool BrumelinApp::displayAvailable(const QProcessEnvironment& environment) {
 QString BrumelinApp::noDisplayMessage() {
   return QStringLiteral(
       "brumelin_app: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); "
-      "start it on a desktop, or headless with: xvfb-run -s \"-screen 0 1600x1000x24\" build/bin/brumelin_app");
+      "start it on a desktop, or headless with: xvfb-run -s \"-screen 0 1600x1000x24\" "
+      "build/bin/brumelin_app");
 }
 
 BrumelinApp::BrumelinApp(QApplication& application, ProviderContainer& container)

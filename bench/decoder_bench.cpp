@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     }));
   }
   const double load_here = median(here_load), load_program = median(program_load);
-  std::printf("load (full size)   here %.3f s   program %.3f s   ratio %.3f\n", load_here, load_program,
-              load_program / load_here);
+  std::printf("load (full size)   here %.3f s   program %.3f s   ratio %.3f\n", load_here,
+              load_program, load_program / load_here);
   std::printf("embedded previews  here %.0f/s   program %.0f/s\n", previews / median(here_preview),
               previews / median(program_preview));
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   std::vector<double> exports;
   for (int run = 0; run < runs; ++run)
     exports.push_back(seconds_of([&] {
-      if (brumelin_load_arw(ctx, raw.c_str(), 1) != 0 || brumelin_export_jpeg(ctx, jpeg.c_str(), 90, 1, 1) != 0)
+      if (brumelin_load_arw(ctx, raw.c_str(), 1) != 0 ||
+          brumelin_export_jpeg(ctx, jpeg.c_str(), 90, 1, 1) != 0)
         std::fprintf(stderr, "export failed: %s\n", brumelin_last_error(ctx));
     }));
   std::printf("export (load, JPEG 90)  %.3f s   decoder peak %ld MiB\n", median(exports),

@@ -1,6 +1,8 @@
 // Median time of each detail stage on a 2000 x 1333 working image (the whole
 // pipeline is timed by develop_bench).
 // Usage: detail_bench [photo]   (without a photo, a synthetic scene is used)
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "pipeline/buffers.h"
 #include "pipeline/stages.h"
@@ -33,8 +33,7 @@ cv::Mat working_image(const char* path) {
     rgb.create(size, CV_8UC3);
     cv::randu(rgb, 0, 256);
     cv::GaussianBlur(rgb, rgb, cv::Size(), 4.0);
-    for (int y = 0; y < size.height / 2; ++y)
-      rgb.row(y).setTo(cv::Scalar(180 + y / 20, 190, 200));
+    for (int y = 0; y < size.height / 2; ++y) rgb.row(y).setTo(cv::Scalar(180 + y / 20, 190, 200));
   }
   cv::Mat rgba;
   cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);

@@ -20,7 +20,8 @@ void BatchReport::clearProgress() {
 
 void BatchReport::starting(int index, const QString& path) {
   if (!showProgress_) return;
-  std::fprintf(err_, "\r\033[K[%d/%d] %s", index + 1, total_, QFileInfo(path).fileName().toLocal8Bit().constData());
+  std::fprintf(err_, "\r\033[K[%d/%d] %s", index + 1, total_,
+               QFileInfo(path).fileName().toLocal8Bit().constData());
   std::fflush(err_);
   progressShown_ = true;
 }

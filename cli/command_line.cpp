@@ -40,8 +40,11 @@ std::optional<std::string> setOutputDirectory(CommandLine& line, const std::stri
 
 std::optional<std::string> setFormat(CommandLine& line, const std::string& value) {
   static constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
-      {"jpeg", ExportFormat::jpeg}, {"jpg", ExportFormat::jpeg}, {"png", ExportFormat::png},
-      {"tiff", ExportFormat::tiff}, {"tif", ExportFormat::tiff}};
+      {"jpeg", ExportFormat::jpeg},
+      {"jpg", ExportFormat::jpeg},
+      {"png", ExportFormat::png},
+      {"tiff", ExportFormat::tiff},
+      {"tif", ExportFormat::tiff}};
   for (const auto& [name, format] : kFormats) {
     if (value != name) continue;
     line.develop.exportConfig.format = format;
@@ -54,8 +57,8 @@ std::optional<std::string> setFormat(CommandLine& line, const std::string& value
 std::optional<int> wholeNumber(const std::string& value, int lowest, int highest) {
   int number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < lowest ||
-      number > highest)
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
+      number < lowest || number > highest)
     return std::nullopt;
   return number;
 }
@@ -113,12 +116,15 @@ std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
   return std::nullopt;
 }
 
-constexpr Option kDevelopOptions[] = {
-    {"output", 'o', true, setOutputDirectory}, {"format", 'f', true, setFormat},
-    {"quality", 'q', true, setQuality},        {"template", 't', true, setTemplate},
-    {"auto", 0, false, setAuto},               {"set", 's', true, addAssignment},
-    {"strip-exif", 0, false, stripExif},      {"no-sidecar", 0, false, ignoreSidecar},
-    {"jobs", 'j', true, setJobs}};
+constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
+                                      {"format", 'f', true, setFormat},
+                                      {"quality", 'q', true, setQuality},
+                                      {"template", 't', true, setTemplate},
+                                      {"auto", 0, false, setAuto},
+                                      {"set", 's', true, addAssignment},
+                                      {"strip-exif", 0, false, stripExif},
+                                      {"no-sidecar", 0, false, ignoreSidecar},
+                                      {"jobs", 'j', true, setJobs}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -161,11 +167,15 @@ constexpr SubcommandSyntax kSubcommands[] = {
      "      --json             one JSON array with an object per file instead;\n"
      "                         every field is there, null when unknown\n"
      "  -h, --help             show this help\n"},
-    {"hash", Subcommand::hash, {},
+    {"hash",
+     Subcommand::hash,
+     {},
      "usage: brumelin-cli hash FILE...\n\n"
      "Prints each file's 64-bit perceptual hash as 16 hex digits, two spaces and\n"
      "the file name.\n"},
-    {"dupes", Subcommand::dupes, {},
+    {"dupes",
+     Subcommand::dupes,
+     {},
      "usage: brumelin-cli dupes DIR\n\n"
      "Groups the folder's near-duplicate photos as the application's duplicate\n"
      "finder does: one path per line, a blank line between groups.\n"},
@@ -193,7 +203,8 @@ ParseOutcome failure(Subcommand subcommand, std::string text) {
 const Option* findOption(const SubcommandSyntax& syntax, std::string_view arg) {
   for (const Option& option : syntax.options) {
     const bool isLong = arg.starts_with("--") && arg.substr(2) == option.longName;
-    const bool isShort = option.shortName && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName;
+    const bool isShort =
+        option.shortName && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName;
     if (isLong || isShort) return &option;
   }
   return nullptr;
@@ -223,9 +234,11 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
       optionsEnded = true;
       continue;
     }
-    if (arg == "-h" || arg == "--help") return {ParseOutcome::Kind::help, std::string(syntax.help), {}};
+    if (arg == "-h" || arg == "--help")
+      return {ParseOutcome::Kind::help, std::string(syntax.help), {}};
     std::optional<std::string> inlineValue;
-    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+    if (const std::size_t equals = arg.find('=');
+        arg.starts_with("--") && equals != std::string::npos) {
       inlineValue = arg.substr(equals + 1);
       arg.resize(equals);
     }
@@ -234,7 +247,8 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
     if (!option->takesValue && inlineValue)
       return failure(syntax.subcommand, "option '" + arg + "' takes no value");
     if (option->takesValue && !inlineValue) {
-      if (i + 1 >= args.size()) return failure(syntax.subcommand, "option '" + arg + "' needs a value");
+      if (i + 1 >= args.size())
+        return failure(syntax.subcommand, "option '" + arg + "' needs a value");
       inlineValue = args[++i];
     }
     if (auto fault = option->apply(line, inlineValue.value_or(std::string())))
@@ -250,7 +264,8 @@ int processorCount() { return std::max(1, int(std::thread::hardware_concurrency(
 
 app::EditParams DevelopOptions::settingsOver(const app::EditParams& base) const {
   app::EditParams params = base;
-  for (const std::string& assignment : assignments) params = app::withAssignment(params, assignment);
+  for (const std::string& assignment : assignments)
+    params = app::withAssignment(params, assignment);
   return params;
 }
 

@@ -87,7 +87,8 @@ QString placeOf(const QString& path) {
   const QFileInfo info(path);
   if (info.exists()) return info.canonicalFilePath();
   const QString folder = info.absoluteDir().canonicalPath();
-  return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + '/' + info.fileName();
+  return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                          : folder + '/' + info.fileName();
 }
 
 // Files that meet at one place (one writes what another reads or writes:
@@ -107,11 +108,12 @@ std::vector<std::vector<int>> waitsForEarlier(const std::vector<PlannedFile>& fi
   return waitsFor;
 }
 
-void developTaken(EngineSession& engine, const DevelopOptions& options, const std::vector<PlannedFile>& files,
-                  BatchQueue& queue) {
+void developTaken(EngineSession& engine, const DevelopOptions& options,
+                  const std::vector<PlannedFile>& files, BatchQueue& queue) {
   while (const std::optional<int> index = queue.take()) {
     FileOutcome outcome;
-    outcome.failure = failureOf([&] { outcome.result = developOne(engine, options, files[*index]); });
+    outcome.failure =
+        failureOf([&] { outcome.result = developOne(engine, options, files[*index]); });
     queue.finish(*index, std::move(outcome));
   }
 }
@@ -126,10 +128,12 @@ std::vector<std::unique_ptr<EngineSession>> moreEngines(int count) {
 
 // A system that refuses more threads gets fewer workers, never none.
 void startWorkers(std::vector<std::jthread>& workers, const std::vector<EngineSession*>& engines,
-                  const DevelopOptions& options, const std::vector<PlannedFile>& files, BatchQueue& queue) {
+                  const DevelopOptions& options, const std::vector<PlannedFile>& files,
+                  BatchQueue& queue) {
   for (EngineSession* engine : engines) {
     try {
-      workers.emplace_back([engine, &options, &files, &queue] { developTaken(*engine, options, files, queue); });
+      workers.emplace_back(
+          [engine, &options, &files, &queue] { developTaken(*engine, options, files, queue); });
     } catch (const std::system_error&) {
       if (workers.empty()) throw;
       return;

@@ -24,7 +24,8 @@ PhotoFacts factsOf(EngineSession& engine, const QString& path) {
   app::NativeBridge& bridge = engine.bridge();
   bridge.loadArw(engine.context(), path, kViewingScale);
   const QSize size = app::photoPixelSize(path);
-  return {path, bridge.getExif(engine.context()), size.width(), size.height(), app::readSidecar(path).rating};
+  return {path, bridge.getExif(engine.context()), size.width(), size.height(),
+          app::readSidecar(path).rating};
 }
 
 quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {

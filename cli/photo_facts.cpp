@@ -9,7 +9,8 @@ namespace {
 std::optional<QString> cameraOf(const app::ImageMetadata& m) {
   const QString make = m.cameraMake.value_or(QString()).trimmed();
   const QString model = m.cameraModel.value_or(QString()).trimmed();
-  if (model.startsWith(make, Qt::CaseInsensitive)) return model.isEmpty() ? std::nullopt : std::optional(model);
+  if (model.startsWith(make, Qt::CaseInsensitive))
+    return model.isEmpty() ? std::nullopt : std::optional(model);
   if (model.isEmpty()) return make;
   return make + QLatin1Char(' ') + model;
 }
@@ -44,7 +45,9 @@ QJsonValue orNull(const std::optional<T>& value) {
   return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue positiveOrNull(int value) { return value > 0 ? QJsonValue(value) : QJsonValue(QJsonValue::Null); }
+QJsonValue positiveOrNull(int value) {
+  return value > 0 ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
 
 }  // namespace
 
@@ -58,11 +61,13 @@ QStringList factLines(const PhotoFacts& facts) {
       {"Focal length", focalLengthOf(m)},
       {"GPS", gpsOf(m)},
       {"Size", sizeOf(facts)},
-      {"Rating", facts.rating > 0 ? std::optional(QStringLiteral("%1/10").arg(facts.rating)) : std::nullopt},
+      {"Rating",
+       facts.rating > 0 ? std::optional(QStringLiteral("%1/10").arg(facts.rating)) : std::nullopt},
   };
   QStringList lines;
   for (const auto& [label, value] : labelled)
-    if (value && !value->isEmpty()) lines.append(QString::fromLatin1(label) + QStringLiteral(": ") + *value);
+    if (value && !value->isEmpty())
+      lines.append(QString::fromLatin1(label) + QStringLiteral(": ") + *value);
   return lines;
 }
 

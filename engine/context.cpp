@@ -1,10 +1,11 @@
 // Context lifecycle, the ImageBuffer conversion and the settings setters.
+#include "context.h"
+
 #include <cmath>
 #include <stdexcept>
 
 #include "allocator_tuning.h"
 #include "brumelin.h"
-#include "context.h"
 #include "firewall.h"
 
 namespace brumelin {

@@ -65,7 +65,8 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       bridge_.applyParams(ctx_, payloadOf<EditParams>(command));
       return {};
     case CommandKind::getPreview:
-      if (const auto* params = std::get_if<EditParams>(&command.payload)) bridge_.applyParams(ctx_, *params);
+      if (const auto* params = std::get_if<EditParams>(&command.payload))
+        bridge_.applyParams(ctx_, *params);
       return bridge_.getPreview(ctx_);
     case CommandKind::runAutoEnhance:
       return bridge_.autoEnhance(ctx_);
@@ -109,7 +110,8 @@ ReplyValue CommandExecutor::execute(const Command& command) {
 
 // Engine failures are the caller's business; anything else is unexpected
 // but still only fails this one command. Forced unwinding must go on.
-BRUMELIN_CATCHES_FORCED_UNWIND Reply executeGuarded(CommandExecutor& executor, const Command& command) {
+BRUMELIN_CATCHES_FORCED_UNWIND Reply executeGuarded(CommandExecutor& executor,
+                                                    const Command& command) {
   Reply reply{command.replyId, {}, std::nullopt};
   try {
     reply.value = executor.execute(command);
@@ -118,7 +120,8 @@ BRUMELIN_CATCHES_FORCED_UNWIND Reply executeGuarded(CommandExecutor& executor, c
   } catch (const BrumelinException& e) {
     reply.error = e.message();
   } catch (const std::exception& e) {
-    reply.error = QStringLiteral("Unexpected error: %1\n%2").arg(QString::fromUtf8(e.what()), currentStackTrace());
+    reply.error = QStringLiteral("Unexpected error: %1\n%2")
+                      .arg(QString::fromUtf8(e.what()), currentStackTrace());
   } catch (...) {
     reply.error = QStringLiteral("Unexpected error: unknown exception\n") + currentStackTrace();
   }
@@ -132,7 +135,8 @@ struct EngineSession {
 
 EngineSession openSession(const std::optional<QString>& libraryPath) {
   EngineSession session;
-  session.bridge = libraryPath ? std::make_unique<NativeBridge>(*libraryPath) : std::make_unique<NativeBridge>();
+  session.bridge =
+      libraryPath ? std::make_unique<NativeBridge>(*libraryPath) : std::make_unique<NativeBridge>();
   session.bridge->init();
   session.ctx = session.bridge->createContext();
   return session;

@@ -28,7 +28,8 @@ void fulfil(QPromise<T>& promise, Reply& reply) {
     if (T* value = std::get_if<T>(&reply.value))
       promise.addResult(std::move(*value));
     else
-      promise.setException(engineError(QStringLiteral("Unexpected error: reply of the wrong type")));
+      promise.setException(
+          engineError(QStringLiteral("Unexpected error: reply of the wrong type")));
   }
   promise.finish();
 }
@@ -65,7 +66,8 @@ QFuture<void> IsolateProcessor::initialize() {
   start_ = std::make_shared<QPromise<void>>();
   start_->start();
   QFuture<void> future = start_->future();
-  route_ = std::make_shared<WorkerEventRoute>(this, [this](WorkerEvent& event) { onWorkerEvent(event); });
+  route_ = std::make_shared<WorkerEventRoute>(this,
+                                              [this](WorkerEvent& event) { onWorkerEvent(event); });
   try {
     worker_ = std::thread(workerEntryPoint, WorkerSetup{libraryPath_, route_});
   } catch (const std::system_error& e) {
@@ -98,7 +100,9 @@ QFuture<void> IsolateProcessor::loadWithSettings(const QString& path, int previe
 
 QFuture<void> IsolateProcessor::flushParams() { return QtFuture::makeReadyFuture(); }
 
-QFuture<EditParams> IsolateProcessor::runAutoEnhance() { return send<EditParams>(CommandKind::runAutoEnhance); }
+QFuture<EditParams> IsolateProcessor::runAutoEnhance() {
+  return send<EditParams>(CommandKind::runAutoEnhance);
+}
 
 QFuture<WhiteBalance> IsolateProcessor::runAutoWhiteBalance() {
   return send<WhiteBalance>(CommandKind::runAutoWhiteBalance);
@@ -108,9 +112,13 @@ QFuture<void> IsolateProcessor::exportImage(const QString& path, const ExportCon
   return send<void>(CommandKind::exportImage, ExportPayload{path, config});
 }
 
-QFuture<Histogram> IsolateProcessor::getHistogram() { return send<Histogram>(CommandKind::getHistogram); }
+QFuture<Histogram> IsolateProcessor::getHistogram() {
+  return send<Histogram>(CommandKind::getHistogram);
+}
 
-QFuture<ImageMetadata> IsolateProcessor::getExif() { return send<ImageMetadata>(CommandKind::getExif); }
+QFuture<ImageMetadata> IsolateProcessor::getExif() {
+  return send<ImageMetadata>(CommandKind::getExif);
+}
 
 QFuture<std::optional<QByteArray>> IsolateProcessor::extractThumbnail(const QString& path) {
   return send<std::optional<QByteArray>>(CommandKind::extractThumbnail, path);
@@ -148,8 +156,10 @@ QFuture<T> IsolateProcessor::send(CommandKind kind, CommandPayload payload) {
   return future;
 }
 
-void IsolateProcessor::dispatch(CommandKind kind, CommandPayload payload, std::chrono::milliseconds limit,
-                                std::function<void(Reply)> complete, std::function<void(quint64)> onTimeout) {
+void IsolateProcessor::dispatch(CommandKind kind, CommandPayload payload,
+                                std::chrono::milliseconds limit,
+                                std::function<void(Reply)> complete,
+                                std::function<void(quint64)> onTimeout) {
   const quint64 id = ++lastReplyId_;
   std::unique_ptr<QTimer, DeleteLater> timer(new QTimer);
   timer->setSingleShot(true);
@@ -188,7 +198,9 @@ QFuture<void> IsolateProcessor::dispose() {
         finishWorker(std::chrono::milliseconds{0});
         promise->finish();
       },
-      [this](quint64 id) { finishReply(Reply{id, {}, QStringLiteral("shutdown timed out")}); });
+      [this](quint64 id) {
+        finishReply(Reply{id, {}, QStringLiteral("shutdown timed out")});
+      });
   return future;
 }
 
@@ -198,7 +210,9 @@ void IsolateProcessor::onWorkerEvent(WorkerEvent& event) {
   } else if (auto* reply = std::get_if<Reply>(&event)) {
     finishReply(std::move(*reply));
   } else if (auto* error = std::get_if<WorkerError>(&event)) {
-    markDead(error->description.isEmpty() ? kWorkerError : kWorkerError + QStringLiteral(": ") + error->description);
+    markDead(error->description.isEmpty()
+                 ? kWorkerError
+                 : kWorkerError + QStringLiteral(": ") + error->description);
   } else {
     // The notice is the thread's last act, so the join is immediate.
     if (worker_.joinable()) worker_.join();

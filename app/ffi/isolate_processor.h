@@ -27,9 +27,9 @@ class ProcessorNotReady : public std::logic_error {
 };
 
 struct ProcessorLimits {
-  std::chrono::milliseconds start{30000};     // handshake
-  std::chrono::milliseconds reply{60000};     // from sending a command to its reply
-  std::chrono::milliseconds shutdown{5000};   // dispose's wait for the worker
+  std::chrono::milliseconds start{30000};    // handshake
+  std::chrono::milliseconds reply{60000};    // from sending a command to its reply
+  std::chrono::milliseconds shutdown{5000};  // dispose's wait for the worker
 };
 
 class IsolateProcessor : public QObject {

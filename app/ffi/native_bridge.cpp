@@ -72,7 +72,8 @@ PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
   // The square comes from the last render's size, which a crop made smaller;
   // a render without that crop then needs more. The failed call has already
   // rendered, so the engine now reports the size the retry needs.
-  const size_t rendered = static_cast<size_t>(std::max(getWidth(ctx), 0)) * std::max(getHeight(ctx), 0) * 4;
+  const size_t rendered =
+      static_cast<size_t>(std::max(getWidth(ctx), 0)) * std::max(getHeight(ctx), 0) * 4;
   if (rc != BRUMELIN_OK && rendered > size) {
     size = rendered;
     buffer.assign(size, 0);
@@ -80,9 +81,10 @@ PreviewImage NativeBridge::getPreview(EngineContext* ctx) {
   }
   check(ctx, rc, "brumelin_get_preview");
   PreviewImage preview{getWidth(ctx), getHeight(ctx), {}};
-  const size_t bytes =
-      std::min(size, static_cast<size_t>(std::max(preview.width, 0)) * std::max(preview.height, 0) * 4);
-  preview.pixels = QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(bytes));
+  const size_t bytes = std::min(
+      size, static_cast<size_t>(std::max(preview.width, 0)) * std::max(preview.height, 0) * 4);
+  preview.pixels =
+      QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(bytes));
   return preview;
 }
 
@@ -112,7 +114,8 @@ void NativeBridge::applyParams(EngineContext* ctx, const EditParams& p) {
     fn_.setHsl(ctx, band, f(a.hue), f(a.saturation), f(a.luminance));
   }
   const SplitToning& split = p.splitToning;
-  fn_.setSplitToning(ctx, 0, f(split.highlights.hue), f(split.highlights.saturation), f(split.balance));
+  fn_.setSplitToning(ctx, 0, f(split.highlights.hue), f(split.highlights.saturation),
+                     f(split.balance));
   fn_.setSplitToning(ctx, 1, f(split.shadows.hue), f(split.shadows.saturation), 0.0f);
 }
 
@@ -135,7 +138,8 @@ void NativeBridge::applyToneCurves(EngineContext* ctx, const CurvePoints& curves
 
 Histogram NativeBridge::getHistogram(EngineContext* ctx) {
   Histogram counts;
-  check(ctx, fn_.getHistogram(ctx, counts.r.data(), counts.g.data(), counts.b.data(), counts.lum.data()),
+  check(ctx,
+        fn_.getHistogram(ctx, counts.r.data(), counts.g.data(), counts.b.data(), counts.lum.data()),
         "brumelin_get_histogram");
   return counts;
 }
@@ -146,7 +150,8 @@ ImageMetadata NativeBridge::getExif(EngineContext* ctx) {
   return metadataFromExif(record);
 }
 
-void NativeBridge::exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config) {
+void NativeBridge::exportImage(EngineContext* ctx, const QString& path,
+                               const ExportConfig& config) {
   const QByteArray utf8 = path.toUtf8();
   const int32_t keepMetadata = config.exifHandling == ExifHandling::strip ? 0 : 1;
   int32_t rc = 0;

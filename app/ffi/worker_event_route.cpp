@@ -13,9 +13,8 @@ bool WorkerEventRoute::post(WorkerEvent event) {
   }
   if (!receiver_) return false;
   QMetaObject::invokeMethod(
-      receiver_, [self = shared_from_this(), event = std::move(event)]() mutable {
-        self->deliver(event);
-      },
+      receiver_,
+      [self = shared_from_this(), event = std::move(event)]() mutable { self->deliver(event); },
       Qt::QueuedConnection);
   return true;
 }

@@ -53,8 +53,8 @@ struct ExportPayload {
 };
 
 // Settings, a path (thumbnail, hash, subject export), a number (blur) or a seed point.
-using CommandPayload =
-    std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload, QString, double, QPointF>;
+using CommandPayload = std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload,
+                                    QString, double, QPointF>;
 
 using ReplyValue =
     std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata, WhiteBalance,

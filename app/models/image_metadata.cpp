@@ -5,7 +5,6 @@
 
 namespace brumelin::app {
 
-
 ExifOrientation exifOrientationFromValue(int value) {
   if (value < 1 || value > 8) return ExifOrientation::normal;
   return static_cast<ExifOrientation>(value);

@@ -154,7 +154,8 @@ void EditNotifier::restoreSession(const EditSession& session) {
 }
 
 std::optional<EditParams> EditNotifier::storedOrSidecar(const QString& path) const {
-  if (const auto found = fileParams_.constFind(path); found != fileParams_.constEnd()) return *found;
+  if (const auto found = fileParams_.constFind(path); found != fileParams_.constEnd())
+    return *found;
   if (!sidecars_) return std::nullopt;
   const SidecarContents sidecar = sidecars_->readSettings(path);
   if (!sidecar.hasSettings) return std::nullopt;
@@ -172,7 +173,9 @@ std::optional<EditParams> EditNotifier::cachedParamsFor(const QString& path) con
   return storedOrSidecar(path);
 }
 
-void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) { store(path, params); }
+void EditNotifier::setParamsForFile(const QString& path, const EditParams& params) {
+  store(path, params);
+}
 
 int EditNotifier::applyCurrentToFiles(const QStringList& paths) {
   storeForFiles(paths, state().params);

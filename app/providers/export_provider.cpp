@@ -18,7 +18,8 @@ constexpr int kFullSize = 1;
 }  // namespace
 
 ExportState ExportState::copyWith(const Changes& c) const {
-  ExportState next{c.config.value_or(config), c.progress.value_or(progress), c.isExporting.value_or(isExporting),
+  ExportState next{c.config.value_or(config), c.progress.value_or(progress),
+                   c.isExporting.value_or(isExporting),
                    c.errorMessage ? c.errorMessage : errorMessage,
                    c.lastExportedPath ? c.lastExportedPath : lastExportedPath};
   if (c.clearError) next.errorMessage.reset();
@@ -77,7 +78,8 @@ QFuture<void> ExportNotifier::exportSingle() {
   return settle(
       writeOne(*source, output), this,
       [this, output] {
-        publish(state().copyWith({.progress = 1.0, .isExporting = false, .lastExportedPath = output}));
+        publish(
+            state().copyWith({.progress = 1.0, .isExporting = false, .lastExportedPath = output}));
       },
       [this](std::exception_ptr error) {
         publish(state().copyWith({.isExporting = false, .errorMessage = errorTextOf(error)}));
@@ -137,7 +139,8 @@ void ExportNotifier::finishBatch(std::shared_ptr<BatchRun> run) {
     run->done.finish();
     return;
   }
-  afterwards(image_.refreshPreview(edit_.paramsForFile(*open)), this, [run] { run->done.finish(); });
+  afterwards(image_.refreshPreview(edit_.paramsForFile(*open)), this,
+             [run] { run->done.finish(); });
 }
 
 const Provider<ExportNotifier> exportProvider{[](ProviderContainer& c) {

@@ -43,12 +43,14 @@ QStringList sortedByKey(const QStringList& files, Key keyOf) {
   return sorted;
 }
 
-QStringList sortFiles(const QStringList& files, FileSortBy sortBy, const QHash<QString, int>& ratings) {
+QStringList sortFiles(const QStringList& files, FileSortBy sortBy,
+                      const QHash<QString, int>& ratings) {
   switch (sortBy) {
     case FileSortBy::dateNewestFirst:
       return sortedByKey(files, [](const QString& path) { return -modifiedMsecs(path); });
     case FileSortBy::ratingHighestFirst:
-      return sortedByKey(files, [&ratings](const QString& path) { return -ratings.value(path, 0); });
+      return sortedByKey(files,
+                         [&ratings](const QString& path) { return -ratings.value(path, 0); });
     case FileSortBy::name:
       break;
   }
@@ -244,11 +246,13 @@ void FileBrowserNotifier::setSortBy(FileSortBy sortBy, const QHash<QString, int>
   const std::optional<QString> focused = state().selectedFilePath();
   QStringList files = sortFiles(state().files, sortBy, ratings);
   const int selectedIndex = focused ? int(files.indexOf(*focused)) : state().selectedIndex;
-  publish(state().copyWith({.files = std::move(files), .selectedIndex = selectedIndex, .sortBy = sortBy}));
+  publish(state().copyWith(
+      {.files = std::move(files), .selectedIndex = selectedIndex, .sortBy = sortBy}));
 }
 
 void FileBrowserNotifier::publishSelection(int selectedIndex, QStringList multiSelected) {
-  publish(state().copyWith({.selectedIndex = selectedIndex, .multiSelected = std::move(multiSelected)}));
+  publish(state().copyWith(
+      {.selectedIndex = selectedIndex, .multiSelected = std::move(multiSelected)}));
 }
 
 void FileBrowserNotifier::selectFile(int index) {
@@ -310,7 +314,8 @@ void FileBrowserNotifier::cacheExif(const QString& path, const FileExifSummary& 
   publish(state().copyWith({.exifCache = std::move(cache)}));
 }
 
-void FileBrowserNotifier::cacheExifFromMetadata(const QString& path, const ImageMetadata& metadata) {
+void FileBrowserNotifier::cacheExifFromMetadata(const QString& path,
+                                                const ImageMetadata& metadata) {
   cacheExif(path, FileExifSummary::fromMetadata(metadata));
 }
 

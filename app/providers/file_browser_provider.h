@@ -139,7 +139,7 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void keepListedWhatRemains(const FileBrowserState& former, const QStringList& paths);
 
   PHashOf hashOf_;
-  std::shared_ptr<SettingsStore> store_;  // once open
+  std::shared_ptr<SettingsStore> store_;     // once open
   std::optional<QString> folderToRemember_;  // opened before the store was
   quint64 latestScan_ = 0;
   DuplicateRun* duplicateRun_ = nullptr;  // a child, present while a search runs

@@ -11,14 +11,15 @@ FullscreenState FullscreenState::copyWith(const Changes& changes) const {
           changes.adjustPanelCollapsed.value_or(adjustPanelCollapsed)};
 }
 
-FullscreenNotifier::FullscreenNotifier(SettingsOpener settings, std::chrono::milliseconds autoHideDelay,
-                                       QObject* parent)
+FullscreenNotifier::FullscreenNotifier(SettingsOpener settings,
+                                       std::chrono::milliseconds autoHideDelay, QObject* parent)
     : StateNotifier({}, parent) {
   autoHide_.setSingleShot(true);
   autoHide_.setInterval(autoHideDelay);
   connect(&autoHide_, &QTimer::timeout, this, &FullscreenNotifier::onIdle);
   // A store that cannot be opened leaves the default position.
-  withSettings(settings, this, [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(store); });
+  withSettings(settings, this,
+               [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(store); });
 }
 
 void FullscreenNotifier::onStoreOpened(const std::shared_ptr<SettingsStore>& store) {

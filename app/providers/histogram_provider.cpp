@@ -18,7 +18,8 @@ HistogramState HistogramState::copyWith(const Changes& changes) const {
           changes.isComputing.value_or(isComputing)};
 }
 
-HistogramNotifier::HistogramNotifier(PreviewCheck hasPreview, HistogramRequest request, QObject* parent)
+HistogramNotifier::HistogramNotifier(PreviewCheck hasPreview, HistogramRequest request,
+                                     QObject* parent)
     : StateNotifier(HistogramState::empty, parent),
       hasPreview_(std::move(hasPreview)),
       request_(std::move(request)) {}
@@ -36,7 +37,8 @@ void HistogramNotifier::refresh() {
         if (alive) alive->onHistogram(histogram, request);
       })
       .onFailed([alive, request] {
-        if (alive && request == alive->lastRequest_) alive->publish(alive->state().copyWith({.isComputing = false}));
+        if (alive && request == alive->lastRequest_)
+          alive->publish(alive->state().copyWith({.isComputing = false}));
       });
 }
 

@@ -73,13 +73,15 @@ QFuture<void> ImageNotifier::refreshPreview(const std::optional<EditParams>& par
       [this](std::exception_ptr error) { publishFailure(error); });
 }
 
-std::optional<EditParams> ImageNotifier::renderedParams(const std::optional<EditParams>& params) const {
+std::optional<EditParams> ImageNotifier::renderedParams(
+    const std::optional<EditParams>& params) const {
   if (!leaveCropOut_) return params;
   return params.value_or(engine_.editorPhoto()->params).copyWith({.clearCrop = true});
 }
 
 void ImageNotifier::publishFailure(std::exception_ptr error) {
-  publish(state().copyWith({.status = ImageLoadingStatus::error, .errorMessage = errorMessageOf(error)}));
+  publish(state().copyWith(
+      {.status = ImageLoadingStatus::error, .errorMessage = errorMessageOf(error)}));
 }
 
 void ImageNotifier::toggleBeforeAfter() {
@@ -91,7 +93,9 @@ void ImageNotifier::setZoom(double zoom) {
   publish(state().copyWith({.zoomLevel = std::clamp(zoom, minZoom, maxZoom)}));
 }
 
-void ImageNotifier::setPan(double dx, double dy) { publish(state().copyWith({.panOffset = PanOffset{dx, dy}})); }
+void ImageNotifier::setPan(double dx, double dy) {
+  publish(state().copyWith({.panOffset = PanOffset{dx, dy}}));
+}
 
 ImageState ImageNotifier::resetZoom() {
   publish(state().copyWith({.zoomLevel = 1.0, .panOffset = PanOffset{}}));
@@ -102,8 +106,9 @@ QFuture<EditParams> ImageNotifier::runAutoEnhance() { return engine_.runAutoEnha
 
 QFuture<WhiteBalance> ImageNotifier::runAutoWhiteBalance() { return engine_.runAutoWhiteBalance(); }
 
-const Provider<ImageNotifier> imageProvider{
-    [](ProviderContainer& c) { return std::make_unique<ImageNotifier>(c.read(processorProvider)); }};
+const Provider<ImageNotifier> imageProvider{[](ProviderContainer& c) {
+  return std::make_unique<ImageNotifier>(c.read(processorProvider));
+}};
 
 namespace {
 
@@ -123,12 +128,14 @@ DisplayBufferNotifier::DisplayBufferNotifier(ImageNotifier& image, QObject* pare
   });
 }
 
-const Provider<DisplayBufferNotifier> displayBufferProvider{
-    [](ProviderContainer& c) { return std::make_unique<DisplayBufferNotifier>(c.read(imageProvider)); }};
+const Provider<DisplayBufferNotifier> displayBufferProvider{[](ProviderContainer& c) {
+  return std::make_unique<DisplayBufferNotifier>(c.read(imageProvider));
+}};
 
 bool coversWholePhoto(const QRectF& region) {
   constexpr double edge = 0.001;
-  return region.left() <= edge && region.top() <= edge && region.right() >= 1 - edge && region.bottom() >= 1 - edge;
+  return region.left() <= edge && region.top() <= edge && region.right() >= 1 - edge &&
+         region.bottom() >= 1 - edge;
 }
 
 void VisibleRegionNotifier::setVisibleRegion(const std::optional<QRectF>& region) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "providers/processor_provider.h"
 #include "models/image_metadata.h"
+#include "providers/processor_provider.h"
 #include "providers/provider_container.h"
 #include "providers/state_notifier.h"
 

@@ -80,8 +80,8 @@ QFuture<void> ProcessorService::restoreEditorPhoto() {
   }
   const PhotoInEngine editor = *editor_;
   held_.reset();
-  return andThen(processor_->loadWithSettings(editor.path, editor.previewScale, editor.params), this,
-                 [this, editor] {
+  return andThen(processor_->loadWithSettings(editor.path, editor.previewScale, editor.params),
+                 this, [this, editor] {
                    held_ = editor;
                    return restoreEditorBlur();
                  });
@@ -201,8 +201,8 @@ QFuture<void> ProcessorService::renderPreview(const std::shared_ptr<PendingPrevi
     return QtFuture::makeReadyFuture();
   }
   const EditParams params = request->params.value_or(editor_->params);
-  QFuture<PreviewImage> rendered =
-      andThen(restoreEditorPhoto(), this, [this, params] { return processor_->getPreview(params); });
+  QFuture<PreviewImage> rendered = andThen(
+      restoreEditorPhoto(), this, [this, params] { return processor_->getPreview(params); });
   return settle(
       rendered, this,
       [this, request, params](PreviewImage image) {
@@ -249,7 +249,8 @@ QFuture<void> ProcessorService::exportSubjectPng(const QString& path) {
   return onEditorPhoto<void>([this, path] { return processor_->exportSubjectPng(path); });
 }
 
-QFuture<void> ProcessorService::runWithPhoto(const QString& path, int previewScale, const EditParams& params,
+QFuture<void> ProcessorService::runWithPhoto(const QString& path, int previewScale,
+                                             const EditParams& params,
                                              std::function<QFuture<void>()> job) {
   // From here on the context may hold anything until the editor's next job
   // puts its photo back.
@@ -264,8 +265,9 @@ QFuture<void> ProcessorService::runWithPhoto(const QString& path, int previewSca
 }
 
 template <>
-QFuture<void> ProcessorService::withPhoto<void>(const QString& path, int previewScale, const EditParams& params,
-                                                std::function<QFuture<void>(IsolateProcessor&)> job) {
+QFuture<void> ProcessorService::withPhoto<void>(
+    const QString& path, int previewScale, const EditParams& params,
+    std::function<QFuture<void>(IsolateProcessor&)> job) {
   countOtherPhotoJob(+1);
   return enqueue<void>([this, path, previewScale, params, job = std::move(job)] {
     return runWithPhoto(path, previewScale, params, [this, job] { return job(*processor_); });
@@ -309,7 +311,9 @@ static void disposeAndWait(ProcessorService& service) {
 }
 
 const Provider<ProcessorService> processorProvider{
-    [](ProviderContainer&) { return std::make_unique<ProcessorService>(std::make_unique<IsolateProcessor>()); },
+    [](ProviderContainer&) {
+      return std::make_unique<ProcessorService>(std::make_unique<IsolateProcessor>());
+    },
     disposeAndWait};
 
 }  // namespace brumelin::app

@@ -167,7 +167,8 @@ QFuture<T> ProcessorService::enqueue(std::function<QFuture<T>()> job) {
   promise->start();
   QFuture<T> future = promise->future();
   if (disposing_) {
-    promise->setException(std::make_exception_ptr(BrumelinException(QStringLiteral("the engine is shutting down"))));
+    promise->setException(
+        std::make_exception_ptr(BrumelinException(QStringLiteral("the engine is shutting down"))));
     promise->finish();
     return future;
   }
@@ -181,7 +182,8 @@ QFuture<T> ProcessorService::enqueue(std::function<QFuture<T>()> job) {
     return result.then([promise](QFuture<T> done) {
       try {
         done.waitForFinished();  // rethrows the job's failure
-        if (done.isCanceled()) throw BrumelinException(QStringLiteral("the operation was cancelled"));
+        if (done.isCanceled())
+          throw BrumelinException(QStringLiteral("the operation was cancelled"));
         if constexpr (!std::is_void_v<T>) promise->addResult(done.result());
       } catch (...) {
         promise->setException(std::current_exception());
@@ -194,15 +196,17 @@ QFuture<T> ProcessorService::enqueue(std::function<QFuture<T>()> job) {
 }
 
 template <class T>
-QFuture<T> ProcessorService::withPhoto(const QString& path, int previewScale, const EditParams& params,
+QFuture<T> ProcessorService::withPhoto(const QString& path, int previewScale,
+                                       const EditParams& params,
                                        std::function<QFuture<T>(IsolateProcessor&)> job) {
   auto result = std::make_shared<std::optional<T>>();
   countOtherPhotoJob(+1);
-  QFuture<void> done = enqueue<void>([this, path, previewScale, params, job = std::move(job), result] {
-    return runWithPhoto(path, previewScale, params, [this, job, result] {
-      return job(*processor_).then([result](T value) { *result = std::move(value); });
-    });
-  });
+  QFuture<void> done =
+      enqueue<void>([this, path, previewScale, params, job = std::move(job), result] {
+        return runWithPhoto(path, previewScale, params, [this, job, result] {
+          return job(*processor_).then([result](T value) { *result = std::move(value); });
+        });
+      });
   return done.then([result] {
     if (!*result) throw BrumelinException(QStringLiteral("the operation was cancelled"));
     return std::move(**result);
@@ -210,7 +214,8 @@ QFuture<T> ProcessorService::withPhoto(const QString& path, int previewScale, co
 }
 
 template <>
-QFuture<void> ProcessorService::withPhoto<void>(const QString& path, int previewScale, const EditParams& params,
-                                                std::function<QFuture<void>(IsolateProcessor&)> job);
+QFuture<void> ProcessorService::withPhoto<void>(
+    const QString& path, int previewScale, const EditParams& params,
+    std::function<QFuture<void>(IsolateProcessor&)> job);
 
 }  // namespace brumelin::app

@@ -7,7 +7,8 @@
 //   extern const Provider<ImageNotifier> imageProvider;
 //   // image_provider.cpp
 //   const Provider<ImageNotifier> imageProvider{
-//       [](ProviderContainer& c) { return std::make_unique<ImageNotifier>(c.read(processorProvider)); }};
+//       [](ProviderContainer& c) { return
+//       std::make_unique<ImageNotifier>(c.read(processorProvider)); }};
 //
 // A holder that reads another one while being created is always created after
 // it, so disposing in reverse creation order lets every holder go before

@@ -46,7 +46,8 @@ RatingState RatingState::copyWith(const Changes& changes) const {
 RatingNotifier::RatingNotifier(SettingsOpener settings, QObject* parent)
     : StateNotifier({}, parent) {
   withSettings(
-      settings, this, [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(std::move(store)); },
+      settings, this,
+      [this](std::shared_ptr<SettingsStore> store) { onStoreOpened(std::move(store)); },
       [this] {
         opening_ = false;
         publish(state().copyWith({.isLoaded = true}));
@@ -91,8 +92,9 @@ void RatingNotifier::readSidecarRatings(const QStringList& photos) {
     if (!sidecarsRead_.contains(photo)) unread.append(photo);
   if (unread.isEmpty()) return;
   sidecarsRead_.unite(QSet<QString>(unread.begin(), unread.end()));
-  whenFinished(sidecars_->readRatings(unread), this,
-               [this](const QFuture<QHash<QString, int>>& read) { onSidecarRatings(read.result()); });
+  whenFinished(
+      sidecars_->readRatings(unread), this,
+      [this](const QFuture<QHash<QString, int>>& read) { onSidecarRatings(read.result()); });
 }
 
 void RatingNotifier::onSidecarRatings(const QHash<QString, int>& found) {
@@ -111,7 +113,8 @@ void RatingNotifier::followFolder(FileBrowserNotifier& browser) {
   connect(&browser, &StateHolder::changed, this, [this, &browser] {
     const QStringList& files = browser.state().files;
     // Most changes of the browser leave the list itself alone (and shared).
-    if (files.constData() == followedFiles_.constData() && files.size() == followedFiles_.size()) return;
+    if (files.constData() == followedFiles_.constData() && files.size() == followedFiles_.size())
+      return;
     followedFiles_ = files;
     readSidecarRatings(files);
   });

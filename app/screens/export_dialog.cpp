@@ -90,7 +90,9 @@ QProgressBar#exportProgress { background: #34323A; border: none; border-radius: 
 QProgressBar#exportProgress::chunk { background: %accent; border-radius: 2px; }
 )";
 
-QLabel* caption(const QString& text, QWidget* parent) { return textLabel(text, 12, kCaption, QFont::Normal, parent); }
+QLabel* caption(const QString& text, QWidget* parent) {
+  return textLabel(text, 12, kCaption, QFont::Normal, parent);
+}
 
 // A caption over its control, as one block of the form.
 QWidget* field(const QString& title, QWidget* control, QWidget* parent) {
@@ -181,16 +183,20 @@ ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportSco
   column->setSpacing(16);
 
   const FileBrowserState& folder = container.read(fileBrowserProvider).state();
-  const ExportScope initial = initialExportScope(scope, folder.multiSelected.size(), folder.files.size());
-  for (QWidget* part : {buildTitleRow(), buildOutputFolder(), buildFormat(), buildFilename(),
-                        buildColorSpaceAndExif(), buildScope(initial), buildStatus(), buildButtons()})
+  const ExportScope initial =
+      initialExportScope(scope, folder.multiSelected.size(), folder.files.size());
+  for (QWidget* part :
+       {buildTitleRow(), buildOutputFolder(), buildFormat(), buildFilename(),
+        buildColorSpaceAndExif(), buildScope(initial), buildStatus(), buildButtons()})
     column->addWidget(part);
 
   setCard(card_);
   connect(this, &ModalOverlay::dismissRequested, this, &ExportDialog::reject);
 
-  connect(&container.read(exportProvider), &StateHolder::changed, this, &ExportDialog::refreshFromExport);
-  connect(&container.read(fileBrowserProvider), &StateHolder::changed, this, &ExportDialog::refreshScopeCounts);
+  connect(&container.read(exportProvider), &StateHolder::changed, this,
+          &ExportDialog::refreshFromExport);
+  connect(&container.read(fileBrowserProvider), &StateHolder::changed, this,
+          &ExportDialog::refreshScopeCounts);
   refreshScopeCounts();
   refreshFromExport();
 }
@@ -223,8 +229,9 @@ QWidget* ExportDialog::buildOutputFolder() {
   outputField_->setObjectName(QStringLiteral("outputFolder"));
   outputField_->setPlaceholderText(QStringLiteral("Empty = same as source"));
   outputField_->setFixedHeight(kControlHeight);
-  connect(outputField_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { config_ = config_.copyWith({.outputDirectory = text.trimmed()}); });
+  connect(outputField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    config_ = config_.copyWith({.outputDirectory = text.trimmed()});
+  });
   auto* browse = new QPushButton(QStringLiteral("Browse"), line);
   browse->setObjectName(QStringLiteral("browseButton"));
   browse->setFixedHeight(kControlHeight);
@@ -240,7 +247,8 @@ QWidget* ExportDialog::buildFormat() {
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
   formatGroup_ = new QButtonGroup(this);
-  const std::initializer_list<ExportFormat> formats{ExportFormat::jpeg, ExportFormat::tiff, ExportFormat::png};
+  const std::initializer_list<ExportFormat> formats{ExportFormat::jpeg, ExportFormat::tiff,
+                                                    ExportFormat::png};
   for (ExportFormat format : formats) {
     auto* segment = new QPushButton(label(format), line);
     segment->setObjectName(QStringLiteral("format") + label(format));
@@ -263,7 +271,8 @@ QWidget* ExportDialog::buildFormat() {
   qualityLabel_ = new QLabel(quality_);
   qualityLabel_->setObjectName(QStringLiteral("qualityLabel"));
   // Wide enough for "Quality 100", so the slider does not move as it slides.
-  qualityLabel_->setMinimumWidth(qualityLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Quality 100")) + 4);
+  qualityLabel_->setMinimumWidth(
+      qualityLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Quality 100")) + 4);
   qualitySlider_ = new QSlider(Qt::Horizontal, quality_);
   qualitySlider_->setObjectName(QStringLiteral("qualitySlider"));
   qualitySlider_->setRange(1, 100);
@@ -295,19 +304,24 @@ QWidget* ExportDialog::buildFilename() {
 QWidget* ExportDialog::buildColorSpaceAndExif() {
   QWidget* line = row(card_);
   static_cast<QHBoxLayout*>(line->layout())->setSpacing(12);
-  colorSpaceBox_ = dropDown({ExportColorSpace::sRGB, ExportColorSpace::adobeRGB, ExportColorSpace::proPhotoRGB},
-                            config_.colorSpace, line);
+  colorSpaceBox_ =
+      dropDown({ExportColorSpace::sRGB, ExportColorSpace::adobeRGB, ExportColorSpace::proPhotoRGB},
+               config_.colorSpace, line);
   colorSpaceBox_->setObjectName(QStringLiteral("colorSpace"));
   connect(colorSpaceBox_, &QComboBox::activated, this, [this] {
-    config_ = config_.copyWith({.colorSpace = static_cast<ExportColorSpace>(colorSpaceBox_->currentData().toInt())});
+    config_ = config_.copyWith(
+        {.colorSpace = static_cast<ExportColorSpace>(colorSpaceBox_->currentData().toInt())});
   });
   exifBox_ = dropDown({ExifHandling::preserve, ExifHandling::strip}, config_.exifHandling, line);
   exifBox_->setObjectName(QStringLiteral("exif"));
   connect(exifBox_, &QComboBox::activated, this, [this] {
-    config_ = config_.copyWith({.exifHandling = static_cast<ExifHandling>(exifBox_->currentData().toInt())});
+    config_ = config_.copyWith(
+        {.exifHandling = static_cast<ExifHandling>(exifBox_->currentData().toInt())});
   });
-  static_cast<QHBoxLayout*>(line->layout())->addWidget(field(QStringLiteral("Color Space"), colorSpaceBox_, line), 3);
-  static_cast<QHBoxLayout*>(line->layout())->addWidget(field(QStringLiteral("EXIF"), exifBox_, line), 2);
+  static_cast<QHBoxLayout*>(line->layout())
+      ->addWidget(field(QStringLiteral("Color Space"), colorSpaceBox_, line), 3);
+  static_cast<QHBoxLayout*>(line->layout())
+      ->addWidget(field(QStringLiteral("EXIF"), exifBox_, line), 2);
   form_ << colorSpaceBox_ << exifBox_;
   return line;
 }
@@ -369,7 +383,8 @@ QWidget* ExportDialog::buildButtons() {
 }
 
 void ExportDialog::browseForFolder() {
-  const QString chosen = pickFolder_(this, QStringLiteral("Choose output folder"), config_.outputDirectory);
+  const QString chosen =
+      pickFolder_(this, QStringLiteral("Choose output folder"), config_.outputDirectory);
   if (chosen.isEmpty()) return;
   config_ = config_.copyWith({.outputDirectory = chosen});
   outputField_->setText(chosen);
@@ -383,7 +398,8 @@ void ExportDialog::chooseFormat(ExportFormat format) {
 
 void ExportDialog::startExport() {
   ExportNotifier& exporter = container_.read(exportProvider);
-  exporter.setConfig(config_.copyWith({.filenameTemplate = effectiveFilenameTemplate(filenameField_->text())}));
+  exporter.setConfig(
+      config_.copyWith({.filenameTemplate = effectiveFilenameTemplate(filenameField_->text())}));
   const ExportScope chosen = scope();
   const QStringList sources = batchSources(chosen, container_.read(fileBrowserProvider).state());
   runSources_ = chosen == ExportScope::current ? 1 : int(sources.size());
@@ -451,8 +467,10 @@ void ExportDialog::showError(const std::optional<QString>& message) {
   const int frame = 2 * errorBox_->frameWidth();
   errorBox_->document()->setTextWidth(kContentWidth - frame);
   const int lineHeight = errorBox_->fontMetrics().lineSpacing();
-  const int tallest = kErrorLinesShown * lineHeight + int(2 * errorBox_->document()->documentMargin());
-  errorBox_->setFixedHeight(std::min(int(std::ceil(errorBox_->document()->size().height())), tallest) + frame);
+  const int tallest =
+      kErrorLinesShown * lineHeight + int(2 * errorBox_->document()->documentMargin());
+  errorBox_->setFixedHeight(
+      std::min(int(std::ceil(errorBox_->document()->size().height())), tallest) + frame);
 }
 
 void ExportDialog::refreshScopeCounts() {

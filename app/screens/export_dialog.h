@@ -60,7 +60,8 @@ class ExportDialog : public ModalOverlay {
   // (parent, title, start folder) → the chosen folder, empty when cancelled.
   using FolderPicker = std::function<QString(QWidget*, const QString&, const QString&)>;
 
-  ExportDialog(ProviderContainer& container, std::optional<ExportScope> scope, QWidget* parent = nullptr);
+  ExportDialog(ProviderContainer& container, std::optional<ExportScope> scope,
+               QWidget* parent = nullptr);
 
   // The settings as edited so far.
   const ExportConfig& config() const { return config_; }

@@ -21,10 +21,7 @@
 #include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 FullscreenScreen::FullscreenScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),

@@ -43,7 +43,8 @@ HomeMenuBar::HomeMenuBar(HomeScreen& window) : QWidget(&window), window_(window)
 
   ProviderContainer& container = window_.container();
   for (StateHolder* holder : std::initializer_list<StateHolder*>{
-           &container.read(imageProvider), &container.read(editProvider), &container.read(fileBrowserProvider)})
+           &container.read(imageProvider), &container.read(editProvider),
+           &container.read(fileBrowserProvider)})
     connect(holder, &StateHolder::changed, this, &HomeMenuBar::refresh);
   connect(&window_, &HomeScreen::cropModeChanged, this, &HomeMenuBar::refresh);
   connect(&window_, &HomeScreen::clipboardChanged, this, &HomeMenuBar::refresh);
@@ -54,8 +55,9 @@ QMenu* HomeMenuBar::addMenu(const QString& title) {
   button->setText(title);
   button->setAutoRaise(true);
   button->setPopupMode(QToolButton::InstantPopup);
-  button->setStyleSheet(QStringLiteral("QToolButton { padding: 4px 8px; }"
-                                       "QToolButton::menu-indicator { image: none; width: 0; }"));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { padding: 4px 8px; }"
+                     "QToolButton::menu-indicator { image: none; width: 0; }"));
   QFont font = button->font();
   font.setPixelSize(kMenuTitlePixelSize);
   button->setFont(font);
@@ -87,18 +89,22 @@ void HomeMenuBar::addMenus() {
   HomeScreen& w = window_;
   ProviderContainer& c = w.container();
   QMenu* file = addMenu(QStringLiteral("File"));
-  addEntry(file, QStringLiteral("Open File"), QKeySequence(QStringLiteral("Ctrl+O")), [&w] { w.openFile(); });
+  addEntry(file, QStringLiteral("Open File"), QKeySequence(QStringLiteral("Ctrl+O")),
+           [&w] { w.openFile(); });
   addEntry(file, QStringLiteral("Open Folder"), {}, [&w] { w.openFolder(); });
   file->addSeparator();
   addEntry(file, QStringLiteral("Export Current"), QKeySequence(QStringLiteral("Ctrl+S")),
            [&w] { w.showExportDialog(ExportScope::current); });
-  addEntry(file, QStringLiteral("Export Selected"), {}, [&w] { w.showExportDialog(ExportScope::selected); });
-  addEntry(file, QStringLiteral("Export All in Folder"), {}, [&w] { w.showExportDialog(ExportScope::all); });
+  addEntry(file, QStringLiteral("Export Selected"), {},
+           [&w] { w.showExportDialog(ExportScope::selected); });
+  addEntry(file, QStringLiteral("Export All in Folder"), {},
+           [&w] { w.showExportDialog(ExportScope::all); });
   file->addSeparator();
   addEntry(file, QStringLiteral("Exit"), {}, [&w] { w.window()->close(); });
 
   QMenu* edit = addMenu(QStringLiteral("Edit"));
-  addEntry(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), [&c] { c.read(editProvider).undo(); });
+  addEntry(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")),
+           [&c] { c.read(editProvider).undo(); });
   addEntry(edit, QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
            [&c] { c.read(editProvider).redo(); });
   edit->addSeparator();
@@ -108,7 +114,8 @@ void HomeMenuBar::addMenus() {
            [&c] { c.read(editProvider).resetAll(); });
 
   QMenu* view = addMenu(QStringLiteral("View"));
-  addEntry(view, QStringLiteral("Fullscreen"), QKeySequence(Qt::Key_F11), [&w] { w.enterFullscreen(); });
+  addEntry(view, QStringLiteral("Fullscreen"), QKeySequence(Qt::Key_F11),
+           [&w] { w.enterFullscreen(); });
 
   QMenu* help = addMenu(QStringLiteral("Help"));
   addEntry(help, QStringLiteral("About Brumelin"), {}, [&w] { w.showAboutDialog(); });
@@ -116,7 +123,8 @@ void HomeMenuBar::addMenus() {
   addEntry(help, QStringLiteral("Keyboard Shortcuts"), {}, [&w] { w.showKeyboardShortcuts(); });
 }
 
-BarButton* HomeMenuBar::addButton(const QString& role, const QString& icon, std::function<void()> action) {
+BarButton* HomeMenuBar::addButton(const QString& role, const QString& icon,
+                                  std::function<void()> action) {
   auto* button = new BarButton(icon, QString(), this);
   button->setObjectName(role);
   connect(button, &QAbstractButton::clicked, this, std::move(action));
@@ -140,25 +148,33 @@ void HomeMenuBar::addSeparator() {
 void HomeMenuBar::addButtons() {
   HomeScreen& w = window_;
   ProviderContainer& c = w.container();
-  addButton(QStringLiteral("undo"), QStringLiteral("undo"), [&c] { c.read(editProvider).undo(); })
-      ->setToolTip(QStringLiteral("Undo"));
-  addButton(QStringLiteral("redo"), QStringLiteral("redo"), [&c] { c.read(editProvider).redo(); })
-      ->setToolTip(QStringLiteral("Redo"));
+  addButton(QStringLiteral("undo"), QStringLiteral("undo"), [&c] {
+    c.read(editProvider).undo();
+  })->setToolTip(QStringLiteral("Undo"));
+  addButton(QStringLiteral("redo"), QStringLiteral("redo"), [&c] {
+    c.read(editProvider).redo();
+  })->setToolTip(QStringLiteral("Redo"));
   addSeparator();
-  addButton(QStringLiteral("auto"), QStringLiteral("auto_fix_high"), [&w] { w.autoEnhance(); })
-      ->setToolTip(QStringLiteral("Auto Enhance (Ctrl+E)"));
-  addButton(QStringLiteral("bw"), QStringLiteral("filter_b_and_w"), [&w] { w.toggleBlackAndWhite(); });
-  addButton(QStringLiteral("copy"), QStringLiteral("content_copy"), [&w] { w.copySettings(); })
-      ->setToolTip(QStringLiteral("Copy Settings"));
+  addButton(QStringLiteral("auto"), QStringLiteral("auto_fix_high"), [&w] {
+    w.autoEnhance();
+  })->setToolTip(QStringLiteral("Auto Enhance (Ctrl+E)"));
+  addButton(QStringLiteral("bw"), QStringLiteral("filter_b_and_w"),
+            [&w] { w.toggleBlackAndWhite(); });
+  addButton(QStringLiteral("copy"), QStringLiteral("content_copy"), [&w] {
+    w.copySettings();
+  })->setToolTip(QStringLiteral("Copy Settings"));
   addButton(QStringLiteral("paste"), QStringLiteral("content_paste"), [&w] { w.pasteSettings(); });
-  addButton(QStringLiteral("batchAuto"), QStringLiteral("auto_fix_high"), [&w] { w.batchAutoEnhance(); });
+  addButton(QStringLiteral("batchAuto"), QStringLiteral("auto_fix_high"),
+            [&w] { w.batchAutoEnhance(); });
   addSeparator();
   addButton(QStringLiteral("crop"), QStringLiteral("crop"), [&w] { w.toggleCropMode(); });
-  addButton(QStringLiteral("duplicates"), QStringLiteral("find_replace"), [&w] { w.findDuplicates(); })
-      ->setToolTip(QStringLiteral("Find Duplicates"));
+  addButton(QStringLiteral("duplicates"), QStringLiteral("find_replace"), [&w] {
+    w.findDuplicates();
+  })->setToolTip(QStringLiteral("Find Duplicates"));
   row_->addStretch(1);
-  addButton(QStringLiteral("fullscreen"), QStringLiteral("fullscreen"), [&w] { w.enterFullscreen(); })
-      ->setToolTip(QStringLiteral("Fullscreen (F11)"));
+  addButton(QStringLiteral("fullscreen"), QStringLiteral("fullscreen"), [&w] {
+    w.enterFullscreen();
+  })->setToolTip(QStringLiteral("Fullscreen (F11)"));
   row_->addSpacing(8);
   label_ = new QLabel(applicationLabel(), this);
   QFont font = label_->font();
@@ -190,7 +206,8 @@ void HomeMenuBar::refreshMenus() {
   entry(QStringLiteral("Export Current"))->setText(QStringLiteral("Export Current…"));
   entry(QStringLiteral("Export Current"))->setEnabled(photoOpen);
   entry(QStringLiteral("Export Selected"))
-      ->setText(withCount(QStringLiteral("Export Selected"), selected, browser.hasMultiSelection()));
+      ->setText(
+          withCount(QStringLiteral("Export Selected"), selected, browser.hasMultiSelection()));
   entry(QStringLiteral("Export Selected"))->setEnabled(browser.hasMultiSelection());
   entry(QStringLiteral("Export All in Folder"))
       ->setText(withCount(QStringLiteral("Export All in Folder"), files, files > 0));
@@ -219,7 +236,8 @@ void HomeMenuBar::refreshButtons() {
 
   BarButton* bw = button(QStringLiteral("bw"));
   bw->setActive(blackAndWhite);
-  bw->setToolTip(blackAndWhite ? QStringLiteral("Restore colour") : QStringLiteral("Convert to Black & White"));
+  bw->setToolTip(blackAndWhite ? QStringLiteral("Restore colour")
+                               : QStringLiteral("Convert to Black & White"));
 
   BarButton* paste = button(QStringLiteral("paste"));
   paste->setEnabled(photoOpen && editor.hasCopiedSettings());
@@ -229,8 +247,9 @@ void HomeMenuBar::refreshButtons() {
   BarButton* batch = button(QStringLiteral("batchAuto"));
   batch->setEnabled(!browser.files.isEmpty());
   batch->setLabel(multi ? QStringLiteral("Sel") : QStringLiteral("All"));
-  batch->setToolTip(multi ? QStringLiteral("Auto on %1 selected (per photo)").arg(browser.multiSelected.size())
-                          : QStringLiteral("Auto on all %1 photos (shared)").arg(browser.files.size()));
+  batch->setToolTip(
+      multi ? QStringLiteral("Auto on %1 selected (per photo)").arg(browser.multiSelected.size())
+            : QStringLiteral("Auto on all %1 photos (shared)").arg(browser.files.size()));
 
   BarButton* crop = button(QStringLiteral("crop"));
   crop->setIconName(window_.cropMode() ? QStringLiteral("crop_free") : QStringLiteral("crop"));

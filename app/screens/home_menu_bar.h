@@ -6,8 +6,8 @@
 
 #include <QHash>
 #include <QKeySequence>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QHBoxLayout;
@@ -41,7 +41,8 @@ class HomeMenuBar : public QWidget {
  private:
   void addMenus();
   QMenu* addMenu(const QString& title);
-  QAction* addEntry(QMenu* menu, const QString& key, const QKeySequence& shortcut, std::function<void()> action);
+  QAction* addEntry(QMenu* menu, const QString& key, const QKeySequence& shortcut,
+                    std::function<void()> action);
   void addButtons();
   BarButton* addButton(const QString& role, const QString& icon, std::function<void()> action);
   void addSeparator();

@@ -48,8 +48,9 @@ namespace brumelin::app {
 namespace {
 
 const QString kOpenFileTitle = QStringLiteral("Open image file");
-const QString kOpenFileFilter =
-    QStringLiteral("Images (*.arw *.ARW *.jpg *.jpeg *.png *.tif *.tiff *.bmp *.webp *.cr2 *.cr3 *.nef *.raf *.dng)");
+const QString kOpenFileFilter = QStringLiteral(
+    "Images (*.arw *.ARW *.jpg *.jpeg *.png *.tif *.tiff *.bmp *.webp *.cr2 *.cr3 *.nef *.raf "
+    "*.dng)");
 const QString kOpenFolderTitle = QStringLiteral("Open folder containing ARW files");
 
 }  // namespace
@@ -110,9 +111,12 @@ QWidget* HomeScreen::buildWorkspaceRow() {
   leftPanel_ = browserPanel;
   leftPanel_->setFixedWidth(qRound(leftPanelWidth_));
   AdjustmentPanel* adjustmentPanel = makeAdjustmentPanel(container_, row);
-  connect(adjustmentPanel, &AdjustmentPanel::messagePosted, this, [this](const QString& text, StatusStyle style) {
-    postMessage(text, style, style == StatusStyle::failure ? StatusMessage::failureTime : StatusMessage::shortTime);
-  });
+  connect(adjustmentPanel, &AdjustmentPanel::messagePosted, this,
+          [this](const QString& text, StatusStyle style) {
+            postMessage(text, style,
+                        style == StatusStyle::failure ? StatusMessage::failureTime
+                                                      : StatusMessage::shortTime);
+          });
   rightPanel_ = adjustmentPanel;
   rightPanel_->setFixedWidth(qRound(rightPanelWidth_));
   auto* leftHandle = new ResizeHandle(row);
@@ -159,8 +163,11 @@ QWidget* HomeScreen::buildCentreColumn() {
 SelectionStrip* HomeScreen::buildSelectionStrip(QWidget* column) {
   SelectionStrip* strip = makeSelectionStrip(container_, column);
   connect(strip, &SelectionStrip::messagePosted, this,
-          [this](const QString& text, StatusStyle style) { postMessage(text, style, StatusMessage::shortTime); });
-  connect(strip, &SelectionStrip::exportRequested, this, [this] { showExportDialog(ExportScope::selected); });
+          [this](const QString& text, StatusStyle style) {
+            postMessage(text, style, StatusMessage::shortTime);
+          });
+  connect(strip, &SelectionStrip::exportRequested, this,
+          [this] { showExportDialog(ExportScope::selected); });
   connect(strip, &SelectionStrip::editsApplied, this, [this](const QStringList& paths) {
     browser_.invalidateEditedThumbnails(paths);
     renderEditedThumbnailsOf(paths);
@@ -193,7 +200,8 @@ void HomeScreen::installKeyboard() {
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
 
-void HomeScreen::postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration) {
+void HomeScreen::postMessage(const QString& text, StatusStyle style,
+                             std::chrono::milliseconds duration) {
   status_->post(text, style, duration);
 }
 
@@ -213,8 +221,8 @@ void HomeScreen::refreshPreviewNow() {
     return;
   }
   const EditParams params = edit_.state().params;
-  QFuture<void> refreshed =
-      monitor_.time(QStringLiteral("Preview refresh"), [this, params] { return image_.refreshPreview(params); });
+  QFuture<void> refreshed = monitor_.time(QStringLiteral("Preview refresh"),
+                                          [this, params] { return image_.refreshPreview(params); });
   afterwards(refreshed, this, [this] {
     container_.read(histogramProvider).refresh();
     if (photoOpen()) updateOpenPhotoThumbnail(*image_.state().filePath);
@@ -275,15 +283,18 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
     added->setData(value);
   };
   entry(QStringLiteral("Export..."), QStringLiteral("export"), [this] { showExportDialog(); });
-  entry(QStringLiteral("Quick Export (JPEG)"), QStringLiteral("export_quick"), [this] { runQuickExport(); });
+  entry(QStringLiteral("Quick Export (JPEG)"), QStringLiteral("export_quick"),
+        [this] { runQuickExport(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Copy Settings"), QStringLiteral("copy"), [this] { copySettings(); });
-  entry(QStringLiteral("Paste Settings"), QStringLiteral("paste"), [this] { edit_.pasteSettings(); });
+  entry(QStringLiteral("Paste Settings"), QStringLiteral("paste"),
+        [this] { edit_.pasteSettings(); });
   entry(QStringLiteral("Paste Selected Settings…"), QStringLiteral("paste_selected"),
         [this] { pasteSelectedSettings(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Auto Enhance"), QStringLiteral("auto"), [this] { autoEnhance(); });
-  entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"), [this] { edit_.removeRetroStyle(); });
+  entry(QStringLiteral("Remove Retro"), QStringLiteral("retro"),
+        [this] { edit_.removeRetroStyle(); });
   contextMenu_->addSeparator();
   entry(QStringLiteral("Crop"), QStringLiteral("crop"), [this] { toggleCropMode(); });
   entry(QStringLiteral("Reset All"), QStringLiteral("reset"), [this] { edit_.resetAll(); });
@@ -293,7 +304,8 @@ void HomeScreen::showImageContextMenu(QPoint globalPos) {
 // --- Commands ---------------------------------------------------------------
 
 void HomeScreen::openFile() {
-  const QString path = QFileDialog::getOpenFileName(this, kOpenFileTitle, QString(), kOpenFileFilter);
+  const QString path =
+      QFileDialog::getOpenFileName(this, kOpenFileTitle, QString(), kOpenFileFilter);
   if (!path.isEmpty()) openGivenFile(path);
 }
 
@@ -343,16 +355,17 @@ void HomeScreen::postExportReport(int count, const QString& folder) {
 }
 
 void HomeScreen::showAboutDialog() {
-  const QString version = versionText_.isEmpty() ? QString() : versionText_ + QStringLiteral(" (Beta)");
+  const QString version =
+      versionText_.isEmpty() ? QString() : versionText_ + QStringLiteral(" (Beta)");
   auto* about = new QMessageBox(this);
   about->setAttribute(Qt::WA_DeleteOnClose);
   about->setWindowTitle(QStringLiteral("About ") + windowTitle());
   about->setIconPixmap(windowIcon().pixmap(64, 64));
   about->setText(QStringLiteral("<h3>%1</h3><p>%2</p>").arg(windowTitle(), version));
-  about->setInformativeText(
-      QStringLiteral("<p>A fast desktop photo editor with automatic and manual enhancement for RAW and JPEG "
-                     "photos.</p><p>This is a Beta release — the product is in active testing and behaviour may "
-                     "change between versions.</p>"));
+  about->setInformativeText(QStringLiteral(
+      "<p>A fast desktop photo editor with automatic and manual enhancement for RAW and JPEG "
+      "photos.</p><p>This is a Beta release — the product is in active testing and behaviour may "
+      "change between versions.</p>"));
   about->open();
 }
 
@@ -434,14 +447,16 @@ void HomeScreen::batchAutoEnhance() {
 
 void HomeScreen::runBatchAutoEnhanceNow() {
   const FileBrowserState& browser = browser_.state();
-  const int count = int(browser.hasMultiSelection() ? browser.multiSelected.size() : browser.files.size());
+  const int count =
+      int(browser.hasMultiSelection() ? browser.multiSelected.size() : browser.files.size());
   postMessage(EditorSync::startedText(browser.hasMultiSelection() ? count : 0), StatusStyle::plain,
               StatusMessage::longTime);
   settle(
       runBatchAutoEnhance(), this,
       [this](int treated) {
         status_->dismiss();
-        postMessage(EditorSync::appliedText(treated), StatusStyle::success, StatusMessage::shortTime);
+        postMessage(EditorSync::appliedText(treated), StatusStyle::success,
+                    StatusMessage::shortTime);
       },
       [this](std::exception_ptr error) {
         status_->dismiss();
@@ -451,8 +466,8 @@ void HomeScreen::runBatchAutoEnhanceNow() {
 }
 
 void HomeScreen::findDuplicates() {
-  QFuture<void> search =
-      monitor_.time(QStringLiteral("Find duplicates"), [this] { return browser_.findDuplicates(); });
+  QFuture<void> search = monitor_.time(QStringLiteral("Find duplicates"),
+                                       [this] { return browser_.findDuplicates(); });
   settle(
       search, this,
       [this] {

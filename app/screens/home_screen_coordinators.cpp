@@ -39,7 +39,8 @@ void HomeScreen::askToReplaceEdits(int count) {
 
 QFuture<void> HomeScreen::switchEditorTo(const QString& path) {
   // "Load image" times the load alone; the render after it is a preview.
-  QFuture<void> loaded = monitor_.time(QStringLiteral("Load image"), [this, path] { return sync_->loadFile(path); });
+  QFuture<void> loaded =
+      monitor_.time(QStringLiteral("Load image"), [this, path] { return sync_->loadFile(path); });
   return andThen(loaded, this, [this, path] { return sync_->renderLoadedFile(path); });
 }
 
@@ -47,8 +48,12 @@ QFuture<int> HomeScreen::runBatchAutoEnhance() { return sync_->batchAutoEnhance(
 
 bool HomeScreen::isRenderingThumbnails() const { return renderer_->isRenderingEditedThumbnails(); }
 
-void HomeScreen::renderEditedThumbnailsOf(const QStringList& paths) { renderer_->renderEditedThumbnails(paths); }
+void HomeScreen::renderEditedThumbnailsOf(const QStringList& paths) {
+  renderer_->renderEditedThumbnails(paths);
+}
 
-void HomeScreen::updateOpenPhotoThumbnail(const QString& path) { renderer_->updateThumbFromCurrentPreview(path); }
+void HomeScreen::updateOpenPhotoThumbnail(const QString& path) {
+  renderer_->updateThumbFromCurrentPreview(path);
+}
 
 }  // namespace brumelin::app

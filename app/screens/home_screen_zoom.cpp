@@ -18,7 +18,8 @@ void HomeScreen::zoomBy(double factor) { image_.setZoom(app::zoomBy(*viewTransfo
 void HomeScreen::zoom100() {
   if (!photoOpen()) return;
   const ImageState& open = image_.state();
-  if (const auto scale = zoomTo100(*viewTransform_, canvas_->viewportSize(), open.displayWidth(), open.displayHeight()))
+  if (const auto scale = zoomTo100(*viewTransform_, canvas_->viewportSize(), open.displayWidth(),
+                                   open.displayHeight()))
     image_.setZoom(*scale);
 }
 
@@ -32,7 +33,9 @@ void HomeScreen::resetViewTransform() { viewTransform_->setIdentity(); }
 void HomeScreen::updateVisibleRegion() {
   const ImageState& open = image_.state();
   std::optional<QRectF> region;
-  if (photoOpen()) region = app::visibleRegion(canvas_->viewportSize(), open.displayWidth(), open.displayHeight(), *viewTransform_);
+  if (photoOpen())
+    region = app::visibleRegion(canvas_->viewportSize(), open.displayWidth(), open.displayHeight(),
+                                *viewTransform_);
   container_.read(visibleRegionProvider).setVisibleRegion(region);
 }
 

@@ -25,11 +25,17 @@ SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent
   return new SelectionStrip(container, parent);
 }
 
-CropToolbar* makeCropToolbar(ProviderContainer&, QWidget* parent) { return new CropToolbar(parent); }
+CropToolbar* makeCropToolbar(ProviderContainer&, QWidget* parent) {
+  return new CropToolbar(parent);
+}
 
-QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) { return new SortDropdown(container, parent); }
+QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) {
+  return new SortDropdown(container, parent);
+}
 
-QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent) { return new RatingStrip(container, parent); }
+QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent) {
+  return new RatingStrip(container, parent);
+}
 
 QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent) {
   return new ExportButton(container, parent);

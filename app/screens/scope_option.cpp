@@ -1,6 +1,7 @@
 #include "screens/scope_option.h"
 
 #include <QPainter>
+
 #include "widgets/theme/theme.h"
 
 namespace brumelin::app {

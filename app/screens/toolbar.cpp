@@ -19,7 +19,8 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   row->setSpacing(4);
   row->addWidget(makeSortSelector(container, this));
   compare_ = new ToolbarButton(QStringLiteral("compare"), QString(), this);
-  connect(compare_, &QAbstractButton::clicked, this, [&container] { container.read(imageProvider).toggleBeforeAfter(); });
+  connect(compare_, &QAbstractButton::clicked, this,
+          [&container] { container.read(imageProvider).toggleBeforeAfter(); });
   row->addWidget(compare_);
   row->addStretch(1);
   ratingStrip_ = makeRatingStrip(container, this);
@@ -50,7 +51,8 @@ QWidget* Toolbar::buildZoomGroup() {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  addZoomButton(row, QStringLiteral("zoom_out"), QStringLiteral("Zoom out (Ctrl+-)"), &HomeScreen::zoomOut);
+  addZoomButton(row, QStringLiteral("zoom_out"), QStringLiteral("Zoom out (Ctrl+-)"),
+                &HomeScreen::zoomOut);
   zoomLabel_ = new QLabel(group);
   zoomLabel_->setAlignment(Qt::AlignCenter);
   zoomLabel_->setMinimumWidth(44);
@@ -60,9 +62,11 @@ QWidget* Toolbar::buildZoomGroup() {
   zoomLabel_->setFont(tabular);
   zoomLabel_->setStyleSheet(QStringLiteral("color: #AAAAAA;"));
   row->addWidget(zoomLabel_);
-  addZoomButton(row, QStringLiteral("zoom_in"), QStringLiteral("Zoom in (Ctrl+=)"), &HomeScreen::zoomIn);
+  addZoomButton(row, QStringLiteral("zoom_in"), QStringLiteral("Zoom in (Ctrl+=)"),
+                &HomeScreen::zoomIn);
   row->addSpacing(6);
-  addZoomButton(row, QStringLiteral("fit_screen"), QStringLiteral("Fit to window (F)"), &HomeScreen::resetZoom);
+  addZoomButton(row, QStringLiteral("fit_screen"), QStringLiteral("Fit to window (F)"),
+                &HomeScreen::resetZoom);
   addZoomButton(row, QStringLiteral("photo_size_select_actual"), QStringLiteral("100% zoom (Z)"),
                 &HomeScreen::zoom100);
   return group;

@@ -26,7 +26,8 @@ class Toolbar : public QWidget {
 
  private:
   QWidget* buildZoomGroup();
-  ToolbarButton* addZoomButton(QLayout* layout, const QString& icon, const QString& toolTip, void (HomeScreen::*zoom)());
+  ToolbarButton* addZoomButton(QLayout* layout, const QString& icon, const QString& toolTip,
+                               void (HomeScreen::*zoom)());
   void refresh();
 
   HomeScreen& window_;

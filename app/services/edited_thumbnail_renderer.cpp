@@ -51,13 +51,14 @@ EditParams EditedThumbnailRenderer::settingsFor(const QString& path) const {
 void EditedThumbnailRenderer::renderNext() {
   if (run_->next == run_->paths.size()) return restoreEditorPhoto();
   const QString path = run_->paths[run_->next++];
-  QFuture<PreviewImage> preview =
-      holders_.engine.withPhoto<PreviewImage>(path, ImageNotifier::loadPreviewScale, settingsFor(path),
-                                              [](IsolateProcessor& processor) { return processor.getPreview(); });
+  QFuture<PreviewImage> preview = holders_.engine.withPhoto<PreviewImage>(
+      path, ImageNotifier::loadPreviewScale, settingsFor(path),
+      [](IsolateProcessor& processor) { return processor.getPreview(); });
   settle(
       preview, this,
       [this, path](const PreviewImage& rendered) {
-        const QImage thumbnail = decodeRgbaToThumbnail(rendered.pixels, rendered.width, rendered.height);
+        const QImage thumbnail =
+            decodeRgbaToThumbnail(rendered.pixels, rendered.width, rendered.height);
         if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
         renderNext();
       },
@@ -69,10 +70,11 @@ void EditedThumbnailRenderer::renderNext() {
 void EditedThumbnailRenderer::restoreEditorPhoto() {
   const std::optional<QString> open = holders_.image.state().filePath;
   if (!open) return finish();
-  afterwards(holders_.image.refreshPreview(holders_.edit.paramsForFile(*open)), this, [this, path = *open] {
-    updateThumbFromCurrentPreview(path);
-    finish();
-  });
+  afterwards(holders_.image.refreshPreview(holders_.edit.paramsForFile(*open)), this,
+             [this, path = *open] {
+               updateThumbFromCurrentPreview(path);
+               finish();
+             });
 }
 
 void EditedThumbnailRenderer::finish() {
@@ -83,10 +85,12 @@ void EditedThumbnailRenderer::finish() {
 
 void EditedThumbnailRenderer::updateThumbFromCurrentPreview(const QString& path) {
   const ImageState& open = holders_.image.state();
-  if (open.filePath != path || !open.previewBuffer || open.imageWidth <= 0 || open.imageHeight <= 0) return;
+  if (open.filePath != path || !open.previewBuffer || open.imageWidth <= 0 || open.imageHeight <= 0)
+    return;
   // The crop tool's whole-frame preview is not the photo as edited.
   if (open.cropLeftOut) return;
-  const QImage thumbnail = decodeRgbaToThumbnail(*open.previewBuffer, open.imageWidth, open.imageHeight);
+  const QImage thumbnail =
+      decodeRgbaToThumbnail(*open.previewBuffer, open.imageWidth, open.imageHeight);
   if (!thumbnail.isNull()) holders_.browser.cacheEditedThumbnail(path, thumbnail);
 }
 
@@ -106,8 +110,9 @@ void EditedThumbnailRenderer::refreshOtherSelected() {
 }
 
 const Provider<EditedThumbnailRenderer> editedThumbnailRendererProvider{[](ProviderContainer& c) {
-  return std::make_unique<EditedThumbnailRenderer>(EditorHolders{
-      c.read(processorProvider), c.read(imageProvider), c.read(editProvider), c.read(fileBrowserProvider)});
+  return std::make_unique<EditedThumbnailRenderer>(
+      EditorHolders{c.read(processorProvider), c.read(imageProvider), c.read(editProvider),
+                    c.read(fileBrowserProvider)});
 }};
 
 }  // namespace brumelin::app

@@ -157,7 +157,8 @@ QFuture<int> EditorSync::enhanceEach(const QStringList& paths) {
   // The loop replaced the engine's photo, so the open one goes back in even
   // when a photo failed; the failure is reported after that.
   QFuture<void> enhanced = settle(
-      enhanceFrom(paths, 0), this, [] {}, [failure](std::exception_ptr error) { *failure = error; });
+      enhanceFrom(paths, 0), this, [] {},
+      [failure](std::exception_ptr error) { *failure = error; });
   return andThen(andThen(enhanced, this, [this] { return restoreOpenPhoto(); }), this,
                  [failure, count = int(paths.size())] {
                    if (*failure) return QtFuture::makeExceptionalFuture<int>(*failure);
@@ -172,10 +173,11 @@ QFuture<void> EditorSync::enhanceFrom(QStringList paths, qsizetype index) {
   QFuture<EditParams> suggested = holders_.engine.withPhoto<EditParams>(
       path, ImageNotifier::loadPreviewScale, EditParams::defaults(),
       [](IsolateProcessor& processor) { return processor.runAutoEnhance(); });
-  return andThen(suggested, this, [this, paths = std::move(paths), index, path](const EditParams& params) {
-    holders_.edit.setParamsForFile(path, withAutoLiftCurve(params));
-    return enhanceFrom(paths, index + 1);
-  });
+  return andThen(suggested, this,
+                 [this, paths = std::move(paths), index, path](const EditParams& params) {
+                   holders_.edit.setParamsForFile(path, withAutoLiftCurve(params));
+                   return enhanceFrom(paths, index + 1);
+                 });
 }
 
 QFuture<void> EditorSync::restoreOpenPhoto() {
@@ -203,13 +205,18 @@ int EditorSync::editsReplacedByBatchAutoEnhance() const {
 }
 
 QString EditorSync::startedText(int selectedCount) {
-  if (selectedCount > 1) return QStringLiteral("Auto-enhancing %1 selected photos…").arg(selectedCount);
+  if (selectedCount > 1)
+    return QStringLiteral("Auto-enhancing %1 selected photos…").arg(selectedCount);
   return QStringLiteral("Auto-enhancing…");
 }
 
-QString EditorSync::appliedText(int count) { return QStringLiteral("Auto applied to %1 photos").arg(count); }
+QString EditorSync::appliedText(int count) {
+  return QStringLiteral("Auto applied to %1 photos").arg(count);
+}
 
-QString EditorSync::failedText(const QString& error) { return QStringLiteral("Auto failed: ") + error; }
+QString EditorSync::failedText(const QString& error) {
+  return QStringLiteral("Auto failed: ") + error;
+}
 
 const Provider<EditorSync> editorSyncProvider{[](ProviderContainer& c) {
   return std::make_unique<EditorSync>(

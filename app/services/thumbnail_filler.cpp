@@ -10,7 +10,8 @@ namespace brumelin::app {
 
 using namespace std::chrono_literals;
 
-ThumbnailFiller::ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine, QObject* parent)
+ThumbnailFiller::ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine,
+                                 QObject* parent)
     : QObject(parent), browser_(browser), engine_(engine) {
   pause_.setSingleShot(true);
   pause_.setInterval(10ms);

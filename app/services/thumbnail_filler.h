@@ -16,7 +16,8 @@ class ThumbnailFiller : public QObject {
   Q_OBJECT
 
  public:
-  ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine, QObject* parent = nullptr);
+  ThumbnailFiller(FileBrowserNotifier& browser, ProcessorService& engine,
+                  QObject* parent = nullptr);
 
   // Starts the worker if needed, then fills until every file of the list has
   // an entry (an empty one when the engine had none or the request failed).

@@ -59,22 +59,23 @@ auto andThen(QFuture<T> future, QObject* context, Next next) {
   using U = typename FutureValue<NextFuture>::type;
   auto promise = std::make_shared<QPromise<U>>();
   promise->start();
-  whenFinished(future, context, [promise, context, next = std::move(next)](QFuture<T> done) mutable {
-    try {
-      NextFuture following = detail::callNext<T>(next, done);
-      whenFinished(following, context, [promise](QFuture<U> last) {
-        try {
-          detail::forward(*promise, last);
-        } catch (...) {
-          promise->setException(std::current_exception());
-        }
-        promise->finish();
-      });
-    } catch (...) {
-      promise->setException(std::current_exception());
-      promise->finish();
-    }
-  });
+  whenFinished(future, context,
+               [promise, context, next = std::move(next)](QFuture<T> done) mutable {
+                 try {
+                   NextFuture following = detail::callNext<T>(next, done);
+                   whenFinished(following, context, [promise](QFuture<U> last) {
+                     try {
+                       detail::forward(*promise, last);
+                     } catch (...) {
+                       promise->setException(std::current_exception());
+                     }
+                     promise->finish();
+                   });
+                 } catch (...) {
+                   promise->setException(std::current_exception());
+                   promise->finish();
+                 }
+               });
   return promise->future();
 }
 
@@ -85,21 +86,22 @@ template <class T, class Done, class Failed>
 QFuture<void> settle(QFuture<T> future, QObject* context, Done done, Failed failed) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
-  whenFinished(future, context,
-               [promise, done = std::move(done), failed = std::move(failed)](QFuture<T> finished) mutable {
-                 try {
-                   detail::rethrowIfFailed(finished);
-                 } catch (...) {
-                   failed(std::current_exception());
-                   promise->finish();
-                   return;
-                 }
-                 if constexpr (std::is_void_v<T>)
-                   done();
-                 else
-                   done(finished.result());
-                 promise->finish();
-               });
+  whenFinished(
+      future, context,
+      [promise, done = std::move(done), failed = std::move(failed)](QFuture<T> finished) mutable {
+        try {
+          detail::rethrowIfFailed(finished);
+        } catch (...) {
+          failed(std::current_exception());
+          promise->finish();
+          return;
+        }
+        if constexpr (std::is_void_v<T>)
+          done();
+        else
+          done(finished.result());
+        promise->finish();
+      });
   return promise->future();
 }
 

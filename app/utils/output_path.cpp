@@ -22,9 +22,12 @@ QString subjectPngPath(const QString& photoPath) {
 
 QString exportExtension(ExportFormat format) {
   switch (format) {
-    case ExportFormat::jpeg: return QStringLiteral(".jpeg");
-    case ExportFormat::tiff: return QStringLiteral(".tiff");
-    case ExportFormat::png: return QStringLiteral(".png");
+    case ExportFormat::jpeg:
+      return QStringLiteral(".jpeg");
+    case ExportFormat::tiff:
+      return QStringLiteral(".tiff");
+    case ExportFormat::png:
+      return QStringLiteral(".png");
   }
   return QStringLiteral(".jpeg");
 }
@@ -38,14 +41,15 @@ QString exportFileName(const ExportConfig& config, const QString& sourcePath, in
   QString name = config.filenameTemplate;
   name.replace(QStringLiteral("{name}"), exportBaseName(sourcePath));
   name.replace(QStringLiteral("{date}"), date);
-  name.replace(QStringLiteral("{index}"), QStringLiteral("%1").arg(index + 1, 4, 10, QLatin1Char('0')));
+  name.replace(QStringLiteral("{index}"),
+               QStringLiteral("%1").arg(index + 1, 4, 10, QLatin1Char('0')));
   return name + exportExtension(config.format);
 }
 
 QString buildOutputPath(const ExportConfig& config, const QString& sourcePath, int index,
                         const QDate& today) {
-  const QString folder = config.outputDirectory.isEmpty() ? QFileInfo(sourcePath).path()
-                                                          : config.outputDirectory;
+  const QString folder =
+      config.outputDirectory.isEmpty() ? QFileInfo(sourcePath).path() : config.outputDirectory;
   return QDir(folder).filePath(exportFileName(config, sourcePath, index, today));
 }
 

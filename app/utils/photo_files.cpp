@@ -7,9 +7,9 @@
 namespace brumelin::app {
 
 const QStringList& photoExtensions() {
-  static const QStringList kExtensions = {".arw", ".jpg", ".jpeg", ".png", ".tif",
+  static const QStringList kExtensions = {".arw",  ".jpg", ".jpeg", ".png", ".tif",
                                           ".tiff", ".bmp", ".webp", ".cr2", ".cr3",
-                                          ".nef", ".raf", ".dng", ".orf", ".rw2"};
+                                          ".nef",  ".raf", ".dng",  ".orf", ".rw2"};
   return kExtensions;
 }
 
@@ -21,7 +21,8 @@ bool isPhotoFile(const QString& path) {
 QStringList listPhotoFiles(const QString& folder) {
   QStringList photos;
   const QDir dir(folder);
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+  for (const QFileInfo& entry :
+       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
     if (isPhotoFile(entry.filePath())) photos.append(entry.filePath());
   std::sort(photos.begin(), photos.end());
   return photos;

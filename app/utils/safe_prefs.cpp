@@ -21,7 +21,8 @@ QJsonObject readValues(const QString& path) {
   QFile file(path);
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly))
-    throw SettingsStoreError(Kind::file, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    throw SettingsStoreError(Kind::file,
+                             QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
   if (error.error != QJsonParseError::NoError)
@@ -31,8 +32,8 @@ QJsonObject readValues(const QString& path) {
   const QJsonObject values = document.object();
   for (auto it = values.begin(); it != values.end(); ++it)
     if (!it.value().isString() && !it.value().isDouble())
-      throw SettingsStoreError(Kind::format,
-                               QStringLiteral("\"%1\" holds neither text nor a number").arg(it.key()));
+      throw SettingsStoreError(
+          Kind::format, QStringLiteral("\"%1\" holds neither text nor a number").arg(it.key()));
   return values;
 }
 
@@ -92,11 +93,13 @@ QString SettingsStore::defaultFilePath() {
 }
 
 QFuture<std::shared_ptr<SettingsStore>> SettingsStore::open(const QString& filePath) {
-  return QtConcurrent::run([filePath] { return std::make_shared<SettingsStore>(filePath, readValues(filePath)); });
+  return QtConcurrent::run(
+      [filePath] { return std::make_shared<SettingsStore>(filePath, readValues(filePath)); });
 }
 
 SettingsStore::SettingsStore(QString filePath, QJsonObject values)
-    : filePath_(std::move(filePath)), values_(std::move(values)),
+    : filePath_(std::move(filePath)),
+      values_(std::move(values)),
       writes_(QtFuture::makeReadyFuture(true)) {}
 
 std::optional<QString> SettingsStore::getString(const QString& key) const {
@@ -131,13 +134,14 @@ QFuture<bool> SettingsStore::writeThrough() {
   // before it, so the file always ends with the latest values.
   auto written = std::make_shared<QPromise<bool>>();
   written->start();
-  writes_ = writes_.then(QtFuture::Launch::Async, [path = filePath_, bytes = QJsonDocument(values_).toJson(),
-                                                   written](bool) {
-    const bool ok = writeValues(path, bytes);
-    written->addResult(ok);
-    written->finish();
-    return ok;
-  });
+  writes_ =
+      writes_.then(QtFuture::Launch::Async,
+                   [path = filePath_, bytes = QJsonDocument(values_).toJson(), written](bool) {
+                     const bool ok = writeValues(path, bytes);
+                     written->addResult(ok);
+                     written->finish();
+                     return ok;
+                   });
   return written->future();
 }
 
@@ -149,7 +153,9 @@ QFuture<std::shared_ptr<SettingsStore>> safePrefs(const QString& filePath) {
   return forkOf(found->second);
 }
 
-QFuture<std::shared_ptr<SettingsStore>> safePrefs() { return safePrefs(SettingsStore::defaultFilePath()); }
+QFuture<std::shared_ptr<SettingsStore>> safePrefs() {
+  return safePrefs(SettingsStore::defaultFilePath());
+}
 
 SettingsOpener sharedSettings() {
   return [] { return safePrefs(); };
@@ -160,7 +166,8 @@ SettingsOpener settingsAt(const QString& filePath) {
 }
 
 void withSettings(const SettingsOpener& open, QObject* owner,
-                  std::function<void(std::shared_ptr<SettingsStore>)> opened, std::function<void()> failed) {
+                  std::function<void(std::shared_ptr<SettingsStore>)> opened,
+                  std::function<void()> failed) {
   // The watcher goes with its owner, and so does any pending hand-over.
   auto* watcher = new QFutureWatcher<std::shared_ptr<SettingsStore>>(owner);
   QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, opened, failed] {

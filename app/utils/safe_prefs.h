@@ -63,9 +63,9 @@ class SettingsStore {
 };
 
 // The shared store at the default path: every call while it is open or
-// opening returns the same store, each through a future of its own. A damaged file is deleted (with a debug log
-// line) and the store starts empty; other failures reach the caller, and the
-// next call tries again.
+// opening returns the same store, each through a future of its own. A damaged file is deleted (with
+// a debug log line) and the store starts empty; other failures reach the caller, and the next call
+// tries again.
 QFuture<std::shared_ptr<SettingsStore>> safePrefs();
 // The same for a store kept elsewhere (tests keep theirs in temporary folders).
 QFuture<std::shared_ptr<SettingsStore>> safePrefs(const QString& filePath);

@@ -14,10 +14,11 @@ namespace brumelin::app {
 template <class T, class Done>
 void whenFinished(const QFuture<T>& future, QObject* owner, Done done) {
   auto* watcher = new QFutureWatcher<T>(owner);
-  QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, done = std::move(done)]() mutable {
-    watcher->deleteLater();
-    done(watcher->future());
-  });
+  QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
+                   [watcher, done = std::move(done)]() mutable {
+                     watcher->deleteLater();
+                     done(watcher->future());
+                   });
   watcher->setFuture(future);
 }
 

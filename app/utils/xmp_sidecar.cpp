@@ -35,7 +35,9 @@ void registerOurNamespace() {
   (void)registered;
 }
 
-std::string ourKey(std::string_view property) { return "Xmp." + kOurPrefix + "." + std::string(property); }
+std::string ourKey(std::string_view property) {
+  return "Xmp." + kOurPrefix + "." + std::string(property);
+}
 
 // "hsl.red.hue" → "hslRedHue": the settings list's names as XMP properties,
 // so that a new setting needs nothing written here.
@@ -66,7 +68,8 @@ std::optional<double> parseNumber(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -150,14 +153,17 @@ EditParams settingsOf(const Exiv2::XmpData& xmp, bool& hasSettings) {
   return params;
 }
 
-void setText(Exiv2::XmpData& xmp, const std::string& key, const std::string& text) { xmp[key] = text; }
+void setText(Exiv2::XmpData& xmp, const std::string& key, const std::string& text) {
+  xmp[key] = text;
+}
 
 // Only what differs from the defaults is written: absent reads as default.
 void putSettings(Exiv2::XmpData& xmp, const EditParams& params) {
   const EditParams& defaults = EditParams::defaults();
   for (const DevelopSetting& setting : developSettings()) {
     const double value = setting.get(params);
-    if (value != setting.get(defaults)) setText(xmp, ourKey(propertyName(setting.name)), numberText(value));
+    if (value != setting.get(defaults))
+      setText(xmp, ourKey(propertyName(setting.name)), numberText(value));
   }
   for (const auto& [flip, name] : kFlips)
     if (params.*flip) setText(xmp, ourKey(name), "True");
@@ -165,11 +171,13 @@ void putSettings(Exiv2::XmpData& xmp, const EditParams& params) {
     const CurveChannel& curve = params.toneCurve.channel(channel);
     if (curve.isIdentity()) continue;
     Exiv2::XmpArrayValue items(Exiv2::xmpSeq);
-    for (const CurvePoint& point : curve.points()) items.read(numberText(point.x) + ", " + numberText(point.y));
+    for (const CurvePoint& point : curve.points())
+      items.read(numberText(point.x) + ", " + numberText(point.y));
     xmp.add(Exiv2::XmpKey(ourKey(name)), &items);
   }
   if (params.crop)
-    for (const auto& [edge, name] : kCropEdges) setText(xmp, ourKey(name), numberText(*params.crop.*edge));
+    for (const auto& [edge, name] : kCropEdges)
+      setText(xmp, ourKey(name), numberText(*params.crop.*edge));
 }
 
 bool isOurs(const Exiv2::Xmpdatum& datum) { return datum.groupName() == kOurPrefix; }
@@ -260,7 +268,8 @@ int sharedNameRating(const QString& photoPath) {
 }
 
 bool anyoneMayWrite(const QString& path) {
-  constexpr auto kWriteBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  constexpr auto kWriteBits =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return (QFileInfo(path).permissions() & kWriteBits) != 0;
 }
 
@@ -293,7 +302,8 @@ SidecarWriteOutcome saveAtomically(const QString& path, std::string_view packet)
 // The properties and their values, whatever their order in the file.
 std::vector<std::string> canonical(const Exiv2::XmpData& xmp) {
   std::vector<std::string> properties;
-  for (const Exiv2::Xmpdatum& datum : xmp) properties.push_back(datum.key() + '=' + datum.toString());
+  for (const Exiv2::Xmpdatum& datum : xmp)
+    properties.push_back(datum.key() + '=' + datum.toString());
   std::sort(properties.begin(), properties.end());
   return properties;
 }

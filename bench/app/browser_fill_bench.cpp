@@ -45,7 +45,8 @@ QStringList samplesIn(const QString& folder) {
 void fillFolder(const QString& folder, const QStringList& samples, int count) {
   for (int i = 0; i < count; ++i) {
     const QString& sample = samples[i % samples.size()];
-    const QString name = QStringLiteral("shot_%1.%2").arg(i, 4, 10, QChar('0')).arg(QFileInfo(sample).suffix());
+    const QString name =
+        QStringLiteral("shot_%1.%2").arg(i, 4, 10, QChar('0')).arg(QFileInfo(sample).suffix());
     QFile::copy(sample, folder + "/" + name);
   }
 }
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
   if (withSidecars) addSidecars(folder);
 
   ProviderContainer container;
-  container.overrideWith(processorProvider, std::make_unique<ProcessorService>(
-                                                std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+  container.overrideWith(processorProvider,
+                         std::make_unique<ProcessorService>(
+                             std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
   container.overrideWith(
       fileBrowserProvider,
       std::make_unique<FileBrowserNotifier>(settingsAt(scratch.filePath("settings.json")),
@@ -120,14 +122,16 @@ int main(int argc, char** argv) {
       const FileBrowserState& state = browser.state();
       const double now = double(clock.nsecsElapsed()) / 1e6;
       if (listedMs < 0 && state.files.size() == count) listedMs = now;
-      if (firstScreenMs < 0 && state.files.size() == count && hasEntries(state, firstScreen)) firstScreenMs = now;
+      if (firstScreenMs < 0 && state.files.size() == count && hasEntries(state, firstScreen))
+        firstScreenMs = now;
       if (allMs < 0 && state.files.size() == count && hasEntries(state, count)) {
         allMs = now;
         app.quit();
       }
     });
     QObject::connect(&ratings, &StateHolder::changed, [&] {
-      if (ratingsMs < 0 && ratings.state().ratings.size() == count) ratingsMs = double(clock.nsecsElapsed()) / 1e6;
+      if (ratingsMs < 0 && ratings.state().ratings.size() == count)
+        ratingsMs = double(clock.nsecsElapsed()) / 1e6;
     });
     clock.start();
     tick.start();
@@ -137,8 +141,8 @@ int main(int argc, char** argv) {
   }
   container.dispose();
   const double fillSeconds = (allMs - listedMs) / 1000.0;
-  std::printf("photos %d (from %lld samples)%s, first screen %d tiles\n", count, qlonglong(samples.size()),
-              withSidecars ? " with sidecars" : "", firstScreen);
+  std::printf("photos %d (from %lld samples)%s, first screen %d tiles\n", count,
+              qlonglong(samples.size()), withSidecars ? " with sidecars" : "", firstScreen);
   std::printf("list shown          %8.0f ms\n", listedMs);
   std::printf("first screen filled %8.0f ms\n", firstScreenMs);
   std::printf("all filled          %8.0f ms  (%.1f thumbnails/s)\n", allMs, count / fillSeconds);

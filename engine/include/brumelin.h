@@ -99,20 +99,20 @@ BRUMELIN_API void brumelin_free_thumb(uint8_t* bytes);
  * entirely by the engine. Strings are NUL-terminated; absent numbers are 0,
  * absent coordinates NaN. */
 typedef struct BrumelinExif {
-  char make[64];          /* offset   0 */
-  char model[64];         /* offset  64 */
-  char lens[128];         /* offset 128 */
-  float focal_length;     /* offset 256, millimetres */
-  float aperture;         /* offset 260, f-number */
-  float exposure_time;    /* offset 264, seconds */
-  int32_t iso;            /* offset 268 */
-  char date_time[32];     /* offset 272, "YYYY:MM:DD HH:MM:SS" */
-  int32_t width;          /* offset 304 */
-  int32_t height;         /* offset 308 */
-  int32_t orientation;    /* offset 312; the raw decoder's code when taken from it */
-  int32_t reserved;       /* offset 316, always 0 */
-  double gps_latitude;    /* offset 320, decimal degrees, south negative */
-  double gps_longitude;   /* offset 328, decimal degrees, west negative */
+  char make[64];        /* offset   0 */
+  char model[64];       /* offset  64 */
+  char lens[128];       /* offset 128 */
+  float focal_length;   /* offset 256, millimetres */
+  float aperture;       /* offset 260, f-number */
+  float exposure_time;  /* offset 264, seconds */
+  int32_t iso;          /* offset 268 */
+  char date_time[32];   /* offset 272, "YYYY:MM:DD HH:MM:SS" */
+  int32_t width;        /* offset 304 */
+  int32_t height;       /* offset 308 */
+  int32_t orientation;  /* offset 312; the raw decoder's code when taken from it */
+  int32_t reserved;     /* offset 316, always 0 */
+  double gps_latitude;  /* offset 320, decimal degrees, south negative */
+  double gps_longitude; /* offset 328, decimal degrees, west negative */
 } BrumelinExif;
 
 #ifdef __cplusplus
@@ -169,7 +169,8 @@ BRUMELIN_API void brumelin_set_distortion(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_ca_correction(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_lens_vignette(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_defringe(EngineContext* ctx, float value);
-BRUMELIN_API void brumelin_set_crop(EngineContext* ctx, float x, float y, float width, float height);
+BRUMELIN_API void brumelin_set_crop(EngineContext* ctx, float x, float y, float width,
+                                    float height);
 BRUMELIN_API void brumelin_set_rotation(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_perspective_h(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_perspective_v(EngineContext* ctx, float value);

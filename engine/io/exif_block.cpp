@@ -4,7 +4,6 @@
 #include "io/exif_block.h"
 
 #include <libexif/exif-utils.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +67,8 @@ class FileBytes final : public ByteSource {
       if (!read_exactly(block * kBlock, it->second)) it->second.clear();
     }
     const std::vector<uint8_t>& bytes = it->second;
-    return offset - block * kBlock + size <= bytes.size() ? bytes.data() + (offset - block * kBlock) : nullptr;
+    return offset - block * kBlock + size <= bytes.size() ? bytes.data() + (offset - block * kBlock)
+                                                          : nullptr;
   }
 
  private:
@@ -77,7 +77,8 @@ class FileBytes final : public ByteSource {
   bool read_exactly(uint64_t offset, std::vector<uint8_t>& into) const {
     size_t done = 0;
     while (done < into.size()) {
-      const ssize_t got = pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t got =
+          pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
       if (got <= 0) return false;
       done += static_cast<size_t>(got);
     }
@@ -215,8 +216,8 @@ size_t copy_fields(ExifData* data, ExifIfd ifd, const Directory& dir, Keep&& kee
   return copied;
 }
 
-size_t copy_subdirectory(ExifData* data, const Tiff& tiff, const Directory& parent,
-                         ExifTag link, ExifIfd ifd, Directory* out = nullptr) {
+size_t copy_subdirectory(ExifData* data, const Tiff& tiff, const Directory& parent, ExifTag link,
+                         ExifIfd ifd, Directory* out = nullptr) {
   const auto it = parent.links.find(link);
   if (it == parent.links.end()) return 0;
   Directory dir = read_directory(tiff, it->second);
@@ -279,7 +280,8 @@ ExifDataPtr exif_from_tiff_bytes(ByteSource& file, int width, int height) {
   const Directory ifd0 = read_directory(tiff, tiff.u32(4));
   size_t copied = copy_fields(data.get(), EXIF_IFD_0, ifd0, belongs_in_ifd0);
   Directory exif;
-  copied += copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_EXIF_IFD_POINTER, EXIF_IFD_EXIF, &exif);
+  copied +=
+      copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_EXIF_IFD_POINTER, EXIF_IFD_EXIF, &exif);
   copied += copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_GPS_INFO_IFD_POINTER, EXIF_IFD_GPS);
   copied += copy_subdirectory(data.get(), tiff, exif, EXIF_TAG_INTEROPERABILITY_IFD_POINTER,
                               EXIF_IFD_INTEROPERABILITY);

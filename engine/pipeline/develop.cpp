@@ -98,8 +98,7 @@ void stream_rows(cv::Mat in, cv::Mat& out, const std::vector<RowKernel>& kernels
 // holds it: a preview refresh then touches no fresh pages at all.
 cv::Mat short_image(cv::Mat& previous, cv::Size size, int channels) {
   const int type = CV_16UC(channels);
-  if (previous.size() == size && previous.type() == type && previous.u &&
-      previous.u->refcount == 1)
+  if (previous.size() == size && previous.type() == type && previous.u && previous.u->refcount == 1)
     return previous;
   return cv::Mat(size, type);
 }
@@ -165,6 +164,5 @@ void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
 }
 
 void release_develop_buffers() { run_buffers().clear(); }
-
 
 }  // namespace brumelin

@@ -148,8 +148,8 @@ T power(const T& y, const T& q) {
   n = lanes::min(lanes::max(n, k<T>(-126.0f)), k<T>(127.0f));
   const T f = (z - n) * k<T>(0.69314718055994531f);  // e^f = 2^(z - n)
   T expf = k<T>(1.9875691500e-4f);
-  for (float c : {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f,
-                  5.0000001201e-1f})
+  for (float c :
+       {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f, 5.0000001201e-1f})
     expf = expf * f + k<T>(c);
   expf = expf * f * f + f + k<T>(1.0f);
   return lanes::select(q == k<T>(1.0f), y, scale_pow2(expf, n));

@@ -65,7 +65,8 @@ class Program {
     } while (ready < 0 && errno == EINTR);
     if (ready == 0) {
       stop(true);
-      return "the decoder took longer than " + std::to_string(kTimeLimit.count()) + " s on this file";
+      return "the decoder took longer than " + std::to_string(kTimeLimit.count()) +
+             " s on this file";
     }
     int new_fd = -1;
     if (ready < 0 || !receive_message(socket_, &reply, sizeof reply, &new_fd) ||
@@ -85,7 +86,8 @@ class Program {
     const std::string program = program_path();
     if (program.empty()) return "the raw decoder program is missing";
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return "no socket for the decoder";
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+      return "no socket for the decoder";
     // The program's end must land on its fixed descriptor, and dup2 onto
     // the same number would leave close-on-exec set.
     const int theirs = fcntl(ends[1], F_DUPFD_CLOEXEC, kSocketFd + 1);
@@ -151,7 +153,8 @@ std::string program_path() {
   Dl_info self{};
   if (!dladdr(reinterpret_cast<void*>(&program_path), &self) || !self.dli_fname) return {};
   const std::filesystem::path here = std::filesystem::absolute(self.dli_fname).parent_path();
-  for (const std::filesystem::path& candidate : {here / kProgramName, here.parent_path() / "bin" / kProgramName})
+  for (const std::filesystem::path& candidate :
+       {here / kProgramName, here.parent_path() / "bin" / kProgramName})
     if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
   return {};
 }
@@ -166,7 +169,8 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   using namespace decoder;
   if (!fits(path)) return "LibRaw open_file failed: the path is too long";
   Reply reply;
-  if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply); !error.empty())
+  if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply);
+      !error.empty())
     return "LibRaw open_file failed: " + error;
   return loaded_from(reply, program.area(), out);
 }

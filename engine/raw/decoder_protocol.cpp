@@ -106,7 +106,8 @@ void put_text(char* field, size_t capacity, const std::string& text) {
 }
 
 // Puts the bytes into the area and says so in the reply; false without room.
-bool share(const void* data, size_t size, Payload payload, Reply& reply, SharedArea& area, int& new_fd) {
+bool share(const void* data, size_t size, Payload payload, Reply& reply, SharedArea& area,
+           int& new_fd) {
   uint8_t* room = area.writable(size, new_fd);
   if (!room) return false;
   std::memcpy(room, data, size);
@@ -134,7 +135,8 @@ Reply answer_load(const Request& request, SharedArea& area, int& new_fd) {
     room = area.writable(size.area() * 4 * sizeof(uint16_t), new_fd);
     return room ? cv::Mat(size, CV_16UC4, room) : cv::Mat();
   };
-  if (std::string error = decode_raw_here(request.path, request.preview_scale, image, in_area); !error.empty()) {
+  if (std::string error = decode_raw_here(request.path, request.preview_scale, image, in_area);
+      !error.empty()) {
     reply.code = BRUMELIN_ERR;
     put_text(reply.error, sizeof reply.error, error);
     return reply;
@@ -165,9 +167,9 @@ Reply answer_preview(const Request& request, SharedArea& area, int& new_fd) {
   const EmbeddedPreview preview = read_embedded_preview_here(request.path);
   reply.code = preview.code;
   if (preview.code != BRUMELIN_OK) return reply;
-  const bool shared = preview.rgb.empty()
-                          ? share(preview.jpeg.data(), preview.jpeg.size(), Payload::bytes, reply, area, new_fd)
-                          : share_mat(preview.rgb, reply, area, new_fd);
+  const bool shared = preview.rgb.empty() ? share(preview.jpeg.data(), preview.jpeg.size(),
+                                                  Payload::bytes, reply, area, new_fd)
+                                          : share_mat(preview.rgb, reply, area, new_fd);
   if (!shared) reply.code = BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
   return reply;
 }
@@ -215,7 +217,8 @@ EmbeddedPreview preview_from(const Reply& reply, const SharedArea& area) {
   preview.code = reply.code;
   if (reply.code != BRUMELIN_OK) return preview;
   if (reply.payload == Payload::bytes) {
-    if (const uint8_t* bytes = area.readable(reply.size)) preview.jpeg.assign(bytes, bytes + reply.size);
+    if (const uint8_t* bytes = area.readable(reply.size))
+      preview.jpeg.assign(bytes, bytes + reply.size);
   } else if (std::optional<cv::Mat> rgb = mat_from(reply, area)) {
     preview.rgb = std::move(*rgb);
   }

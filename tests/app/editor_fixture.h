@@ -23,7 +23,8 @@ class EditorFixture : public ::testing::Test, protected SampleShots {
 
   void openShots() {
     browser.openDirectory(dir.filePath("shots"));
-    ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
+    ASSERT_TRUE(
+        waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
   }
   // What the main window does when a file is chosen, without the live sync.
   void openInEditor(const QString& path) {

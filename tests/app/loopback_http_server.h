@@ -26,7 +26,9 @@ class LoopbackHttpServer {
 
   bool isListening() const { return server_.isListening(); }
   void respondWith(Response response) { response_ = std::move(response); }
-  QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort())); }
+  QUrl baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+  }
   // Paths (with queries) of the requests received so far.
   const QStringList& requests() const { return requests_; }
 

@@ -66,7 +66,8 @@ inline void makeReadOnly(const QString& folder) {
 }
 
 inline void makeWritable(const QString& folder) {
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(folder,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace brumelin::app::testing

@@ -14,8 +14,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "ffi/native_bridge.h"
-#include "qt_test_support.h"
 #include "models/develop_settings_table.h"
+#include "qt_test_support.h"
 #include "utils/auto_curve.h"
 #include "utils/output_path.h"
 #include "utils/xmp_sidecar.h"
@@ -80,7 +80,10 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
       {{"develop", "-j", "0", f}, 2, "err", "jobs must be a whole number of at least 1, got '0'"},
-      {{"develop", "--jobs", "-1", f}, 2, "err", "jobs must be a whole number of at least 1, got '-1'"},
+      {{"develop", "--jobs", "-1", f},
+       2,
+       "err",
+       "jobs must be a whole number of at least 1, got '-1'"},
       {{"develop", "--jobs=x", f}, 2, "err", "jobs must be a whole number of at least 1, got 'x'"},
       {{"develop", "-j", "2x", f}, 2, "err", "got '2x'"},
       {{"develop", f, "-j"}, 2, "err", "option '-j' needs a value"},
@@ -145,7 +148,7 @@ const BatchFile kMixedBatch[] = {
 };
 
 struct BatchRun {
-  ToolRun tool;  // the folder's path written as "{dir}"
+  ToolRun tool;                     // the folder's path written as "{dir}"
   QMap<QString, QByteArray> files;  // every file in the folder afterwards, by relative path
 };
 
@@ -153,7 +156,8 @@ BatchRun developMixedBatch(const QString& jobs) {
   QTemporaryDir dir;
   QStringList args = {"develop", "-j", jobs, "-o", dir.filePath("out"), "--quality", "85"};
   for (const BatchFile& file : kMixedBatch)
-    args.append(file.sample ? copyInto(dir, kPhotos + "/" + file.sample, file.name) : dir.filePath(file.name));
+    args.append(file.sample ? copyInto(dir, kPhotos + "/" + file.sample, file.name)
+                            : dir.filePath(file.name));
   BatchRun batch{runCli(args), {}};
   batch.tool.out.replace(dir.path(), "{dir}");
   batch.tool.err.replace(dir.path(), "{dir}");
@@ -171,7 +175,8 @@ TEST(CliProcess, DevelopWritesAndSaysTheSameWhateverTheNumberOfJobs) {
   // Only the tool's own lines: a decoder that dies must not speak between them.
   const QStringList failures = linesOf(oneJob.tool.err);
   EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
-  for (const QString& line : failures) EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
+  for (const QString& line : failures)
+    EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
   EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
 
   for (const char* jobs : {"2", "4"}) {
@@ -209,11 +214,13 @@ TEST(CliProcess, OutputNamesFollowTheTemplateAndFolder) {
     SCOPED_TRACE(c.options.join(' ').toStdString() + " " + c.sources.join(' ').toStdString());
     QTemporaryDir dir;
     QStringList args = {"develop"};
-    for (const QString& option : c.options) args.append(QString(option).replace("{dir}", dir.path()));
+    for (const QString& option : c.options)
+      args.append(QString(option).replace("{dir}", dir.path()));
     for (const QString& source : c.sources) args.append(copyInto(dir, kSmallJpeg, source));
     const ToolRun run = runCli(args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
-    for (const QString& expected : c.expected) EXPECT_TRUE(QFile::exists(dir.filePath(expected))) << expected.toStdString();
+    for (const QString& expected : c.expected)
+      EXPECT_TRUE(QFile::exists(dir.filePath(expected))) << expected.toStdString();
     EXPECT_EQ(linesOf(run.out).size(), c.expected.size());
     for (const QString& source : c.sources)
       EXPECT_EQ(contentsOf(dir.filePath(source)), contentsOf(kSmallJpeg));
@@ -278,7 +285,9 @@ TEST(CliProcess, SetExposureBrightensTheOutput) {
   QTemporaryDir dir;
   const QString source = copyInto(dir, kGpsJpeg, "s.jpg");
   ASSERT_EQ(runCli({"develop", "-o", dir.filePath("plain"), source}).exitCode, 0);
-  ASSERT_EQ(runCli({"develop", "-o", dir.filePath("bright"), "--set", "exposure=1.5", source}).exitCode, 0);
+  ASSERT_EQ(
+      runCli({"develop", "-o", dir.filePath("bright"), "--set", "exposure=1.5", source}).exitCode,
+      0);
   const cv::Mat plain = cv::imread(dir.filePath("plain/s_edited.jpeg").toStdString());
   const cv::Mat bright = cv::imread(dir.filePath("bright/s_edited.jpeg").toStdString());
   ASSERT_FALSE(plain.empty());
@@ -301,13 +310,20 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
   set.vignette.amount = -20;
   static const EditParams kSet = set;
   const SameEngineCase cases[] = {
-      {"defaults", {"--quality", "90"}, app::ExportConfig{}.copyWith({.quality = 90}),
+      {"defaults",
+       {"--quality", "90"},
+       app::ExportConfig{}.copyWith({.quality = 90}),
        [](NativeBridge&, EngineContext*) { return EditParams::defaults(); }},
-      {"set", {"--set", "exposure=0.5", "--set", "vignette.amount=-20", "--format", "png"},
+      {"set",
+       {"--set", "exposure=0.5", "--set", "vignette.amount=-20", "--format", "png"},
        app::ExportConfig{}.copyWith({.format = app::ExportFormat::png}),
        [](NativeBridge&, EngineContext*) { return kSet; }},
-      {"auto", {"--auto", "--strip-exif"}, app::ExportConfig{}.copyWith({.exifHandling = app::ExifHandling::strip}),
-       [](NativeBridge& bridge, EngineContext* ctx) { return app::withAutoLiftCurve(bridge.autoEnhance(ctx)); }},
+      {"auto",
+       {"--auto", "--strip-exif"},
+       app::ExportConfig{}.copyWith({.exifHandling = app::ExifHandling::strip}),
+       [](NativeBridge& bridge, EngineContext* ctx) {
+         return app::withAutoLiftCurve(bridge.autoEnhance(ctx));
+       }},
   };
   NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
   bridge.init();
@@ -316,7 +332,8 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
     const QString source = copyInto(dir, kColorChartDng, "chart.dng");
-    const ToolRun run = runCli(QStringList({"develop", "-o", dir.filePath("cli")}) + c.options + QStringList{source});
+    const ToolRun run = runCli(QStringList({"develop", "-o", dir.filePath("cli")}) + c.options +
+                               QStringList{source});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     bridge.loadArw(ctx, source, 1);
     bridge.applyParams(ctx, c.settings(bridge, ctx));
@@ -337,10 +354,12 @@ TEST(CliProcess, InfoPrintsWhatAPhotographerChecks) {
   const QString noExposureData = kPhotos + "/raw/real/blackmagic_pocket4k_cinemadng.dng";
   const ToolRun run = runCli({"info", gps, noExposureData});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, gps +
-                         "\nCamera: SONY DSC-HX5V\nCaptured: 2010:05:15 17:12:05\nExposure: ISO 125, f/3.5, 1/250"
-                         "\nFocal length: 4.25 mm\nGPS: 51.778615, 8.365638\nSize: 730 x 547\nRating: 8/10\n\n" +
-                         noExposureData + "\nCamera: Blackmagic Pocket Cinema Camera 4K\nSize: 4128 x 2176\n");
+  EXPECT_EQ(
+      run.out,
+      gps +
+          "\nCamera: SONY DSC-HX5V\nCaptured: 2010:05:15 17:12:05\nExposure: ISO 125, f/3.5, 1/250"
+          "\nFocal length: 4.25 mm\nGPS: 51.778615, 8.365638\nSize: 730 x 547\nRating: 8/10\n\n" +
+          noExposureData + "\nCamera: Blackmagic Pocket Cinema Camera 4K\nSize: 4128 x 2176\n");
 
   const ToolRun json = runCli({"info", "--json", gps, noExposureData});
   EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -363,7 +382,8 @@ TEST(CliProcess, InfoPrintsWhatAPhotographerChecks) {
   // Every field is there for a script, null when the photo does not say.
   const QJsonObject second = files[1].toObject();
   EXPECT_EQ(second.keys(), first.keys());
-  for (const char* unknown : {"lens", "captured", "iso", "aperture", "focalLength", "gps", "rating"})
+  for (const char* unknown :
+       {"lens", "captured", "iso", "aperture", "focalLength", "gps", "rating"})
     EXPECT_TRUE(second[unknown].isNull()) << unknown;
 }
 
@@ -372,15 +392,19 @@ TEST(CliProcess, InfoPrintsWhatAPhotographerChecks) {
 TEST(CliProcess, DevelopStartsFromTheSidecar) {
   QTemporaryDir dir;
   const QString source = copyInto(dir, kSmallJpeg, "s.jpg");
-  const QStringList values = {"exposure=0.5", "vignette.amount=-20", "hsl.red.hue=10", "splitToning.shadows.saturation=30"};
+  const QStringList values = {"exposure=0.5", "vignette.amount=-20", "hsl.red.hue=10",
+                              "splitToning.shadows.saturation=30"};
   EditParams inSidecar;
-  for (const QString& value : values) inSidecar = app::withAssignment(inSidecar, value.toStdString());
-  ASSERT_EQ(app::writeSidecar(source, {.params = inSidecar}).result, app::SidecarWriteResult::written);
+  for (const QString& value : values)
+    inSidecar = app::withAssignment(inSidecar, value.toStdString());
+  ASSERT_EQ(app::writeSidecar(source, {.params = inSidecar}).result,
+            app::SidecarWriteResult::written);
   QStringList sets;
   for (const QString& value : values) sets << "--set" << value;
 
   const auto develop = [&](const QString& out, const QStringList& options) {
-    const ToolRun run = runCli(QStringList({"develop", "-o", dir.filePath(out)}) + options + QStringList{source});
+    const ToolRun run =
+        runCli(QStringList({"develop", "-o", dir.filePath(out)}) + options + QStringList{source});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return contentsOf(dir.filePath(out + "/s_edited.jpeg"));
   };
@@ -388,7 +412,8 @@ TEST(CliProcess, DevelopStartsFromTheSidecar) {
   EXPECT_TRUE(fromSidecar == develop("set", QStringList{"--no-sidecar"} + sets));
   EXPECT_FALSE(fromSidecar == develop("plain", {"--no-sidecar"}));
   EXPECT_TRUE(develop("sidecar_more", {"--set", "contrast=25"}) ==
-              develop("set_more", QStringList{"--no-sidecar"} + sets + QStringList{"--set", "contrast=25"}));
+              develop("set_more",
+                      QStringList{"--no-sidecar"} + sets + QStringList{"--set", "contrast=25"}));
 }
 
 TEST(CliProcess, DevelopRefusesAPhotoWhoseSidecarCannotBeRead) {
@@ -420,9 +445,10 @@ TEST(CliProcess, HashPrintsTheEnginesHashInSixteenHexDigits) {
 
 TEST(CliProcess, DupesGroupsTheNearDuplicatePairOnly) {
   QTemporaryDir dir;
-  const QString original = copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg", "p6000.jpg");
-  const QString smaller =
-      copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", "p6000_small.JPG");
+  const QString original =
+      copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg", "p6000.jpg");
+  const QString smaller = copyInto(
+      dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", "p6000_small.JPG");
   copyInto(dir, kPhotos + "/jpeg/olympus_e-p3_lens.jpg", "other.jpeg");
   copyInto(dir, kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg", "not_a_photo.txt");
   const ToolRun run = runCli({"dupes", dir.path()});

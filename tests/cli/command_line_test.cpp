@@ -35,9 +35,9 @@ TEST(CommandLineParser, SetAssignmentsApplyInOrderOverTheBase) {
 }
 
 TEST(CommandLineParser, OptionsFillTheExportSettings) {
-  const CommandLine line = parsed({"develop", "-o", "out", "--format=tiff", "--quality", "80",
-                                   "--template", "{index}_{name}", "--strip-exif", "--auto", "--",
-                                   "-odd.jpg", "b.jpg"});
+  const CommandLine line =
+      parsed({"develop", "-o", "out", "--format=tiff", "--quality", "80", "--template",
+              "{index}_{name}", "--strip-exif", "--auto", "--", "-odd.jpg", "b.jpg"});
   const app::ExportConfig& config = line.develop.exportConfig;
   EXPECT_EQ(config.outputDirectory, QString("out"));
   EXPECT_EQ(config.format, ExportFormat::tiff);

@@ -22,14 +22,15 @@ TEST_F(ToolAndExportRunner, WriteTheSameFile) {
   edit.updateRotation(3);
 
   ExportNotifier exporter(engine, image, edit);
-  exporter.setConfig(exporter.state().config.copyWith({.quality = 92, .outputDirectory = dir.filePath("app")}));
+  exporter.setConfig(
+      exporter.state().config.copyWith({.quality = 92, .outputDirectory = dir.filePath("app")}));
   ASSERT_TRUE(waitFor(exporter.exportSingle()));
   ASSERT_FALSE(exporter.state().errorMessage) << exporter.state().errorMessage->toStdString();
 
   QProcess tool;
   tool.start(QStringLiteral(BRUMELIN_CLI),
-             {"develop", "-o", dir.filePath("cli"), "--quality", "92", "--set", "exposure=0.7", "--set",
-              "contrast=20", "--set", "rotation=3", source});
+             {"develop", "-o", dir.filePath("cli"), "--quality", "92", "--set", "exposure=0.7",
+              "--set", "contrast=20", "--set", "rotation=3", source});
   ASSERT_TRUE(tool.waitForFinished(120000));
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 

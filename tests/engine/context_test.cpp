@@ -29,9 +29,11 @@ const std::vector<ExportCall>& result_exports() {
        [](EngineContext* c) {
          return brumelin_get_histogram(c, g_bins[0], g_bins[1], g_bins[2], g_bins[3]);
        }},
-      {"export_jpeg", [](EngineContext* c) { return brumelin_export_jpeg(c, "/tmp/x.jpeg", 90, 1, 1); }},
+      {"export_jpeg",
+       [](EngineContext* c) { return brumelin_export_jpeg(c, "/tmp/x.jpeg", 90, 1, 1); }},
       {"export_png", [](EngineContext* c) { return brumelin_export_png(c, "/tmp/x.png", 16, 1); }},
-      {"export_tiff", [](EngineContext* c) { return brumelin_export_tiff(c, "/tmp/x.tiff", 0, 1); }},
+      {"export_tiff",
+       [](EngineContext* c) { return brumelin_export_tiff(c, "/tmp/x.tiff", 0, 1); }},
   };
   return calls;
 }
@@ -72,10 +74,14 @@ TEST(ErrorConvention, MissingPointersFailWithoutAMessage) {
   const std::vector<std::pair<const char*, std::function<int32_t()>>> calls = {
       {"load_arw", [&] { return brumelin_load_arw(ctx.get(), nullptr, 1); }},
       {"get_preview", [&] { return brumelin_get_preview(ctx.get(), nullptr, 1 << 20); }},
-      {"histogram red", [&] { return brumelin_get_histogram(ctx.get(), nullptr, bins, bins, bins); }},
-      {"histogram green", [&] { return brumelin_get_histogram(ctx.get(), bins, nullptr, bins, bins); }},
-      {"histogram blue", [&] { return brumelin_get_histogram(ctx.get(), bins, bins, nullptr, bins); }},
-      {"histogram lum", [&] { return brumelin_get_histogram(ctx.get(), bins, bins, bins, nullptr); }},
+      {"histogram red",
+       [&] { return brumelin_get_histogram(ctx.get(), nullptr, bins, bins, bins); }},
+      {"histogram green",
+       [&] { return brumelin_get_histogram(ctx.get(), bins, nullptr, bins, bins); }},
+      {"histogram blue",
+       [&] { return brumelin_get_histogram(ctx.get(), bins, bins, nullptr, bins); }},
+      {"histogram lum",
+       [&] { return brumelin_get_histogram(ctx.get(), bins, bins, bins, nullptr); }},
       {"export_jpeg", [&] { return brumelin_export_jpeg(ctx.get(), nullptr, 90, 1, 0); }},
       {"export_png", [&] { return brumelin_export_png(ctx.get(), nullptr, 16, 0); }},
       {"export_tiff", [&] { return brumelin_export_tiff(ctx.get(), nullptr, 0, 0); }},
@@ -220,8 +226,8 @@ TEST(Setters, SplitToningZoneZeroOwnsTheBalance) {
 
 TEST(Setters, BackgroundBlurIsTheOnlyClampedSetting) {
   auto ctx = make_context();
-  const std::pair<float, float> cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f}, {100, 100},
-                                           {0, 0},     {std::nanf(""), 100}};
+  const std::pair<float, float> cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f},
+                                           {100, 100}, {0, 0},  {std::nanf(""), 100}};
   for (const auto& [in, stored] : cases) {
     brumelin_set_bg_blur(ctx.get(), in);
     EXPECT_EQ(ctx->bg_blur, stored) << in;

@@ -29,13 +29,15 @@ TEST(DecoderProgram, GivesWhatDecodingHereGives) {
       const std::string error_here = decode_raw_here(raw, scale, here);
       EXPECT_EQ(load_raw(raw, scale, there), error_here);
       EXPECT_TRUE(same_pixels(here.pixels, there.pixels));
-      EXPECT_EQ(std::tie(here.width, here.height, here.iso, here.shutter, here.aperture, here.focal_length, here.flip),
-                std::tie(there.width, there.height, there.iso, there.shutter, there.aperture, there.focal_length,
-                         there.flip));
+      EXPECT_EQ(std::tie(here.width, here.height, here.iso, here.shutter, here.aperture,
+                         here.focal_length, here.flip),
+                std::tie(there.width, there.height, there.iso, there.shutter, there.aperture,
+                         there.focal_length, there.flip));
       EXPECT_STREQ(here.make, there.make);
       EXPECT_STREQ(here.model, there.model);
     }
-    const EmbeddedPreview here = read_embedded_preview_here(raw), there = read_embedded_preview(raw);
+    const EmbeddedPreview here = read_embedded_preview_here(raw),
+                          there = read_embedded_preview(raw);
     EXPECT_EQ(here.code, there.code);
     EXPECT_EQ(here.jpeg, there.jpeg);
     EXPECT_TRUE(same_pixels(here.rgb, there.rgb));
@@ -47,7 +49,8 @@ TEST(DecoderProgram, GivesWhatDecodingHereGives) {
 TEST(DecoderProgram, AFileThatKillsTheDecoderCostsOneCall) {
   const std::string good = photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng");
   EngineContext* ctx = brumelin_create_context();
-  for (const char* hostile : {"hostile/decoder_model_name_overflow.dng", "hostile/decoder_preview_overflow.dng"}) {
+  for (const char* hostile :
+       {"hostile/decoder_model_name_overflow.dng", "hostile/decoder_preview_overflow.dng"}) {
     SCOPED_TRACE(hostile);
     const std::string path = photo(hostile);
     if (brumelin_load_arw(ctx, path.c_str(), 4) != 0) {

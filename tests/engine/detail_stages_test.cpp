@@ -143,12 +143,12 @@ void all_stages(cv::Mat& img, const DevelopParams& p) {
   apply_sharpening(img, p);
 }
 
-const auto kActiveStages = testing::Values(
-    StageCase{"ClarityTexture", apply_clarity_texture, all_detail},
-    StageCase{"Dehaze", apply_dehaze, all_detail},
-    StageCase{"NoiseReduction", apply_noise_reduction, all_detail},
-    StageCase{"Sharpening", apply_sharpening, all_detail},
-    StageCase{"AllFour", all_stages, all_detail});
+const auto kActiveStages =
+    testing::Values(StageCase{"ClarityTexture", apply_clarity_texture, all_detail},
+                    StageCase{"Dehaze", apply_dehaze, all_detail},
+                    StageCase{"NoiseReduction", apply_noise_reduction, all_detail},
+                    StageCase{"Sharpening", apply_sharpening, all_detail},
+                    StageCase{"AllFour", all_stages, all_detail});
 
 class AlphaChannel : public testing::TestWithParam<StageCase> {};
 
@@ -191,7 +191,8 @@ TEST_P(ThreadSplit, GivesTheSameResultForAnyThreadCount) {
   cv::GaussianBlur(img, img, cv::Size(), 2.0);  // some structure for dehaze to find
   DevelopParams p;
   GetParam().set(p);
-  const auto results = run_with_threads([&] { return developed(img.clone(), GetParam().stage, p); });
+  const auto results =
+      run_with_threads([&] { return developed(img.clone(), GetParam().stage, p); });
   for (const cv::Mat& r : results) EXPECT_TRUE(identical(r, results.front()));
 }
 
@@ -204,9 +205,9 @@ TEST_F(ThreadSplit, TiledBlurMatchesOneWholeImageCall) {
   };
   // Kernels taller than a tile and than the whole image; wide rows that are
   // cut into column tiles.
-  const Blur cases[] = {{150, 61, 1, 0, 20.0},   {50, 61, 1, 0, 20.0},  {97, 61, 4, 0, 1.0},
-                        {97, 61, 4, 11, 0.0},    {33, 61, 1, 13, 0.0},  {7, 61, 4, 0, 3.0},
-                        {40, 1500, 1, 0, 20.0},  {90, 1300, 4, 0, 3.0}, {20, 900, 1, 0, 5.0}};
+  const Blur cases[] = {{150, 61, 1, 0, 20.0},  {50, 61, 1, 0, 20.0},  {97, 61, 4, 0, 1.0},
+                        {97, 61, 4, 11, 0.0},   {33, 61, 1, 13, 0.0},  {7, 61, 4, 0, 3.0},
+                        {40, 1500, 1, 0, 20.0}, {90, 1300, 4, 0, 3.0}, {20, 900, 1, 0, 5.0}};
   for (const Blur& c : cases) {
     cv::Mat src(c.rows, c.cols, CV_32FC(c.channels));
     cv::randu(src, 0.0, 1.0);
@@ -277,8 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Detail, ClarityTextureEdge,
                          testing::Values(DetailEdgeCase{"Clarity", 100, 0, 20.0, 80, 0.3f},
                                          DetailEdgeCase{"Softening", -60, 0, 20.0, 80, 0.3f},
                                          DetailEdgeCase{"Texture", 0, 100, 3.0, 12, 0.2f},
-                                         DetailEdgeCase{"NegativeTexture", 0, -100, 3.0, 12,
-                                                        0.2f}),
+                                         DetailEdgeCase{"NegativeTexture", 0, -100, 3.0, 12, 0.2f}),
                          [](const auto& row) { return row.param.name; });
 
 TEST(ClarityTexture, BothReadTheLuminanceFromBeforeEither) {
@@ -306,9 +306,8 @@ TEST(ClarityTexture, ClampsToTheUnitRange) {
 // Dehaze
 
 TEST(Dehaze, PatchSizeIsTwoPercentOfTheWidthMadeOdd) {
-  const std::pair<int, int> cases[] = {{1, 3},     {100, 3},    {149, 3},   {150, 3},
-                                       {200, 5},   {250, 5},    {1000, 21}, {2000, 41},
-                                       {2049, 41}, {2100, 43}};
+  const std::pair<int, int> cases[] = {{1, 3},   {100, 3},   {149, 3},   {150, 3},   {200, 5},
+                                       {250, 5}, {1000, 21}, {2000, 41}, {2049, 41}, {2100, 43}};
   for (auto [width, patch] : cases) EXPECT_EQ(dehaze_patch_size(width), patch) << width;
 }
 
@@ -418,8 +417,8 @@ TEST(NoiseReduction, KernelSizesFollowTheStrength) {
   const std::pair<float, int> luminance_cases[] = {{1, 3},  {19, 3},  {20, 5},   {39, 5},
                                                    {40, 7}, {80, 11}, {100, 13}, {250, 13}};
   for (auto [nr, q] : luminance_cases) EXPECT_EQ(nr_luminance_kernel(nr), q) << nr;
-  const std::pair<float, int> color_cases[] = {
-      {1, 3}, {24, 3}, {25, 5}, {50, 7}, {75, 9}, {100, 11}, {250, 11}};
+  const std::pair<float, int> color_cases[] = {{1, 3},  {24, 3},   {25, 5},  {50, 7},
+                                               {75, 9}, {100, 11}, {250, 11}};
   for (auto [nr, q] : color_cases) EXPECT_EQ(nr_color_kernel(nr), q) << nr;
 }
 
@@ -448,14 +447,12 @@ TEST_P(NoiseFootprint, SpotSpreadsOverOneKernel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Detail, NoiseFootprint,
-                         testing::Values(FootprintCase{"Luminance19", 19, 0, 3},
-                                         FootprintCase{"Luminance20", 20, 0, 5},
-                                         FootprintCase{"Luminance100", 100, 0, 13},
-                                         FootprintCase{"Color10", 0, 10, 3},
-                                         FootprintCase{"Color50", 0, 50, 7},
-                                         FootprintCase{"Color100", 0, 100, 11}),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Detail, NoiseFootprint,
+    testing::Values(FootprintCase{"Luminance19", 19, 0, 3}, FootprintCase{"Luminance20", 20, 0, 5},
+                    FootprintCase{"Luminance100", 100, 0, 13}, FootprintCase{"Color10", 0, 10, 3},
+                    FootprintCase{"Color50", 0, 50, 7}, FootprintCase{"Color100", 0, 100, 11}),
+    [](const auto& row) { return row.param.name; });
 
 // At 19 the kernel is the library's fixed 3 x 3 one (1/4, 1/2, 1/4 each way)
 // and the blend weight is 0.19 * 0.6.

@@ -99,9 +99,11 @@ TEST(Export, TheExtensionPicksTheEncoder) {
 TEST(Export, WriteFailuresAreReportedPerFormat) {
   auto ctx = context_with(three_colours());
   const std::pair<const char*, std::function<int32_t(const char*)>> exports[] = {
-      {"JPEG write failed", [&](const char* p) { return brumelin_export_jpeg(ctx.get(), p, 90, 1, 1); }},
+      {"JPEG write failed",
+       [&](const char* p) { return brumelin_export_jpeg(ctx.get(), p, 90, 1, 1); }},
       {"PNG write failed", [&](const char* p) { return brumelin_export_png(ctx.get(), p, 16, 1); }},
-      {"TIFF write failed", [&](const char* p) { return brumelin_export_tiff(ctx.get(), p, 0, 1); }},
+      {"TIFF write failed",
+       [&](const char* p) { return brumelin_export_tiff(ctx.get(), p, 0, 1); }},
   };
   for (const auto& [message, call] : exports)
     for (const char* path : {"/nonexistent-folder/out.jpeg", "/nonexistent-folder/out.png",

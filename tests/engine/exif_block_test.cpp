@@ -1,5 +1,7 @@
 // The EXIF block carried into exported JPEGs: the splice and its byte layout,
 // JPEG and TIFF-structured (raw) sources, the orientation, the size limit.
+#include "io/exif_block.h"
+
 #include <libexif/exif-utils.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 
 #include "core_support.h"
 #include "io/encoder.h"
-#include "io/exif_block.h"
 #include "io/file_access.h"
 #include "render.h"
 
@@ -58,7 +59,8 @@ struct ExportPair {
 
 ExportPair export_both(const ScratchDir& dir, const std::string& source, int scale = 4) {
   auto ctx = make_context();
-  EXPECT_EQ(brumelin_load_arw(ctx.get(), source.c_str(), scale), 0) << brumelin_last_error(ctx.get());
+  EXPECT_EQ(brumelin_load_arw(ctx.get(), source.c_str(), scale), 0)
+      << brumelin_last_error(ctx.get());
   EXPECT_EQ(brumelin_export_jpeg(ctx.get(), dir.file("plain.jpeg").c_str(), 90, 1, 0), 0);
   EXPECT_EQ(brumelin_export_jpeg(ctx.get(), dir.file("exif.jpeg").c_str(), 90, 1, 1), 0);
   return {read_whole_file(dir.file("plain.jpeg")), read_whole_file(dir.file("exif.jpeg")),
@@ -78,7 +80,8 @@ TEST(SpliceExif, ReplacesLeadingApp0AndApp1Segments) {
       {"no SOI", {0x00, 0xD8, 0xFF, 0xE0, 0, 2}, SIZE_MAX},
       {"too short", {0xFF, 0xD8, 0xFF}, SIZE_MAX},
       {"APP0 then APP1 then tables",
-       {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 9, 9, 0xFF, 0xE1, 0, 3, 7, 0xFF, 0xDB, 0, 2, 0xFF, 0xD9}, 13},
+       {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 9, 9, 0xFF, 0xE1, 0, 3, 7, 0xFF, 0xDB, 0, 2, 0xFF, 0xD9},
+       13},
       {"APP2 is not skipped", {0xFF, 0xD8, 0xFF, 0xE2, 0, 2, 0xFF, 0xD9, 0, 0}, 2},
       {"length past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0x7F, 0xFF, 1, 2, 3}, 2},
       {"five bytes", {0xFF, 0xD8, 0xFF, 0xE0, 0}, 2},
@@ -108,7 +111,8 @@ TEST(ExifCopy, AJpegSourceGivesOneApp1InPlaceOfTheEncodersApp0) {
   ASSERT_FALSE(block.empty());
   const auto& b = out.with_exif;
   ASSERT_GT(b.size(), block.size() + 8);
-  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 4), (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE1}));
+  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 4),
+            (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE1}));
   const size_t length = (size_t{b[4]} << 8) | b[5];
   EXPECT_EQ(length, block.size() + 2);
   EXPECT_TRUE(std::equal(block.begin(), block.end(), b.begin() + 6));
@@ -122,7 +126,8 @@ TEST(ExifCopy, AJpegSourceGivesOneApp1InPlaceOfTheEncodersApp0) {
   auto exif = exif_of(dir.file("exif.jpeg"));
   ASSERT_TRUE(exif);
   EXPECT_EQ(entry_text(exif.get(), EXIF_IFD_0, EXIF_TAG_MAKE), "SONY");
-  EXPECT_EQ(entry_text(exif.get(), EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)), "N");
+  EXPECT_EQ(entry_text(exif.get(), EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)),
+            "N");
 }
 
 TEST(ExifCopy, WithoutEmbeddingOrWithoutSourceExifTheFileIsTheEncodersOutput) {
@@ -165,7 +170,8 @@ struct RawSource {
 
 TEST(ExifCopy, RawSourcesCarryTheirCameraTagsAndNothingOfTheRawStructure) {
   const RawSource sources[] = {
-      {"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "Brumelin", "FixtureCam DNG-1", "200", true},
+      {"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "Brumelin", "FixtureCam DNG-1", "200",
+       true},
       // Synthetic, ARW-shaped: no real Sony raw was available.
       {"raw/generated/gen_livingroom_sony_synthetic.arw", "SONY", "ILCE-7M3", "250", false},
       {"raw/real/canon550d_magiclantern_colorchart.dng", "Canon", "Canon EOS Kiss X4", "", false},
@@ -182,13 +188,16 @@ TEST(ExifCopy, RawSourcesCarryTheirCameraTagsAndNothingOfTheRawStructure) {
     if (*s.iso) {
       EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS), s.iso);
     }
-    EXPECT_EQ(!entry_text(d, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE)).empty(), s.gps);
+    EXPECT_EQ(!entry_text(d, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE)).empty(),
+              s.gps);
     EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE), "sRGB");
-    EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), std::to_string(out.size.width));
-    EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), std::to_string(out.size.height));
-    for (ExifTag structural : {EXIF_TAG_NEW_SUBFILE_TYPE, EXIF_TAG_IMAGE_WIDTH, EXIF_TAG_STRIP_OFFSETS,
-                               EXIF_TAG_SUB_IFDS, EXIF_TAG_COMPRESSION, EXIF_TAG_ROWS_PER_STRIP,
-                               EXIF_TAG_BITS_PER_SAMPLE})
+    EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION),
+              std::to_string(out.size.width));
+    EXPECT_EQ(entry_text(d, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION),
+              std::to_string(out.size.height));
+    for (ExifTag structural : {EXIF_TAG_NEW_SUBFILE_TYPE, EXIF_TAG_IMAGE_WIDTH,
+                               EXIF_TAG_STRIP_OFFSETS, EXIF_TAG_SUB_IFDS, EXIF_TAG_COMPRESSION,
+                               EXIF_TAG_ROWS_PER_STRIP, EXIF_TAG_BITS_PER_SAMPLE})
       EXPECT_EQ(exif_content_get_entry(d->ifd[EXIF_IFD_0], structural), nullptr) << structural;
     EXPECT_EQ(exif_content_get_entry(d->ifd[EXIF_IFD_EXIF], EXIF_TAG_MAKER_NOTE), nullptr);
     EXPECT_EQ(d->size, 0u) << "no thumbnail of the unedited raw";
@@ -203,7 +212,8 @@ TEST(ExifCopy, ExportedRawJpegsPassExiftoolsValidation) {
     ScratchDir dir;
     export_both(dir, photo(file));
     EXPECT_EQ(validate(dir.file("exif.jpeg")), "OK") << file;
-    const std::string tags = shell("exiftool -s3 -Make -Model -ISO -Orientation# '" + dir.file("exif.jpeg") + "'");
+    const std::string tags =
+        shell("exiftool -s3 -Make -Model -ISO -Orientation# '" + dir.file("exif.jpeg") + "'");
     EXPECT_NE(tags.find("\n1\n"), std::string::npos) << file << ": " << tags;
   }
 }
@@ -227,8 +237,14 @@ TEST(ExifCopy, FieldsOfAnUnknownTypeAreLeftOut) {
 
 // Damaged or hostile TIFF structures give nothing or a partial block, never a crash.
 TEST(ExifFromTiff, SurvivesDamagedStructures) {
-  auto le16 = [](std::vector<uint8_t>& v, uint16_t x) { v.push_back(x & 0xFF); v.push_back(x >> 8); };
-  auto le32 = [&](std::vector<uint8_t>& v, uint32_t x) { le16(v, x & 0xFFFF); le16(v, x >> 16); };
+  auto le16 = [](std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(x & 0xFF);
+    v.push_back(x >> 8);
+  };
+  auto le32 = [&](std::vector<uint8_t>& v, uint32_t x) {
+    le16(v, x & 0xFFFF);
+    le16(v, x >> 16);
+  };
   // IFD 0 at 8 with Make "Cam", a strip offset, an EXIF pointer back to IFD 0
   // itself and an entry whose value would lie far past the end.
   std::vector<uint8_t> looped = {'I', 'I', 42, 0};
@@ -236,9 +252,12 @@ TEST(ExifFromTiff, SurvivesDamagedStructures) {
   le16(looped, 4);
   le16(looped, EXIF_TAG_MAKE), le16(looped, EXIF_FORMAT_ASCII), le32(looped, 4);
   looped.insert(looped.end(), {'C', 'a', 'm', 0});
-  le16(looped, EXIF_TAG_STRIP_OFFSETS), le16(looped, EXIF_FORMAT_LONG), le32(looped, 1), le32(looped, 99);
-  le16(looped, EXIF_TAG_EXIF_IFD_POINTER), le16(looped, EXIF_FORMAT_LONG), le32(looped, 1), le32(looped, 8);
-  le16(looped, EXIF_TAG_MODEL), le16(looped, EXIF_FORMAT_ASCII), le32(looped, 0xFFFFFFF0), le32(looped, 8);
+  le16(looped, EXIF_TAG_STRIP_OFFSETS), le16(looped, EXIF_FORMAT_LONG), le32(looped, 1),
+      le32(looped, 99);
+  le16(looped, EXIF_TAG_EXIF_IFD_POINTER), le16(looped, EXIF_FORMAT_LONG), le32(looped, 1),
+      le32(looped, 8);
+  le16(looped, EXIF_TAG_MODEL), le16(looped, EXIF_FORMAT_ASCII), le32(looped, 0xFFFFFFF0),
+      le32(looped, 8);
   le32(looped, 0);
   auto data = exif_from_tiff(looped, 10, 10);
   ASSERT_TRUE(data);
@@ -246,13 +265,17 @@ TEST(ExifFromTiff, SurvivesDamagedStructures) {
   EXPECT_EQ(exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_MODEL), nullptr);
   EXPECT_EQ(exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_STRIP_OFFSETS), nullptr);
 
-  const std::vector<std::vector<uint8_t>> nothing = {
-      {}, {'I', 'I', 42, 0}, {'I', 'I', 43, 0, 8, 0, 0, 0}, {'M', 'M', 0, 42, 0xFF, 0xFF, 0xFF, 0xF0},
-      {'I', 'I', 42, 0, 8, 0, 0, 0, 0xFF, 0xFF}, {0xFF, 0xD8, 0xFF, 0xE1, 0, 8, 'E', 'x'}};
+  const std::vector<std::vector<uint8_t>> nothing = {{},
+                                                     {'I', 'I', 42, 0},
+                                                     {'I', 'I', 43, 0, 8, 0, 0, 0},
+                                                     {'M', 'M', 0, 42, 0xFF, 0xFF, 0xFF, 0xF0},
+                                                     {'I', 'I', 42, 0, 8, 0, 0, 0, 0xFF, 0xFF},
+                                                     {0xFF, 0xD8, 0xFF, 0xE1, 0, 8, 'E', 'x'}};
   for (const auto& bytes : nothing) EXPECT_FALSE(exif_from_tiff(bytes, 1, 1)) << bytes.size();
 
   // Every prefix length class of a real raw, and every damaged raw.
-  const std::vector<uint8_t> dng = read_whole_file(photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng"));
+  const std::vector<uint8_t> dng =
+      read_whole_file(photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng"));
   for (size_t n : {8u, 20u, 200u, 700u, 1000u, 1400u, 4000u}) {
     const std::vector<uint8_t> prefix(dng.begin(), dng.begin() + static_cast<long>(n));
     exif_from_tiff(prefix, 1, 1);
@@ -271,8 +294,9 @@ void write_thumbnail(const std::string& path, size_t size) {
   ASSERT_TRUE(cv::imencode(".jpg", noise, bytes, {cv::IMWRITE_JPEG_QUALITY, 100}));
   ASSERT_LE(bytes.size(), size);
   bytes.resize(size, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 size_t serialised_size(const std::string& path) {
@@ -285,7 +309,8 @@ size_t serialised_size(const std::string& path) {
 }
 
 bool exiftool_writes(const std::string& args) {
-  return std::system(("exiftool -q -q -overwrite_original " + args + " >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("exiftool -q -q -overwrite_original " + args + " >/dev/null 2>&1").c_str()) ==
+         0;
 }
 
 TEST(ExifLimit, AnOversizedBlockDropsTheThumbnailFirst) {
@@ -296,7 +321,8 @@ TEST(ExifLimit, AnOversizedBlockDropsTheThumbnailFirst) {
   // a source whose own APP1 still fits but whose copy does not.
   write_photo(source, 64, 48);
   write_thumbnail(dir.file("small.jpg"), 50000);
-  ASSERT_TRUE(exiftool_writes("-Make=Maker -Model=Cam '-ThumbnailImage<=" + dir.file("small.jpg") + "' '" + source + "'"));
+  ASSERT_TRUE(exiftool_writes("-Make=Maker -Model=Cam '-ThumbnailImage<=" + dir.file("small.jpg") +
+                              "' '" + source + "'"));
   const size_t overhead = serialised_size(source) - 50000;
   write_thumbnail(dir.file("big.jpg"), kMaxApp1Payload + 20 - overhead);
   ASSERT_TRUE(exiftool_writes("'-ThumbnailImage<=" + dir.file("big.jpg") + "' '" + source + "'"));

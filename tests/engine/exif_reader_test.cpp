@@ -1,3 +1,5 @@
+#include "io/exif_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "brumelin.h"
-#include "io/exif_reader.h"
 #include "service_files.h"
 
 using service_files::ExifPatcher;
@@ -235,15 +236,14 @@ TEST_F(PatchedExif, TwoGpsComponentsGiveNoCoordinate) {
 }
 
 TEST_F(PatchedExif, ZeroDenominatorsReadAsZero) {
-  const ExifRead r = patched(
-      "-FNumber=2.8 -ApertureValue=5.6 -FocalLength=50 -GPSLatitude=48.5",
-      [](ExifPatcher& p) {
-        for (uint16_t tag : {uint16_t{0x829D}, uint16_t{0x920A}}) {
-          ASSERT_NE(p.entry(tag), 0u);
-          p.set32(p.value_at(p.entry(tag), 8) + 4, 0);
-        }
-        p.set32(p.value_at(p.entry(2), 24) + 4, 0);  // degrees 48/0
-      });
+  const ExifRead r = patched("-FNumber=2.8 -ApertureValue=5.6 -FocalLength=50 -GPSLatitude=48.5",
+                             [](ExifPatcher& p) {
+                               for (uint16_t tag : {uint16_t{0x829D}, uint16_t{0x920A}}) {
+                                 ASSERT_NE(p.entry(tag), 0u);
+                                 p.set32(p.value_at(p.entry(tag), 8) + 4, 0);
+                               }
+                               p.set32(p.value_at(p.entry(2), 24) + 4, 0);  // degrees 48/0
+                             });
   ASSERT_EQ(r.rc, 0);
   EXPECT_EQ(r.record.aperture, 0.0f) << "a present FNumber of x/0 is 0, not the APEX fallback";
   EXPECT_EQ(r.record.focal_length, 0.0f);
@@ -286,9 +286,8 @@ TEST_F(PatchedExif, AbsurdEntriesAreReadSafely) {
 }
 
 TEST_F(PatchedExif, ExifDirectoryPastTheEndIsIgnored) {
-  const ExifRead r = patched("-Make=Acme -FNumber=2.8 -ISO=100", [](ExifPatcher& p) {
-    p.set32(p.entry(0x8769) + 8, 0x7FFFFFF0);
-  });
+  const ExifRead r = patched("-Make=Acme -FNumber=2.8 -ISO=100",
+                             [](ExifPatcher& p) { p.set32(p.entry(0x8769) + 8, 0x7FFFFFF0); });
   ASSERT_EQ(r.rc, 0);
   expect_fully_written(r.record);
   EXPECT_STREQ(r.record.make, "Acme");

@@ -53,21 +53,28 @@ std::vector<uint8_t> claiming(const std::string& sample, uint32_t width, uint32_
 
 TEST(DeclaredSize, MatchesWhatTheDecoderDeliversForEverySample) {
   for (const char* sample :
-       {"jpeg/sony_dsc-hx5v_gps.jpg", "jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/olympus_e-p3_lens.jpg",
-        "other/htc_desire_gps.webp", "other/nikon_coolpix_p7000_exif.webp", "other/nikon_p6000_derived.bmp",
+       {"jpeg/sony_dsc-hx5v_gps.jpg", "jpeg/canon_sx60_pair_hdr_off.jpg",
+        "jpeg/olympus_e-p3_lens.jpg", "other/htc_desire_gps.webp",
+        "other/nikon_coolpix_p7000_exif.webp", "other/nikon_p6000_derived.bmp",
         "other/nikon_p6000_derived_exif.png", "other/nikon_p6000_derived_exif.tif",
         "other/png_exif_chunk_after_idat.png"}) {
     SCOPED_TRACE(sample);
     const std::vector<uint8_t> bytes = read_bytes(photo(sample));
-    const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
+    const cv::Mat decoded =
+        cv::imdecode(bytes, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
     const std::optional<DeclaredSize> size = declared_size(bytes);
     ASSERT_TRUE(size.has_value());
     EXPECT_EQ(size->width, decoded.cols);
     EXPECT_EQ(size->height, decoded.rows);
     EXPECT_EQ(size_refusal(bytes), "");
   }
-  for (const std::vector<uint8_t>& nothing : std::vector<std::vector<uint8_t>>{
-           {}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF, 0xC0, 0x00}, {'B', 'M', 0}, {'R', 'I', 'F', 'F'}, {'I', 'I', 42, 0}})
+  for (const std::vector<uint8_t>& nothing :
+       std::vector<std::vector<uint8_t>>{{},
+                                         {0xFF, 0xD8},
+                                         {0xFF, 0xD8, 0xFF, 0xC0, 0x00},
+                                         {'B', 'M', 0},
+                                         {'R', 'I', 'F', 'F'},
+                                         {'I', 'I', 42, 0}})
     EXPECT_FALSE(declared_size(nothing).has_value()) << nothing.size();
 }
 
@@ -91,7 +98,9 @@ TEST(DeclaredSize, AnAbsurdSizeIsRefusedBeforeDecoding) {
     EXPECT_EQ(size_refusal(c.bytes), c.refusal);
     if (c.refusal.empty()) continue;
     ScratchDir dir;
-    const std::string path = dir.file(std::string("bomb") + (c.name[0] == 'j' ? ".jpg" : c.name[0] == 'p' ? ".png" : ".bmp"));
+    const std::string path = dir.file(std::string("bomb") + (c.name[0] == 'j'   ? ".jpg"
+                                                             : c.name[0] == 'p' ? ".png"
+                                                                                : ".bmp"));
     write_bytes(path, c.bytes);
     EngineContext* ctx = brumelin_create_context();
     EXPECT_EQ(brumelin_load_arw(ctx, path.c_str(), 1), -1);

@@ -15,12 +15,27 @@ namespace {
 
 TEST(Routing, OnlyTheSevenImageExtensionsTakeTheOrdinaryRoute) {
   const std::pair<const char*, bool> cases[] = {
-      {"a.jpg", true},        {"A.JPG", true},        {"x.Jpeg", true},   {"p.PNG", true},
-      {"t.tif", true},        {"t.TiFf", true},       {"b.bmp", true},    {"w.WebP", true},
-      {".png", true},         {"dir.arw/pic.jpeg", true},
-      {"r.arw", false},       {"r.ARW", false},       {"r.dng", false},   {"r.nef", false},
-      {"jpg", false},         {"abc", false},         {"", false},        {"a.jpg.arw", false},
-      {"photo.jpeg.bak", false}, {"a.jpe", false},    {"a.gif", false},
+      {"a.jpg", true},
+      {"A.JPG", true},
+      {"x.Jpeg", true},
+      {"p.PNG", true},
+      {"t.tif", true},
+      {"t.TiFf", true},
+      {"b.bmp", true},
+      {"w.WebP", true},
+      {".png", true},
+      {"dir.arw/pic.jpeg", true},
+      {"r.arw", false},
+      {"r.ARW", false},
+      {"r.dng", false},
+      {"r.nef", false},
+      {"jpg", false},
+      {"abc", false},
+      {"", false},
+      {"a.jpg.arw", false},
+      {"photo.jpeg.bak", false},
+      {"a.jpe", false},
+      {"a.gif", false},
   };
   for (const auto& [path, ordinary] : cases) EXPECT_EQ(is_ordinary_image(path), ordinary) << path;
 }
@@ -63,7 +78,9 @@ TEST(OrdinaryRoute, DeliversRedGreenBlueWidenedTo16Bits) {
   ASSERT_TRUE(cv::imwrite(dir.file("two.png"), bgr));
   auto ctx = make_context();
   // A raw load first, so that the ordinary one must clear the raw's record.
-  ASSERT_EQ(brumelin_load_arw(ctx.get(), photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), 4), 0);
+  ASSERT_EQ(
+      brumelin_load_arw(ctx.get(), photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), 4),
+      0);
   ASSERT_FALSE(ctx->image.pixels.empty());
   ASSERT_EQ(brumelin_load_arw(ctx.get(), dir.file("two.png").c_str(), 4), 0);
   ASSERT_EQ(ctx->source.type(), CV_16UC4);
@@ -139,7 +156,9 @@ TEST(RawRoute, DecodesARealDngWithItsCameraRecord) {
 
 TEST(RawRoute, CopiesTheShootingRecord) {
   auto ctx = make_context();
-  ASSERT_EQ(brumelin_load_arw(ctx.get(), photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng").c_str(), 4), 0);
+  ASSERT_EQ(brumelin_load_arw(
+                ctx.get(), photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng").c_str(), 4),
+            0);
   const LoadedImage& img = ctx->image;
   EXPECT_STREQ(img.make, "Brumelin");
   EXPECT_EQ(img.iso, 200);
@@ -181,7 +200,9 @@ TEST(RawRoute, PreviewScaleIsClampedAndPicksTheDecodeSize) {
 
 TEST(RawRoute, KeepsTheOrientationTheDecoderDelivers) {
   auto ctx = make_context();
-  ASSERT_EQ(brumelin_load_arw(ctx.get(), photo("raw/generated/gen_bggr_rgbthumb_orient6.dng").c_str(), 1), 0);
+  ASSERT_EQ(
+      brumelin_load_arw(ctx.get(), photo("raw/generated/gen_bggr_rgbthumb_orient6.dng").c_str(), 1),
+      0);
   EXPECT_EQ(ctx->source.size(), cv::Size(768, 1024));
   EXPECT_EQ(ctx->image.flip, 6);
 }
@@ -191,7 +212,8 @@ class LargeRaw : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!raw_generator_available()) return;
-    folder_ = std::filesystem::temp_directory_path() / ("brumelin-large-raw-" + std::to_string(::getpid()));
+    folder_ = std::filesystem::temp_directory_path() /
+              ("brumelin-large-raw-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     const std::string rgb = (folder_ / "scene.png").string();
     write_photo(rgb, 6000, 4000);
@@ -215,7 +237,8 @@ TEST_F(LargeRaw, IsNeverHeldOrExportedAbove2000Pixels) {
       {1, {2000, 1333}}, {2, {2000, 1333}}, {3, {2000, 1333}}, {4, {1500, 1000}}};
   auto ctx = make_context();
   for (const auto& [scale, size] : cases) {
-    ASSERT_EQ(brumelin_load_arw(ctx.get(), raw_.c_str(), scale), 0) << brumelin_last_error(ctx.get());
+    ASSERT_EQ(brumelin_load_arw(ctx.get(), raw_.c_str(), scale), 0)
+        << brumelin_last_error(ctx.get());
     EXPECT_EQ(ctx->source.size(), size) << "previewScale " << scale;
     EXPECT_EQ(ctx->image.width, size.width);
     EXPECT_EQ(ctx->image.height, size.height);
@@ -229,7 +252,9 @@ TEST_F(LargeRaw, IsNeverHeldOrExportedAbove2000Pixels) {
 
 // The whole-sensor route: an exact third for export, two thirds of the half-size
 // decode, and the halving for editing.
-TEST_F(LargeRaw, ShrinksToThePixelsOfTheMemoryImage) { expect_memory_image_pixels(raw_, {1, 2, 4}); }
+TEST_F(LargeRaw, ShrinksToThePixelsOfTheMemoryImage) {
+  expect_memory_image_pixels(raw_, {1, 2, 4});
+}
 
 // ---- failures ------------------------------------------------------------------------
 
@@ -271,7 +296,8 @@ TEST(RawFailures, EachBadRawFailsAndLeavesThePreviousPhoto) {
   for (const auto& bad : kBadRaws) {
     SCOPED_TRACE(bad.file);
     ASSERT_EQ(brumelin_process(ctx.get()), 0);
-    EXPECT_EQ(brumelin_load_arw(ctx.get(), photo(std::string("raw/bad/") + bad.file).c_str(), 4), -1);
+    EXPECT_EQ(brumelin_load_arw(ctx.get(), photo(std::string("raw/bad/") + bad.file).c_str(), 4),
+              -1);
     const std::string message = brumelin_last_error(ctx.get());
     EXPECT_EQ(message.rfind(bad.message, 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("LibRaw unpack failed: ").size()) << "has decoder text";
@@ -294,7 +320,9 @@ TEST(RawFailures, AnotherRawClearsTheDecoderTextOfTheLastAttempt) {
   auto ctx = make_context();
   ASSERT_EQ(brumelin_load_arw(ctx.get(), "/nonexistent/shot.arw", 4), -1);
   EXPECT_FALSE(ctx->image.error.empty());
-  ASSERT_EQ(brumelin_load_arw(ctx.get(), photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), 4), 0);
+  ASSERT_EQ(
+      brumelin_load_arw(ctx.get(), photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), 4),
+      0);
   EXPECT_TRUE(ctx->image.error.empty());
 }
 

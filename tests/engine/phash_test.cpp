@@ -1,3 +1,5 @@
+#include "phash.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,7 +9,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "brumelin.h"
-#include "phash.h"
 #include "service_files.h"
 
 using service_files::photo;
@@ -126,12 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
     Photos, RealPairs,
     ::testing::Values(
         // Same pixels under another orientation tag: the decoder turns them upright.
-        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient3.jpg", 0, 2},
-        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient6.jpg", 0, 2},
-        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient8.jpg", 0, 2},
-        PairCase{"jpeg/nikon_coolpix_p6000_gps.jpg", "jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", 0, 2},
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient3.jpg",
+                 0, 2},
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient6.jpg",
+                 0, 2},
+        PairCase{"jpeg/orientation/landscape_orient1.jpg", "jpeg/orientation/landscape_orient8.jpg",
+                 0, 2},
+        PairCase{"jpeg/nikon_coolpix_p6000_gps.jpg",
+                 "jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg", 0, 2},
         // A synthetic raw hashed from its embedded preview against its source JPEG.
-        PairCase{"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "jpeg/olympus_em1ii_bracket_1.jpg", 0, 2},
+        PairCase{"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng",
+                 "jpeg/olympus_em1ii_bracket_1.jpg", 0, 2},
         PairCase{"jpeg/olympus_em1ii_bracket_1.jpg", "jpeg/olympus_em1ii_bracket_2.jpg", 1, 8},
         PairCase{"jpeg/olympus_em1ii_bracket_1.jpg", "jpeg/olympus_em1ii_bracket_3.jpg", 2, 10},
         PairCase{"jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/canon_sx60_pair_hdr_on.jpg", 10, 22},
@@ -143,9 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The duplicate finder hashes outside the engine worker: concurrent calls
 // share nothing and give the same hashes as one at a time.
 TEST(PerceptualHash, ConcurrentCallsAgree) {
-  const std::vector<std::string> files = {
-      photo("jpeg/olympus_em1ii_bracket_1.jpg"), photo("raw/generated/gen_livingroom_sony_synthetic.arw"),
-      photo("raw/generated/gen_bggr_rgbthumb_orient6.dng"), photo("other/htc_desire_gps.webp")};
+  const std::vector<std::string> files = {photo("jpeg/olympus_em1ii_bracket_1.jpg"),
+                                          photo("raw/generated/gen_livingroom_sony_synthetic.arw"),
+                                          photo("raw/generated/gen_bggr_rgbthumb_orient6.dng"),
+                                          photo("other/htc_desire_gps.webp")};
   std::vector<uint64_t> sequential;
   for (const auto& f : files) sequential.push_back(hash_file(f));
   std::vector<std::future<uint64_t>> parallel;

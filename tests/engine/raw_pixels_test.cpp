@@ -31,7 +31,8 @@ TEST(RawPixels, OfATurnedRawOverTheCapAreThoseOfTheMemoryImage) {
   if (!raw_generator_available()) GTEST_SKIP() << "python3-numpy/python3-pil missing";
   ScratchDir dir;
   write_photo(dir.file("wide.png"), 2600, 1700);
-  ASSERT_TRUE(make_raw(dir.file("wide.png"), dir.file("turned.dng"), "--preview none --orientation 6 --noise 2"));
+  ASSERT_TRUE(make_raw(dir.file("wide.png"), dir.file("turned.dng"),
+                       "--preview none --orientation 6 --noise 2"));
   expect_memory_image_pixels(dir.file("turned.dng"), {1, 4});
 }
 
@@ -40,7 +41,8 @@ TEST(RawPixels, ExportTheJpegOfTheMemoryImage) {
   for (const std::string& raw : sample_raws()) {
     SCOPED_TRACE(raw);
     auto loaded = make_context();
-    ASSERT_EQ(brumelin_load_arw(loaded.get(), raw.c_str(), 1), 0) << brumelin_last_error(loaded.get());
+    ASSERT_EQ(brumelin_load_arw(loaded.get(), raw.c_str(), 1), 0)
+        << brumelin_last_error(loaded.get());
     auto reference = make_context();
     reference->image.pixels = memory_image_pixels(raw, 1);
     reference->source = reference->image.pixels.clone();

@@ -50,7 +50,8 @@ inline cv::Mat memory_image_pixels(const std::string& path, int scale) {
 inline std::vector<std::string> sample_raws() {
   std::vector<std::string> raws;
   for (const char* folder : {"raw/generated", "raw/real"})
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(BRUMELIN_PHOTOS) + "/" + folder))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(BRUMELIN_PHOTOS) + "/" + folder))
       if (!is_ordinary_image(entry.path().string())) raws.push_back(entry.path().string());
   std::sort(raws.begin(), raws.end());
   return raws;

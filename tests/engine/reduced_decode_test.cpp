@@ -57,7 +57,8 @@ TEST_P(SamplePhoto, ThumbnailPixelsMatchTheFullDecode) {
 
 TEST_P(SamplePhoto, HashMovesAtMostTwoBits) {
   const std::string path = photo(GetParam());
-  const uint64_t full = hash_of_grey(full_decode_capped(path, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge));
+  const uint64_t full =
+      hash_of_grey(full_decode_capped(path, cv::IMREAD_GRAYSCALE, kHashPreShrinkLongEdge));
   uint64_t fast = 0;
   ASSERT_EQ(brumelin_phash(path.c_str(), &fast), 0);
   EXPECT_LE(std::popcount(full ^ fast), 2);
@@ -65,20 +66,18 @@ TEST_P(SamplePhoto, HashMovesAtMostTwoBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Photos, SamplePhoto,
-    ::testing::Values("jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/canon_sx60_pair_hdr_on.jpg",
-                      "jpeg/google_pixel_fullres_gps.jpg", "jpeg/htc_t-mobile_g1_tahoe_gps.jpg",
-                      "jpeg/nikon_coolpix_p6000_gps.jpg",
-                      "jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg",
-                      "jpeg/olympus_e-p3_lens.jpg", "jpeg/olympus_em1ii_bracket_1.jpg",
-                      "jpeg/olympus_em1ii_bracket_2.jpg", "jpeg/olympus_em1ii_bracket_3.jpg",
-                      "jpeg/sony_dsc-hx5v_gps.jpg", "jpeg/orientation/landscape_orient1.jpg",
-                      "jpeg/orientation/landscape_orient3.jpg",
-                      "jpeg/orientation/landscape_orient6.jpg",
-                      "jpeg/orientation/landscape_orient8.jpg",
-                      "jpeg/orientation/portrait_orient6.jpg", "other/htc_desire_gps.webp",
-                      "other/nikon_coolpix_p7000_exif.webp", "other/nikon_p6000_derived.bmp",
-                      "other/nikon_p6000_derived_exif.png", "other/nikon_p6000_derived_exif.tif",
-                      "other/png_exif_chunk_after_idat.png"),
+    ::testing::Values(
+        "jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/canon_sx60_pair_hdr_on.jpg",
+        "jpeg/google_pixel_fullres_gps.jpg", "jpeg/htc_t-mobile_g1_tahoe_gps.jpg",
+        "jpeg/nikon_coolpix_p6000_gps.jpg", "jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg",
+        "jpeg/olympus_e-p3_lens.jpg", "jpeg/olympus_em1ii_bracket_1.jpg",
+        "jpeg/olympus_em1ii_bracket_2.jpg", "jpeg/olympus_em1ii_bracket_3.jpg",
+        "jpeg/sony_dsc-hx5v_gps.jpg", "jpeg/orientation/landscape_orient1.jpg",
+        "jpeg/orientation/landscape_orient3.jpg", "jpeg/orientation/landscape_orient6.jpg",
+        "jpeg/orientation/landscape_orient8.jpg", "jpeg/orientation/portrait_orient6.jpg",
+        "other/htc_desire_gps.webp", "other/nikon_coolpix_p7000_exif.webp",
+        "other/nikon_p6000_derived.bmp", "other/nikon_p6000_derived_exif.png",
+        "other/nikon_p6000_derived_exif.tif", "other/png_exif_chunk_after_idat.png"),
     sample_name);
 
 class SampleRaw : public ::testing::TestWithParam<const char*> {};

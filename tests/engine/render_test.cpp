@@ -1,10 +1,11 @@
 // Preview rendering (8-bit conversion, buffer rules, the background-blur
 // composite) and the four histograms.
+#include "render.h"
+
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 
 #include "core_support.h"
-#include "render.h"
 #include "subject/background_blur.h"
 
 namespace brumelin::test {
@@ -33,7 +34,7 @@ cv::Mat as_mat(std::vector<uint8_t>& buffer, cv::Size size) {
 
 TEST(Preview, HandsOutRgbaRoundedFrom16Bits) {
   cv::Mat source(1, 3, CV_16UC4);
-  source.at<cv::Vec4w>(0, 0) = {65535, 0, 385, 65535};  // 385 / 257 = 1.498
+  source.at<cv::Vec4w>(0, 0) = {65535, 0, 385, 65535};        // 385 / 257 = 1.498
   source.at<cv::Vec4w>(0, 1) = {386, 257 * 100, 128, 65535};  // 386 / 257 = 1.502
   source.at<cv::Vec4w>(0, 2) = {1, 2, 3, 65535};
   auto ctx = neutral_context(source);
@@ -84,7 +85,7 @@ TEST(Preview, ReportsAnEmptyRender) {
 // ---- background blur ---------------------------------------------------------------
 
 TEST(BackgroundBlur, KernelGrowsWithStrengthAndStaysOdd) {
-  const std::pair<float, int> cases[] = {{0, 3},   {0.5f, 3}, {1, 3},   {5, 3},    {10, 7},
+  const std::pair<float, int> cases[] = {{0, 3},   {0.5f, 3}, {1, 3},   {5, 3},   {10, 7},
                                          {50, 31}, {51, 31},  {99, 61}, {100, 61}};
   for (const auto& [strength, k] : cases) EXPECT_EQ(blur_kernel_size(strength), k) << strength;
 }
@@ -157,7 +158,9 @@ TEST_F(BlurComposite, NeedsAValidMaskAndAStrength) {
 
 struct Histograms {
   uint32_t red[256], green[256], blue[256], luminance[256];
-  int32_t fetch(EngineContext* ctx) { return brumelin_get_histogram(ctx, red, green, blue, luminance); }
+  int32_t fetch(EngineContext* ctx) {
+    return brumelin_get_histogram(ctx, red, green, blue, luminance);
+  }
 };
 
 TEST(Histogram, PureRedFallsIntoTheExpectedBins) {

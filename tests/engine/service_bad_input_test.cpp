@@ -42,7 +42,7 @@ struct BadFile {
 };
 
 std::function<std::string(const ScratchDir&)> scratch(const char* name,
-                                                       std::vector<uint8_t> bytes) {
+                                                      std::vector<uint8_t> bytes) {
   return [name, bytes](const ScratchDir& dir) {
     write_bytes(dir.file(name), bytes);
     return dir.file(name);
@@ -56,7 +56,8 @@ std::function<std::string(const ScratchDir&)> sample(const char* relative) {
 void fifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
 void device(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
 
-std::function<std::string(const ScratchDir&)> special(const char* name, void (*make)(const std::string&)) {
+std::function<std::string(const ScratchDir&)> special(const char* name,
+                                                      void (*make)(const std::string&)) {
   return [name, make](const ScratchDir& dir) {
     make(dir.file(name));
     return dir.file(name);
@@ -110,14 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ArwCutBeforeItsPreview", scratch("head.arw", head_of(kArw, 4096)), -2, -2},
         BadFile{"ArwCutAfterItsPreview", scratch("half.arw", head_of(kArw, 1024000)), 0, 0},
         BadFile{"DngCutInItsRawData", sample("raw/bad/gen_truncated_1MB.dng"), 0, 0},
-        BadFile{"ArwWithSubIfdPastTheEnd", sample("raw/bad/gen_sony_synthetic_bad_subifd_offset.arw"), -1, -1},
+        BadFile{"ArwWithSubIfdPastTheEnd",
+                sample("raw/bad/gen_sony_synthetic_bad_subifd_offset.arw"), -1, -1},
         BadFile{"JpegNamedArw", sample("raw/bad/jpeg_content_named.arw"), -1, -1},
         BadFile{"RejectedCr2", sample("raw/bad/exiftool_canon_350d_stripped.cr2"), -1, -1},
         BadFile{"CrwWithoutPreview", sample("raw/bad/exiftool_canon_300d_stripped.crw"), -2, -2},
         BadFile{"FuzzerRw2", sample("raw/bad/exiv2_fuzz_poc_issue839.rw2"), -1, -1},
         BadFile{"UnsupportedX3f", sample("raw/bad/exiftool_sigma_dp2_stripped.x3f"), -1, -1},
         BadFile{"MissingWebp", [](const ScratchDir& d) { return d.file("missing.webp"); }, -1, -1},
-        BadFile{"MissingUnknownExtension", [](const ScratchDir& d) { return d.file("missing.xyz"); }, -1, -1},
+        BadFile{"MissingUnknownExtension",
+                [](const ScratchDir& d) { return d.file("missing.xyz"); }, -1, -1},
         BadFile{"DirectoryNamedJpeg",
                 [](const ScratchDir& d) {
                   std::filesystem::create_directory(d.file("folder.jpg"));

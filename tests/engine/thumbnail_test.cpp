@@ -33,7 +33,9 @@ Thumbnail extract(const std::string& path) {
   return t;
 }
 
-cv::Mat decode_jpeg(const std::vector<uint8_t>& jpeg) { return cv::imdecode(jpeg, cv::IMREAD_COLOR); }
+cv::Mat decode_jpeg(const std::vector<uint8_t>& jpeg) {
+  return cv::imdecode(jpeg, cv::IMREAD_COLOR);
+}
 
 // The embedded preview exactly as LibRaw unpacks it from the file.
 std::vector<uint8_t> unpacked_preview_bytes(const std::string& path) {
@@ -115,20 +117,20 @@ TEST_P(OrdinaryThumbnail, ShrinksToTheLongEdgeAndEncodesAtQuality75) {
   EXPECT_LE((mean[0] + mean[1] + mean[2]) / 3, 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, OrdinaryThumbnail,
-    ::testing::Values(OrdinaryThumbCase{"big.jpg", 4000, 3000, 160, 120, true},
-                      OrdinaryThumbCase{"small.png", 100, 80, 100, 80},
-                      OrdinaryThumbCase{"tall.TIFF", 300, 600, 80, 160},
-                      OrdinaryThumbCase{"edge.bmp", 160, 40, 160, 40},
-                      OrdinaryThumbCase{"just_over.Jpeg", 161, 161, 160, 160},
-                      OrdinaryThumbCase{"lossless.webp", 640, 480, 160, 120, true}),
-    [](const auto& row) {
-      std::string name = row.param.name;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, OrdinaryThumbnail,
+                         ::testing::Values(OrdinaryThumbCase{"big.jpg", 4000, 3000, 160, 120, true},
+                                           OrdinaryThumbCase{"small.png", 100, 80, 100, 80},
+                                           OrdinaryThumbCase{"tall.TIFF", 300, 600, 80, 160},
+                                           OrdinaryThumbCase{"edge.bmp", 160, 40, 160, 40},
+                                           OrdinaryThumbCase{"just_over.Jpeg", 161, 161, 160, 160},
+                                           OrdinaryThumbCase{"lossless.webp", 640, 480, 160, 120,
+                                                             true}),
+                         [](const auto& row) {
+                           std::string name = row.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 class EmbeddedJpegPreview : public ::testing::TestWithParam<const char*> {};
 
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Raws, EmbeddedJpegPreview,
     ::testing::Values("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng",
                       "raw/generated/gen_livingroom_sony_synthetic.arw",  // synthetic ARW
-                      "raw/bad/gen_truncated_1MB.dng",                    // preview survives the cut
+                      "raw/bad/gen_truncated_1MB.dng",  // preview survives the cut
                       "raw/bad/exiftool_fuji_s5pro_stripped.raf"));
 
 TEST(EmbeddedJpegPreview, KeepsItsOwnSizeWhateverItIs) {
@@ -186,8 +188,8 @@ TEST(BitmapPreview, KeepsRedAndBlueApart) {
   halves.colRange(0, 48).setTo(cv::Scalar(30, 30, 220));     // red
   const std::string source = dir.file("halves.png"), raw = dir.file("halves.dng");
   ASSERT_TRUE(cv::imwrite(source, halves));
-  const std::string command = "/usr/bin/python3 " BRUMELIN_TOOLS "/rgb2dng.py '" + source +
-                              "' '" + raw +
+  const std::string command = "/usr/bin/python3 " BRUMELIN_TOOLS "/rgb2dng.py '" + source + "' '" +
+                              raw +
                               "' --preview rgb --preview-size 96 --max-size 96 >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "raw generator unavailable";
 
@@ -201,9 +203,9 @@ TEST(BitmapPreview, KeepsRedAndBlueApart) {
 }
 
 TEST(RawThumbnail, WithoutEmbeddedPreviewIsMinusTwo) {
-  for (const char* name : {"raw/generated/gen_grbg_12bit_nopreview.dng",
-                           "raw/real/blackmagic_pocket4k_cinemadng.dng",
-                           "raw/bad/exiftool_canon_300d_stripped.crw"}) {
+  for (const char* name :
+       {"raw/generated/gen_grbg_12bit_nopreview.dng", "raw/real/blackmagic_pocket4k_cinemadng.dng",
+        "raw/bad/exiftool_canon_300d_stripped.crw"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(extract(photo(name)).rc, -2);
   }

@@ -36,9 +36,9 @@ DevelopParams with(std::function<void(DevelopParams&)> edit) {
 }
 
 TEST(Exposure, DoublesBelowTheKneeAndCompressesAbove) {
-  const auto out = run_stage(apply_exposure, with([](auto& p) { p.exposure = 1; }),
-                             {{0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f}, {0.6f, 0.3f, 0.15f},
-                              {0, 0, 0}, {5, 5, 5}});
+  const auto out = run_stage(
+      apply_exposure, with([](auto& p) { p.exposure = 1; }),
+      {{0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f}, {0.6f, 0.3f, 0.15f}, {0, 0, 0}, {5, 5, 5}});
   expect_rgb(out[0], {0.5f, 0.5f, 0.5f}, 0);  // exact below the knee
   expect_rgb(out[1], {0.875f, 0.875f, 0.875f});
   // m = 1.2: the largest becomes t = 0.9107, the others are scaled and pulled toward it.
@@ -48,8 +48,8 @@ TEST(Exposure, DoublesBelowTheKneeAndCompressesAbove) {
 }
 
 TEST(Exposure, NegativeStopsDarkenAndNeverGoBelowZero) {
-  const auto out = run_stage(apply_exposure, with([](auto& p) { p.exposure = -2; }),
-                             {{0.8f, 0.4f, -0.2f}});
+  const auto out =
+      run_stage(apply_exposure, with([](auto& p) { p.exposure = -2; }), {{0.8f, 0.4f, -0.2f}});
   expect_rgb(out[0], {0.2f, 0.1f, 0});
 }
 
@@ -97,17 +97,17 @@ TEST(HighlightsShadows, LeavesUnchangedPixelsUnclamped) {
 }
 
 TEST(WhitesBlacks, MovesTheWhiteAndBlackPoints) {
-  const auto whites = run_stage(apply_whites_blacks, with([](auto& p) { p.whites = 100; }),
-                                {{1, 0.6f, 0}});
+  const auto whites =
+      run_stage(apply_whites_blacks, with([](auto& p) { p.whites = 100; }), {{1, 0.6f, 0}});
   expect_rgb(whites[0], {1 / 1.2f, 0.5f, 0});
-  const auto blacks = run_stage(apply_whites_blacks, with([](auto& p) { p.blacks = 100; }),
-                                {{0.1f, 0.05f, 0.55f}});
+  const auto blacks =
+      run_stage(apply_whites_blacks, with([](auto& p) { p.blacks = 100; }), {{0.1f, 0.05f, 0.55f}});
   expect_rgb(blacks[0], {0, 0, 0.5f});
-  const auto clip = run_stage(apply_whites_blacks, with([](auto& p) { p.whites = -100; }),
-                              {{0.9f, 0.4f, 0}});
+  const auto clip =
+      run_stage(apply_whites_blacks, with([](auto& p) { p.whites = -100; }), {{0.9f, 0.4f, 0}});
   expect_rgb(clip[0], {1, 0.5f, 0});
-  const auto lift = run_stage(apply_whites_blacks, with([](auto& p) { p.blacks = -100; }),
-                              {{0, 1, 0.45f}});
+  const auto lift =
+      run_stage(apply_whites_blacks, with([](auto& p) { p.blacks = -100; }), {{0, 1, 0.45f}});
   expect_rgb(lift[0], {0.1f / 1.1f, 1, 0.5f});
 }
 
@@ -196,12 +196,24 @@ TEST(Develop, ToneStagesNeverTouchAlpha) {
 }
 
 TEST(Develop, RunsTheStagesInTheirBindingOrder) {
-  const char* order[] = {"white_balance",   "exposure",        "brightness",
-                         "highlights_shadows", "whites_blacks", "contrast",
-                         "tone_curve",      "clarity_texture", "dehaze",
-                         "saturation_vibrance", "hsl",         "split_toning",
-                         "noise_reduction", "sharpening",      "lens_corrections",
-                         "geometry",        "vignette",        "grain"};
+  const char* order[] = {"white_balance",
+                         "exposure",
+                         "brightness",
+                         "highlights_shadows",
+                         "whites_blacks",
+                         "contrast",
+                         "tone_curve",
+                         "clarity_texture",
+                         "dehaze",
+                         "saturation_vibrance",
+                         "hsl",
+                         "split_toning",
+                         "noise_reduction",
+                         "sharpening",
+                         "lens_corrections",
+                         "geometry",
+                         "vignette",
+                         "grain"};
   const auto stages = develop_stages();
   ASSERT_EQ(stages.size(), std::size(order));
   for (size_t i = 0; i < stages.size(); ++i) EXPECT_EQ(stages[i].name, order[i]) << i;
@@ -218,9 +230,19 @@ struct RunCase {
 // as it was: the table and the stage ask one rule.
 TEST(Develop, EachStageRunsExactlyUnderItsCondition) {
   const RunCase cases[] = {
-      {"white_balance", [](auto& p) { p.temperature = 6500.5f; p.tint = 0.05f; }, false},
+      {"white_balance",
+       [](auto& p) {
+         p.temperature = 6500.5f;
+         p.tint = 0.05f;
+       },
+       false},
       {"white_balance", [](auto& p) { p.temperature = 6501; }, true},
-      {"white_balance", [](auto& p) { p.temperature = 6500; p.tint = 0.1f; }, true},
+      {"white_balance",
+       [](auto& p) {
+         p.temperature = 6500;
+         p.tint = 0.1f;
+       },
+       true},
       {"white_balance", [](auto& p) { p.temperature = DevelopParams{}.temperature; }, true},
       {"exposure", [](auto& p) { p.exposure = -0.01f; }, true},
       {"brightness", [](auto& p) { p.brightness = 1; }, true},
@@ -232,7 +254,12 @@ TEST(Develop, EachStageRunsExactlyUnderItsCondition) {
       {"dehaze", [](auto& p) { p.dehaze = 10; }, true},
       {"noise_reduction", [](auto& p) { p.nr_color = -5; }, true},
       {"sharpening", [](auto& p) { p.sharpening_amount = -5; }, false},
-      {"sharpening", [](auto& p) { p.sharpening_amount = 50; p.sharpening_radius = 0; }, false},
+      {"sharpening",
+       [](auto& p) {
+         p.sharpening_amount = 50;
+         p.sharpening_radius = 0;
+       },
+       false},
       {"lens_corrections", [](auto& p) { p.distortion = -5; }, true},
       {"lens_corrections", [](auto& p) { p.ca_correction = -5; }, false},
       {"lens_corrections", [](auto& p) { p.defringe = 5; }, true},

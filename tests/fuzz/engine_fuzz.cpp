@@ -4,6 +4,7 @@
 // decode, so the bytes are written under the raw decoder's name and, when they
 // start like an ordinary image, under that format's name as well.
 #include <brumelin.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 

@@ -5,6 +5,8 @@
 // --max-seconds and --max-mib an input that takes longer, or leaves this
 // process or a decoder program that ended with more memory, fails the run:
 // a file must not hang the program or eat the machine.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -15,8 +17,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -54,13 +54,16 @@ std::string replay(const fs::path& file, const Limits& limits) {
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   const auto start = std::chrono::steady_clock::now();
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %zu bytes, %.2f s, peak %ld MiB\n", file.c_str(), bytes.size(), seconds, peak_mib());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s: %zu bytes, %.2f s, peak %ld MiB\n", file.c_str(), bytes.size(), seconds,
+              peak_mib());
   std::fflush(stdout);
   if (limits.seconds > 0 && seconds > limits.seconds)
     return "took " + std::to_string(seconds) + " s, over " + std::to_string(limits.seconds) + " s";
   if (limits.mib > 0 && peak_mib() > limits.mib)
-    return "peak memory " + std::to_string(peak_mib()) + " MiB, over " + std::to_string(limits.mib) + " MiB";
+    return "peak memory " + std::to_string(peak_mib()) + " MiB, over " +
+           std::to_string(limits.mib) + " MiB";
   return {};
 }
 

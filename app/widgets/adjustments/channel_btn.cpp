@@ -17,7 +17,9 @@ ChannelBtn::ChannelBtn(ToneChannel channel, const QString& label, QWidget* paren
   styleSmallButton(*this, 11, QFont::DemiBold);
 }
 
-QColor ChannelBtn::labelColor() const { return isChecked() ? toneChannelColor(channel_) : kDimText; }
+QColor ChannelBtn::labelColor() const {
+  return isChecked() ? toneChannelColor(channel_) : kDimText;
+}
 
 QSize ChannelBtn::sizeHint() const { return {40, 24}; }
 

@@ -32,7 +32,8 @@ CurvePoint boxToCurve(QPointF position, QSizeF box) {
           std::clamp(1.0 - position.y() / box.height(), 0.0, 1.0)};
 }
 
-std::optional<std::size_t> firstHitPoint(const CurveChannel& channel, QPointF position, QSizeF box) {
+std::optional<std::size_t> firstHitPoint(const CurveChannel& channel, QPointF position,
+                                         QSizeF box) {
   const std::vector<CurvePoint>& points = channel.points();
   for (std::size_t i = 0; i < points.size(); ++i)
     if (hits(points[i], position, box)) return i;
@@ -47,7 +48,8 @@ CurveEdit startCurveDrag(const CurveChannel& channel, QPointF position, QSizeF b
   if (added.x <= kCurveMinInnerX || added.x >= kCurveMaxInnerX) return {channel};
   CurveChannel next = channel.withPoint(added);
   const auto& points = next.points();
-  const int index = static_cast<int>(std::ranges::find(points, added.x, &CurvePoint::x) - points.begin());
+  const int index =
+      static_cast<int>(std::ranges::find(points, added.x, &CurvePoint::x) - points.begin());
   return {std::move(next), index, true};
 }
 
@@ -71,7 +73,8 @@ std::optional<CurveChannel> removeCurvePointAt(const CurveChannel& channel, QPoi
                                                QSizeF box) {
   const std::vector<CurvePoint>& points = channel.points();
   for (std::size_t i = 1; i + 1 < points.size(); ++i)
-    if (hits(points[i], position, box)) return channel.withoutPointAt(static_cast<std::ptrdiff_t>(i));
+    if (hits(points[i], position, box))
+      return channel.withoutPointAt(static_cast<std::ptrdiff_t>(i));
   return std::nullopt;
 }
 

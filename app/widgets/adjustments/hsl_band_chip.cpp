@@ -61,7 +61,8 @@ void HslBandChip::paintEvent(QPaintEvent*) {
   painter.setBrush(colour);
   painter.drawEllipse(QPointF(width() / 2.0, 8.0), kDotRadius, kDotRadius);
   painter.setPen(isChecked() ? QColor(Qt::white) : kDimText);
-  painter.drawText(QRectF(0, 12, width(), height() - 13), Qt::AlignHCenter | Qt::AlignVCenter, text());
+  painter.drawText(QRectF(0, 12, width(), height() - 13), Qt::AlignHCenter | Qt::AlignVCenter,
+                   text());
 }
 
 }  // namespace brumelin::app

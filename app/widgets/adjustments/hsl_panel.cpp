@@ -67,8 +67,9 @@ void HslPanel::writeBand(const HslAdjustment::Changes& change) {
 
 void HslPanel::showBand() {
   const HslAdjustment& adjustment = params_.state().hsl.adjustment(band_);
-  const std::pair<AdjustmentSlider*, double> values[] = {
-      {hue_, adjustment.hue}, {saturation_, adjustment.saturation}, {luminance_, adjustment.luminance}};
+  const std::pair<AdjustmentSlider*, double> values[] = {{hue_, adjustment.hue},
+                                                         {saturation_, adjustment.saturation},
+                                                         {luminance_, adjustment.luminance}};
   for (const auto& [slider, value] : values) {
     const QSignalBlocker quiet(slider);
     slider->setValue(value);

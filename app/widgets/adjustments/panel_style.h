@@ -10,7 +10,7 @@
 
 namespace brumelin::app::panel_style {
 
-inline const QColor& kAccent = theme::accent;       // active, selected, primary
+inline const QColor& kAccent = theme::accent;         // active, selected, primary
 inline const QColor kAutoFill{0x3A, 0x7B, 0xDD};      // the header's "Auto" chip
 inline const QColor kChangedTitle{0x7E, 0xC8, 0xFF};  // a section that differs from defaults
 inline const QColor kText{0xDD, 0xDD, 0xDD};          // titles, edited values

@@ -54,8 +54,10 @@ SplitToningSection::SplitToningSection(EditNotifier& edit, QWidget* parent)
 void SplitToningSection::setParams(const EditParams& params) {
   shown_ = params.splitToning;
   const std::pair<AdjustmentSlider*, double> values[] = {
-      {highlightsHue_, shown_.highlights.hue},   {highlightsSaturation_, shown_.highlights.saturation},
-      {shadowsHue_, shown_.shadows.hue},         {shadowsSaturation_, shown_.shadows.saturation},
+      {highlightsHue_, shown_.highlights.hue},
+      {highlightsSaturation_, shown_.highlights.saturation},
+      {shadowsHue_, shown_.shadows.hue},
+      {shadowsSaturation_, shown_.shadows.saturation},
       {balance_, shown_.balance}};
   for (const auto& [slider, value] : values) {
     const QSignalBlocker quiet(slider);

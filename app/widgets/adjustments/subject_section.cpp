@@ -108,7 +108,8 @@ void SubjectSection::exportSubject() {
         emit messagePosted(QStringLiteral("Subject exported: ") + target, StatusStyle::success);
       },
       [this](const std::exception_ptr& error) {
-        emit messagePosted(QStringLiteral("Export failed: ") + errorTextOf(error), StatusStyle::failure);
+        emit messagePosted(QStringLiteral("Export failed: ") + errorTextOf(error),
+                           StatusStyle::failure);
       });
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/controls/busy_spinner.h"
 
 #include <QPainter>
+
 #include "widgets/theme/theme.h"
 
 namespace brumelin::app {

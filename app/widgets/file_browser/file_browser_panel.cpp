@@ -306,7 +306,8 @@ void FileBrowserPanel::confirmDelete() {
 
 void FileBrowserPanel::deleteTargets(const QStringList& targets) {
   whenFinished(browser_.deleteFiles(targets), this, [this, targets](const QFuture<int>& done) {
-    const DeletionOutcome outcome = deletionOutcome(targets, done.resultCount() > 0 ? done.result() : 0);
+    const DeletionOutcome outcome =
+        deletionOutcome(targets, done.resultCount() > 0 ? done.result() : 0);
     emit messagePosted(outcome.report, kDeletedMessage,
                        outcome.someRemain ? kFailedDeletionMessageMs : kDeletedMessageMs);
   });

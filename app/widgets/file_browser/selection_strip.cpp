@@ -28,10 +28,12 @@ const QColor kUngroupAmber{0xCC, 0xAA, 0x44};
 const QColor kDeleteRed{0xCC, 0x44, 0x44};
 const QColor kClearGrey{0x9E, 0x9E, 0x9E};
 
-QHash<QString, QByteArray> entriesOf(const QHash<QString, QByteArray>& cache, const QStringList& paths) {
+QHash<QString, QByteArray> entriesOf(const QHash<QString, QByteArray>& cache,
+                                     const QStringList& paths) {
   QHash<QString, QByteArray> entries;
   for (const QString& path : paths)
-    if (const auto found = cache.constFind(path); found != cache.cend()) entries.insert(path, *found);
+    if (const auto found = cache.constFind(path); found != cache.cend())
+      entries.insert(path, *found);
   return entries;
 }
 
@@ -111,7 +113,8 @@ void SelectionStrip::refresh() {
   const FileBrowserState& state = browser_.state();
   StripContents contents = resolveStrip(state);
   const bool photosChanged = contents.photos != contents_.photos;
-  const bool actionsChanged = contents.kind != contents_.kind || contents.photos.size() != contents_.photos.size();
+  const bool actionsChanged =
+      contents.kind != contents_.kind || contents.photos.size() != contents_.photos.size();
   contents_ = std::move(contents);
   setVisible(!contents_.photos.isEmpty());
   label_->setText(contents_.label);
@@ -120,7 +123,8 @@ void SelectionStrip::refresh() {
   // Runs on every thumbnail that arrives: the glyph is drawn only when the kind changes.
   if (actionsChanged) {
     rebuildActions();
-    const QString iconName = contents_.kind == StripKind::group ? QStringLiteral("layers") : QStringLiteral("checklist");
+    const QString iconName =
+        contents_.kind == StripKind::group ? QStringLiteral("layers") : QStringLiteral("checklist");
     icon_->setPixmap(iconOf(iconName, kIconSize, theme::accent).pixmap(kIconSize, kIconSize));
   }
   pictures_.decodeMissing(entriesOf(state.thumbnailCache, contents_.photos));
@@ -167,16 +171,18 @@ void SelectionStrip::rebuildActions() {
               QStringLiteral("Apply current adjustments to all %1 selected").arg(n), theme::accent,
               &SelectionStrip::applyEdits);
     addAction(QStringLiteral("file_download"), QStringLiteral("Export"),
-              QStringLiteral("Export %1 selected photos…").arg(n), theme::accent, &SelectionStrip::exportSelection);
-    addAction(QStringLiteral("close"), QStringLiteral("Clear"), QStringLiteral("Clear selection"), kClearGrey,
-              &SelectionStrip::clearSelection);
+              QStringLiteral("Export %1 selected photos…").arg(n), theme::accent,
+              &SelectionStrip::exportSelection);
+    addAction(QStringLiteral("close"), QStringLiteral("Clear"), QStringLiteral("Clear selection"),
+              kClearGrey, &SelectionStrip::clearSelection);
   } else if (contents_.kind == StripKind::group) {
-    addAction(QStringLiteral("check_circle"), QStringLiteral("Keep this"), keepThisToolTip(n), kKeepGreen,
-              &SelectionStrip::keepThis);
+    addAction(QStringLiteral("check_circle"), QStringLiteral("Keep this"), keepThisToolTip(n),
+              kKeepGreen, &SelectionStrip::keepThis);
     addAction(QStringLiteral("call_split"), QStringLiteral("Ungroup"),
-              QStringLiteral("Ungroup — treat as separate photos"), kUngroupAmber, &SelectionStrip::ungroup);
-    addAction(QStringLiteral("delete"), QStringLiteral("Delete"), QStringLiteral("Delete current photo"),
-              kDeleteRed, &SelectionStrip::deleteCurrent);
+              QStringLiteral("Ungroup — treat as separate photos"), kUngroupAmber,
+              &SelectionStrip::ungroup);
+    addAction(QStringLiteral("delete"), QStringLiteral("Delete"),
+              QStringLiteral("Delete current photo"), kDeleteRed, &SelectionStrip::deleteCurrent);
   }
 }
 
@@ -184,7 +190,8 @@ void SelectionStrip::applyEdits() {
   const QStringList shown = contents_.photos;
   const int changed = edit_.applyCurrentToFiles(shown);
   emit editsApplied(shown);
-  emit messagePosted(QStringLiteral("Applied current edits to %1 photos").arg(changed), StatusStyle::success);
+  emit messagePosted(QStringLiteral("Applied current edits to %1 photos").arg(changed),
+                     StatusStyle::success);
 }
 
 void SelectionStrip::exportSelection() { emit exportRequested(); }
@@ -196,7 +203,8 @@ void SelectionStrip::ungroup() { browser_.removeGroup(contents_.group); }
 void SelectionStrip::keepThis() {
   const std::optional<QString> current = browser_.state().selectedFilePath();
   const QStringList group = contents_.group;
-  if (contents_.kind != StripKind::group || !current || !contents_.photos.contains(*current)) return;
+  if (contents_.kind != StripKind::group || !current || !contents_.photos.contains(*current))
+    return;
   const QStringList others = othersThanKept(contents_.photos, *current);
   if (others.isEmpty()) return;
   auto* dialog = new KeepThisDialog(*current, others, this);
@@ -219,7 +227,8 @@ void SelectionStrip::deleteCurrent() {
 // A success goes unannounced, the tiles say it; a file that stayed does not.
 void SelectionStrip::deleteAndReportFailures(const QStringList& paths) {
   whenFinished(browser_.deleteFiles(paths), this, [this, paths](const QFuture<int>& done) {
-    const DeletionOutcome outcome = deletionOutcome(paths, done.resultCount() > 0 ? done.result() : 0);
+    const DeletionOutcome outcome =
+        deletionOutcome(paths, done.resultCount() > 0 ? done.result() : 0);
     if (outcome.someRemain) emit messagePosted(outcome.report, StatusStyle::failure);
   });
 }

@@ -56,8 +56,8 @@ class SelectionStrip : public QWidget {
   void refresh();
   void rebuildTiles();
   void rebuildActions();
-  void addAction(const QString& icon, const QString& label, const QString& toolTip, const QColor& colour,
-                 void (SelectionStrip::*act)());
+  void addAction(const QString& icon, const QString& label, const QString& toolTip,
+                 const QColor& colour, void (SelectionStrip::*act)());
   void refreshTiles();
   void applyEdits();
   void exportSelection();

@@ -25,7 +25,9 @@ StripAction::StripAction(const QString& icon, const QString& label, const QStrin
 }
 
 QSize StripAction::sizeHint() const {
-  return {kPadding + kIconSize + kGap + QFontMetrics(font()).horizontalAdvance(caption()) + kPadding, 22};
+  return {
+      kPadding + kIconSize + kGap + QFontMetrics(font()).horizontalAdvance(caption()) + kPadding,
+      22};
 }
 
 void StripAction::paintEvent(QPaintEvent*) {
@@ -38,8 +40,8 @@ void StripAction::paintEvent(QPaintEvent*) {
   const QRectF iconBox(kPadding, 0, kIconSize, height());
   paintIcon(painter, iconBox, icon_, kIconSize, colour_);
   painter.setPen(colour_);
-  painter.drawText(QRectF(iconBox.right() + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   caption());
+  painter.drawText(QRectF(iconBox.right() + kGap, 0, width(), height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, caption());
 }
 
 }  // namespace brumelin::app

@@ -12,8 +12,8 @@ class StripAction : public Chip {
   Q_OBJECT
 
  public:
-  StripAction(const QString& icon, const QString& label, const QString& toolTip, const QColor& colour,
-              QWidget* parent = nullptr);
+  StripAction(const QString& icon, const QString& label, const QString& toolTip,
+              const QColor& colour, QWidget* parent = nullptr);
 
   QString label() const { return caption(); }
   const QColor& colour() const { return colour_; }

@@ -39,7 +39,8 @@ StripContents resolveStrip(const FileBrowserState& state) {
     if (!group.contains(*selected)) continue;
     const QStringList members = listedMembers(group, state.files);
     if (members.size() >= 2)
-      return {StripKind::group, members, QStringLiteral("Duplicate group (%1)").arg(members.size()), group};
+      return {StripKind::group, members, QStringLiteral("Duplicate group (%1)").arg(members.size()),
+              group};
   }
   return {StripKind::selection, {*selected}, QStringLiteral("Current photo"), {}};
 }

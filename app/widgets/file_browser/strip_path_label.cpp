@@ -44,7 +44,9 @@ QRect StripPathLabel::textArea() const {
   return rect().adjusted(0, 0, -(kCopyIconSize + kIconGap), 0);
 }
 
-QString StripPathLabel::shownText() const { return pathCutAtStart(path_, fontMetrics(), textArea().width()); }
+QString StripPathLabel::shownText() const {
+  return pathCutAtStart(path_, fontMetrics(), textArea().width());
+}
 
 QSize StripPathLabel::sizeHint() const {
   return {fontMetrics().horizontalAdvance(path_) + kCopyIconSize + kIconGap, 22};

@@ -57,7 +57,8 @@ void StripTile::placeNavigator() {
 void StripTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  paintTilePicture(painter, pictureArea(), {.edited = {}, .embedded = picture_, .hasCacheEntry = false});
+  paintTilePicture(painter, pictureArea(),
+                   {.edited = {}, .embedded = picture_, .hasCacheEntry = false});
   const int frameWidth = current_ ? 2 : 1;
   painter.setPen(QPen(current_ ? theme::accent : kOtherFrame, frameWidth));
   painter.setBrush(Qt::NoBrush);
@@ -66,7 +67,8 @@ void StripTile::paintEvent(QPaintEvent*) {
 }
 
 void StripTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit clicked();
 }
 
 void StripTile::resizeEvent(QResizeEvent*) { placeNavigator(); }

@@ -25,8 +25,8 @@ HistogramPainter HistogramPainter::of(const HistogramState& state) {
 }
 
 double HistogramPainter::peak() const {
-  return std::max({histogramPeak(luminance), histogramPeak(red), histogramPeak(green),
-                   histogramPeak(blue)});
+  return std::max(
+      {histogramPeak(luminance), histogramPeak(red), histogramPeak(green), histogramPeak(blue)});
 }
 
 void HistogramPainter::paint(QPainter& painter, QSizeF box) const {

@@ -22,12 +22,18 @@ constexpr int kTextPixels = 13;
 }  // namespace
 
 QList<AspectPreset> aspectPresets(double imageAspect) {
-  return {{QStringLiteral("Original"), imageAspect}, {QStringLiteral("Free"), std::nullopt},
-          {QStringLiteral("1:1"), 1.0},              {QStringLiteral("4:3"), 4.0 / 3.0},
-          {QStringLiteral("3:2"), 1.5},              {QStringLiteral("16:9"), 16.0 / 9.0},
-          {QStringLiteral("16:10"), 1.6},            {QStringLiteral("5:4"), 1.25},
-          {QStringLiteral("7:5"), 1.4},              {QStringLiteral("3:4"), 0.75},
-          {QStringLiteral("2:3"), 2.0 / 3.0},        {QStringLiteral("9:16"), 0.5625}};
+  return {{QStringLiteral("Original"), imageAspect},
+          {QStringLiteral("Free"), std::nullopt},
+          {QStringLiteral("1:1"), 1.0},
+          {QStringLiteral("4:3"), 4.0 / 3.0},
+          {QStringLiteral("3:2"), 1.5},
+          {QStringLiteral("16:9"), 16.0 / 9.0},
+          {QStringLiteral("16:10"), 1.6},
+          {QStringLiteral("5:4"), 1.25},
+          {QStringLiteral("7:5"), 1.4},
+          {QStringLiteral("3:4"), 0.75},
+          {QStringLiteral("2:3"), 2.0 / 3.0},
+          {QStringLiteral("9:16"), 0.5625}};
 }
 
 AspectDropdown::AspectDropdown(double imageAspect, QWidget* parent)

@@ -11,7 +11,9 @@ namespace {
 
 // Unlike std::clamp this is defined when a stored crop is already smaller
 // than the limits allow: the lower bound wins.
-double clampTo(double value, double low, double high) { return std::max(low, std::min(value, high)); }
+double clampTo(double value, double low, double high) {
+  return std::max(low, std::min(value, high));
+}
 
 bool movesLeftEdge(CropHandle h) {
   return h == CropHandle::topLeft || h == CropHandle::bottomLeft || h == CropHandle::leftMiddle;
@@ -23,7 +25,8 @@ bool movesTopEdge(CropHandle h) {
   return h == CropHandle::topLeft || h == CropHandle::topRight || h == CropHandle::topMiddle;
 }
 bool movesBottomEdge(CropHandle h) {
-  return h == CropHandle::bottomLeft || h == CropHandle::bottomRight || h == CropHandle::bottomMiddle;
+  return h == CropHandle::bottomLeft || h == CropHandle::bottomRight ||
+         h == CropHandle::bottomMiddle;
 }
 
 // The new size of a locked drag: corners and side handles follow the
@@ -49,7 +52,8 @@ QSizeF lockedSize(const CropRect& c, CropHandle handle, QPointF delta, double k)
 
 // One axis of a placed locked drag: the edge opposite the moved one stays;
 // when the handle moves neither edge of this axis, the middle stays.
-std::pair<double, double> placeOnAxis(double low, double high, double size, bool movesLow, bool movesHigh) {
+std::pair<double, double> placeOnAxis(double low, double high, double size, bool movesLow,
+                                      bool movesHigh) {
   if (movesLow) return {high - size, high};
   if (movesHigh) return {low, low + size};
   const double centre = (low + high) / 2;
@@ -89,7 +93,9 @@ CropRect keepInsidePhoto(CropRect r, QSizeF size) {
 
 }  // namespace
 
-double imageAspectOf(int width, int height) { return double(width) / std::clamp(height, 1, 999999); }
+double imageAspectOf(int width, int height) {
+  return double(width) / std::clamp(height, 1, 999999);
+}
 
 QRectF displayedImageRect(QSizeF viewport, double imageAspect, const ViewTransform& transform) {
   const QRectF fitted = fittedAspectRect(viewport, imageAspect);
@@ -98,8 +104,10 @@ QRectF displayedImageRect(QSizeF viewport, double imageAspect, const ViewTransfo
 }
 
 QRectF cropOnScreen(const CropRect& crop, const QRectF& image) {
-  return QRectF(QPointF(image.left() + crop.left * image.width(), image.top() + crop.top * image.height()),
-                QPointF(image.left() + crop.right * image.width(), image.top() + crop.bottom * image.height()));
+  return QRectF(
+      QPointF(image.left() + crop.left * image.width(), image.top() + crop.top * image.height()),
+      QPointF(image.left() + crop.right * image.width(),
+              image.top() + crop.bottom * image.height()));
 }
 
 std::array<std::pair<CropHandle, QPointF>, 8> handlePoints(const QRectF& crop) {
@@ -117,8 +125,8 @@ std::array<std::pair<CropHandle, QPointF>, 8> handlePoints(const QRectF& crop) {
 std::optional<CropHandle> handleAt(QPointF pointer, const QRectF& crop) {
   for (const auto& [handle, point] : handlePoints(crop))
     if (QLineF(pointer, point).length() < kCropHandleRadius) return handle;
-  const bool inside = pointer.x() > crop.left() && pointer.x() < crop.right() && pointer.y() > crop.top() &&
-                      pointer.y() < crop.bottom();
+  const bool inside = pointer.x() > crop.left() && pointer.x() < crop.right() &&
+                      pointer.y() > crop.top() && pointer.y() < crop.bottom();
   if (inside) return CropHandle::move;
   return std::nullopt;
 }
@@ -128,8 +136,8 @@ QPointF normalisedDelta(QPointF screenDelta, const QRectF& image) {
   return {screenDelta.x() / image.width(), screenDelta.y() / image.height()};
 }
 
-CropRect dragCrop(const CropRect& crop, CropHandle handle, QPointF delta, std::optional<double> lockedAspect,
-                  double imageAspect) {
+CropRect dragCrop(const CropRect& crop, CropHandle handle, QPointF delta,
+                  std::optional<double> lockedAspect, double imageAspect) {
   if (handle == CropHandle::move) return moveCrop(crop, delta);
   if (!lockedAspect || !(imageAspect > 0)) return freeDrag(crop, handle, delta);
   return lockedDrag(crop, handle, delta, *lockedAspect / imageAspect);

@@ -35,8 +35,8 @@ Qt::CursorShape cursorFor(std::optional<CropHandle> handle) {
 
 }  // namespace
 
-CropOverlay::CropOverlay(ProviderContainer& container, CropOverlayController& controller, ViewTransform& transform,
-                         double imageAspect, QWidget* parent)
+CropOverlay::CropOverlay(ProviderContainer& container, CropOverlayController& controller,
+                         ViewTransform& transform, double imageAspect, QWidget* parent)
     : QWidget(parent),
       edit_(container.read(editProvider)),
       params_(container.read(currentEditParamsProvider)),
@@ -59,7 +59,9 @@ CropOverlay::CropOverlay(ProviderContainer& container, CropOverlayController& co
 
 CropOverlay::~CropOverlay() { controller_.detach(*this); }
 
-QRectF CropOverlay::imageRect() const { return displayedImageRect(QSizeF(size()), imageAspect_, transform_); }
+QRectF CropOverlay::imageRect() const {
+  return displayedImageRect(QSizeF(size()), imageAspect_, transform_);
+}
 
 void CropOverlay::commit() {
   if (crop_ == CropRect::fullFrame())
@@ -75,7 +77,8 @@ void CropOverlay::reset() {
 
 void CropOverlay::onPresetSelected(const AspectPreset& preset) {
   lockedAspect_ = preset.ratio;
-  setCrop(preset.ratio ? CropRect::centredForAspect(*preset.ratio / imageAspect_) : CropRect::fullFrame());
+  setCrop(preset.ratio ? CropRect::centredForAspect(*preset.ratio / imageAspect_)
+                       : CropRect::fullFrame());
 }
 
 void CropOverlay::setCrop(const CropRect& crop) {
@@ -100,7 +103,8 @@ void CropOverlay::repaintIfChanged() {
 }
 
 bool CropOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
   return QWidget::eventFilter(watched, event);
 }
 
@@ -139,7 +143,9 @@ void CropOverlay::mouseReleaseEvent(QMouseEvent* event) {
 
 void CropOverlay::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-void CropOverlay::showCursorFor(QPointF pointer) { setCursor(cursorFor(handleAt(pointer, cropRectOnScreen()))); }
+void CropOverlay::showCursorFor(QPointF pointer) {
+  setCursor(cursorFor(handleAt(pointer, cropRectOnScreen())));
+}
 
 // The plain wheel zooms here, as Ctrl + wheel does on the canvas: the crop
 // tool has no use for panning by wheel.

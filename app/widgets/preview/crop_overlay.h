@@ -33,8 +33,8 @@ class CropOverlay : public QWidget {
   static constexpr int dropdownTopGap = 8;
 
   // `imageAspect` is the width / height of the whole-frame preview.
-  CropOverlay(ProviderContainer& container, CropOverlayController& controller, ViewTransform& transform,
-              double imageAspect, QWidget* parent);
+  CropOverlay(ProviderContainer& container, CropOverlayController& controller,
+              ViewTransform& transform, double imageAspect, QWidget* parent);
   ~CropOverlay() override;
 
   const CropRect& crop() const { return crop_; }

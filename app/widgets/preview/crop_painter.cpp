@@ -22,8 +22,10 @@ constexpr double kHandleRingWidth = 1.5;
 void paintBracket(QPainter& painter, QPointF corner, QPointF outward) {
   const QPointF start = corner + outward * kBracketThickness;
   const double reach = kBracketLength - kBracketThickness;
-  painter.drawRect(QRectF(start, QPointF(corner.x() - outward.x() * reach, corner.y())).normalized());
-  painter.drawRect(QRectF(start, QPointF(corner.x(), corner.y() - outward.y() * reach)).normalized());
+  painter.drawRect(
+      QRectF(start, QPointF(corner.x() - outward.x() * reach, corner.y())).normalized());
+  painter.drawRect(
+      QRectF(start, QPointF(corner.x(), corner.y() - outward.y() * reach)).normalized());
 }
 
 }  // namespace
@@ -44,10 +46,14 @@ void CropPainter::paint(QPainter& painter) const {
 
 void CropPainter::shadeOutside(QPainter& painter, const QRectF& kept) const {
   const QRectF& i = image_;
-  painter.fillRect(QRectF(QPointF(i.left(), i.top()), QPointF(i.right(), kept.top())), kCutAwayShade);
-  painter.fillRect(QRectF(QPointF(i.left(), kept.bottom()), QPointF(i.right(), i.bottom())), kCutAwayShade);
-  painter.fillRect(QRectF(QPointF(i.left(), kept.top()), QPointF(kept.left(), kept.bottom())), kCutAwayShade);
-  painter.fillRect(QRectF(QPointF(kept.right(), kept.top()), QPointF(i.right(), kept.bottom())), kCutAwayShade);
+  painter.fillRect(QRectF(QPointF(i.left(), i.top()), QPointF(i.right(), kept.top())),
+                   kCutAwayShade);
+  painter.fillRect(QRectF(QPointF(i.left(), kept.bottom()), QPointF(i.right(), i.bottom())),
+                   kCutAwayShade);
+  painter.fillRect(QRectF(QPointF(i.left(), kept.top()), QPointF(kept.left(), kept.bottom())),
+                   kCutAwayShade);
+  painter.fillRect(QRectF(QPointF(kept.right(), kept.top()), QPointF(i.right(), kept.bottom())),
+                   kCutAwayShade);
 }
 
 void CropPainter::paintGrid(QPainter& painter, const QRectF& kept) {
@@ -73,8 +79,8 @@ void CropPainter::paintEdgeHandles(QPainter& painter, const QRectF& kept) {
   painter.setPen(QPen(kHandleRing, kHandleRingWidth));
   painter.setBrush(Qt::white);
   for (const auto& [handle, point] : handlePoints(kept))
-    if (handle == CropHandle::topMiddle || handle == CropHandle::bottomMiddle || handle == CropHandle::leftMiddle ||
-        handle == CropHandle::rightMiddle)
+    if (handle == CropHandle::topMiddle || handle == CropHandle::bottomMiddle ||
+        handle == CropHandle::leftMiddle || handle == CropHandle::rightMiddle)
       painter.drawEllipse(point, kHandleRadius, kHandleRadius);
 }
 

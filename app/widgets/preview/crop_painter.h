@@ -19,7 +19,9 @@ class CropPainter {
   void paint(QPainter& painter) const;
   // A painter for another crop or another place of the photo draws anew.
   bool shouldRepaint(const CropPainter& previous) const { return !(*this == previous); }
-  bool operator==(const CropPainter& other) const { return crop_ == other.crop_ && image_ == other.image_; }
+  bool operator==(const CropPainter& other) const {
+    return crop_ == other.crop_ && image_ == other.image_;
+  }
 
  private:
   void shadeOutside(QPainter& painter, const QRectF& kept) const;

@@ -16,12 +16,14 @@ constexpr int kHintPixels = 12;
 
 QLabel* cropIcon() {
   auto* icon = new QLabel;
-  icon->setPixmap(iconOf(QStringLiteral("crop"), kIconPixels, theme::accent).pixmap(kIconPixels, kIconPixels));
+  icon->setPixmap(
+      iconOf(QStringLiteral("crop"), kIconPixels, theme::accent).pixmap(kIconPixels, kIconPixels));
   return icon;
 }
 
 QLabel* hint() {
-  auto* label = new QLabel(QStringLiteral("Drag corners to crop. Choose ratio from dropdown above."));
+  auto* label =
+      new QLabel(QStringLiteral("Drag corners to crop. Choose ratio from dropdown above."));
   QFont font = label->font();
   font.setPixelSize(kHintPixels);
   label->setFont(font);
@@ -44,7 +46,9 @@ QPushButton* greenApplyButton() {
 }  // namespace
 
 CropToolbar::CropToolbar(QWidget* parent)
-    : QWidget(parent), cancel_(new QPushButton(QStringLiteral("Cancel"))), apply_(greenApplyButton()) {
+    : QWidget(parent),
+      cancel_(new QPushButton(QStringLiteral("Cancel"))),
+      apply_(greenApplyButton()) {
   setObjectName(QStringLiteral("cropToolbar"));
   setFixedHeight(barHeight);
   cancel_->setObjectName(QStringLiteral("cancelCropButton"));

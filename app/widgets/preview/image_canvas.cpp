@@ -112,7 +112,8 @@ QLabel* centredLabel(const QString& text, const QColor& color, int pixelSize, bo
 Layer* emptyView(QWidget* parent) {
   auto* layer = new Layer(Qt::transparent, parent);
   layer->content().addWidget(new Glyph("photo_camera", 64, kMutedIcon), 0, Qt::AlignHCenter);
-  layer->content().addWidget(centredLabel("Open an ARW file to begin", QColor(0x8A, 0x8A, 0x8A), 15));
+  layer->content().addWidget(
+      centredLabel("Open an ARW file to begin", QColor(0x8A, 0x8A, 0x8A), 15));
   return layer;
 }
 

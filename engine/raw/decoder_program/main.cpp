@@ -12,7 +12,8 @@
 
 namespace {
 
-brumelin::decoder::Reply failure_reply(const brumelin::decoder::Request& request, const char* what) {
+brumelin::decoder::Reply failure_reply(const brumelin::decoder::Request& request,
+                                       const char* what) {
   brumelin::decoder::Reply reply;
   const bool load = request.operation == brumelin::decoder::Operation::load;
   reply.code = load ? BRUMELIN_ERR : BRUMELIN_ERR_THUMBNAIL_UNUSABLE;

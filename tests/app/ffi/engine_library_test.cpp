@@ -1,5 +1,7 @@
 // Opening and binding the engine library: every one of the 68 exports is
 // required, and the search order falls back to the build-output folders.
+#include "ffi/engine_library.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,14 +10,13 @@
 #include <QTemporaryDir>
 
 #include "engine_test_support.h"
-#include "ffi/engine_library.h"
 
 namespace brumelin::app {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::engineExportNames;
 using testing::faultLibrary;
+using ::testing::HasSubstr;
 
 class MissingExport : public ::testing::TestWithParam<QString> {};
 
@@ -29,7 +30,8 @@ TEST_P(MissingExport, RefusesTheLibraryNamingTheLookupThatFailed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExport, MissingExport, ::testing::ValuesIn(engineExportNames().toVector()),
+INSTANTIATE_TEST_SUITE_P(EveryExport, MissingExport,
+                         ::testing::ValuesIn(engineExportNames().toVector()),
                          [](const auto& row) { return row.param.toStdString(); });
 
 TEST(EngineLibrary, BindsEveryExportOfACompleteLibrary) {
@@ -54,7 +56,7 @@ TEST(EngineLibrary, AFileThatIsNoLibraryFailsWithTheLoadersText) {
 struct SearchCase {
   const char* name;
   std::vector<std::pair<const char*, const char*>> files;  // folder, content
-  const char* expectedFolder;                               // null: nothing opens
+  const char* expectedFolder;                              // null: nothing opens
 };
 
 class LibrarySearch : public ::testing::TestWithParam<SearchCase> {
@@ -105,12 +107,13 @@ TEST_P(LibrarySearch, OpensTheFirstCandidateThatLoads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, LibrarySearch,
-    ::testing::Values(SearchCase{"NoFile", {}, nullptr},
-                      SearchCase{"OnlyTheSecondFolder", {{"bin", "engine"}}, "bin"},
-                      SearchCase{"FirstFolderWins", {{"build/bin", "engine"}, {"bin", "engine"}}, "build/bin"},
-                      SearchCase{"UnloadableFirstIsSkipped", {{"build/bin", "junk"}, {"bin", "engine"}}, "bin"},
-                      SearchCase{"OnlyUnloadableFiles", {{"build/bin", "junk"}, {"bin", "junk"}}, nullptr},
-                      SearchCase{"OtherFoldersAreIgnored", {{"lib", "engine"}}, nullptr}),
+    ::testing::Values(
+        SearchCase{"NoFile", {}, nullptr},
+        SearchCase{"OnlyTheSecondFolder", {{"bin", "engine"}}, "bin"},
+        SearchCase{"FirstFolderWins", {{"build/bin", "engine"}, {"bin", "engine"}}, "build/bin"},
+        SearchCase{"UnloadableFirstIsSkipped", {{"build/bin", "junk"}, {"bin", "engine"}}, "bin"},
+        SearchCase{"OnlyUnloadableFiles", {{"build/bin", "junk"}, {"bin", "junk"}}, nullptr},
+        SearchCase{"OtherFoldersAreIgnored", {{"lib", "engine"}}, nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

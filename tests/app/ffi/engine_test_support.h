@@ -42,7 +42,8 @@ class FaultControls {
   void release() const { call<void (*)()>("fault_release")(); }
   // The calls recorded since the last take, one per entry.
   QStringList takeCalls() const {
-    return QString::fromUtf8(call<const char* (*)()>("fault_take_calls")()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(call<const char* (*)()>("fault_take_calls")())
+        .split('\n', Qt::SkipEmptyParts);
   }
 
  private:

@@ -126,7 +126,8 @@ FAULT_API EngineContext* brumelin_create_context() {
 FAULT_API void brumelin_destroy_context(EngineContext* ctx) {
   recordCall("brumelin_destroy_context");
   std::lock_guard lock(gState.mutex);
-  const auto found = std::find_if(gState.contexts.begin(), gState.contexts.end(), [ctx](const auto& c) { return c.get() == ctx; });
+  const auto found = std::find_if(gState.contexts.begin(), gState.contexts.end(),
+                                  [ctx](const auto& c) { return c.get() == ctx; });
   if (found != gState.contexts.end()) gState.contexts.erase(found);
 }
 FAULT_API const char* brumelin_last_error(EngineContext* ctx) {
@@ -135,7 +136,9 @@ FAULT_API const char* brumelin_last_error(EngineContext* ctx) {
 FAULT_API int32_t brumelin_get_width(EngineContext* ctx) { return ctx ? ctx->width : 0; }
 FAULT_API int32_t brumelin_get_height(EngineContext* ctx) { return ctx ? ctx->height : 0; }
 FAULT_API void brumelin_unload(EngineContext* ctx) { ctx->width = ctx->height = 0; }
-FAULT_API void brumelin_reset_adjustments(EngineContext*) { recordCall("brumelin_reset_adjustments"); }
+FAULT_API void brumelin_reset_adjustments(EngineContext*) {
+  recordCall("brumelin_reset_adjustments");
+}
 
 // A load gives a 4 × 3 picture.
 FAULT_API int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_t previewScale) {
@@ -169,11 +172,13 @@ FAULT_API int32_t brumelin_export_jpeg(EngineContext* ctx, const char* path, int
          ' ' + number(embed));
   return actOnMagicPath(path) ? fail(ctx, "JPEG write failed", -3) : 0;
 }
-FAULT_API int32_t brumelin_export_png(EngineContext* ctx, const char* path, int32_t depth, int32_t embed) {
+FAULT_API int32_t brumelin_export_png(EngineContext* ctx, const char* path, int32_t depth,
+                                      int32_t embed) {
   record(std::string("brumelin_export_png ") + path + ' ' + number(depth) + ' ' + number(embed));
   return actOnMagicPath(path) ? fail(ctx, "PNG write failed", -3) : 0;
 }
-FAULT_API int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t space, int32_t embed) {
+FAULT_API int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t space,
+                                       int32_t embed) {
   record(std::string("brumelin_export_tiff ") + path + ' ' + number(space) + ' ' + number(embed));
   return actOnMagicPath(path) ? fail(ctx, "TIFF write failed", -3) : 0;
 }
@@ -215,17 +220,19 @@ FAULT_API int32_t brumelin_get_exif(EngineContext* ctx, void* record) {
   if (!loaded(ctx)) return fail(ctx, "no file loaded");
   auto* bytes = static_cast<unsigned char*>(record);
   std::memset(bytes, 0, 336);
-  auto put = [bytes](size_t offset, const auto& value) { std::memcpy(bytes + offset, &value, sizeof value); };
-  std::memcpy(bytes + 0, "Fault\xE9", 6);                      // make, one Latin-1 byte
-  std::memset(bytes + 64, 'M', 64);                            // model fills its field, no NUL
-  put(256, 12.5f);                                             // focal length
-  put(260, 2.8f);                                              // aperture
-  put(264, -1.0f);                                             // exposure time, not positive
-  put(268, int32_t{0});                                        // iso
-  std::memcpy(bytes + 272, "2024:01:02 03:04:05", 19);         // date
+  auto put = [bytes](size_t offset, const auto& value) {
+    std::memcpy(bytes + offset, &value, sizeof value);
+  };
+  std::memcpy(bytes + 0, "Fault\xE9", 6);               // make, one Latin-1 byte
+  std::memset(bytes + 64, 'M', 64);                     // model fills its field, no NUL
+  put(256, 12.5f);                                      // focal length
+  put(260, 2.8f);                                       // aperture
+  put(264, -1.0f);                                      // exposure time, not positive
+  put(268, int32_t{0});                                 // iso
+  std::memcpy(bytes + 272, "2024:01:02 03:04:05", 19);  // date
   put(304, int32_t{4});
   put(308, int32_t{3});
-  put(312, int32_t{9});                                        // orientation outside 1..8
+  put(312, int32_t{9});  // orientation outside 1..8
   put(320, 48.1);
   put(328, std::nan(""));
   return 0;
@@ -241,7 +248,9 @@ FAULT_API int32_t brumelin_export_subject_png(EngineContext* ctx, const char* pa
   record(std::string("brumelin_export_subject_png ") + path);
   return actOnMagicPath(path) ? fail(ctx, "failed to write PNG", -2) : 0;
 }
-FAULT_API void brumelin_set_bg_blur(EngineContext*, float value) { recordCall("brumelin_set_bg_blur", value); }
+FAULT_API void brumelin_set_bg_blur(EngineContext*, float value) {
+  recordCall("brumelin_set_bg_blur", value);
+}
 
 // Automatic adjustments: result[i] = i / 4.
 FAULT_API int32_t brumelin_auto_enhance(EngineContext* ctx, float* result) {
@@ -256,7 +265,9 @@ FAULT_API int32_t brumelin_auto_white_balance(EngineContext* ctx, float* kelvin,
   return 0;
 }
 FAULT_API int32_t brumelin_auto_exposure(EngineContext*, float* value) { return *value = 0.5f, 0; }
-FAULT_API int32_t brumelin_auto_straighten(EngineContext*, float* value) { return *value = -1.5f, 0; }
+FAULT_API int32_t brumelin_auto_straighten(EngineContext*, float* value) {
+  return *value = -1.5f, 0;
+}
 FAULT_API int32_t brumelin_auto_crop(EngineContext*, float* x, float* y, float* w, float* h) {
   *x = 0.1f, *y = 0.2f, *w = 0.3f, *h = 0.4f;
   return 0;
@@ -298,19 +309,25 @@ FAULT_FLOAT_SETTER(brumelin_set_grain_amount)
 FAULT_FLOAT_SETTER(brumelin_set_grain_size)
 #undef FAULT_FLOAT_SETTER
 
-FAULT_API void brumelin_set_flip_h(EngineContext*, int32_t on) { recordCall("brumelin_set_flip_h", on); }
-FAULT_API void brumelin_set_flip_v(EngineContext*, int32_t on) { recordCall("brumelin_set_flip_v", on); }
+FAULT_API void brumelin_set_flip_h(EngineContext*, int32_t on) {
+  recordCall("brumelin_set_flip_h", on);
+}
+FAULT_API void brumelin_set_flip_v(EngineContext*, int32_t on) {
+  recordCall("brumelin_set_flip_v", on);
+}
 FAULT_API void brumelin_set_crop(EngineContext*, float x, float y, float w, float h) {
   recordCall("brumelin_set_crop", x, y, w, h);
 }
-FAULT_API void brumelin_set_hsl(EngineContext*, int32_t band, float hue, float saturation, float luminance) {
+FAULT_API void brumelin_set_hsl(EngineContext*, int32_t band, float hue, float saturation,
+                                float luminance) {
   recordCall("brumelin_set_hsl", band, hue, saturation, luminance);
 }
 FAULT_API void brumelin_set_split_toning(EngineContext*, int32_t zone, float hue, float saturation,
                                          float balance) {
   recordCall("brumelin_set_split_toning", zone, hue, saturation, balance);
 }
-FAULT_API void brumelin_set_tone_curve(EngineContext*, int32_t channel, const float* points, int32_t count) {
+FAULT_API void brumelin_set_tone_curve(EngineContext*, int32_t channel, const float* points,
+                                       int32_t count) {
   std::string line = "brumelin_set_tone_curve " + number(channel) + ' ' + number(count);
   for (int i = 0; i < 2 * count; ++i) line += ' ' + number(points[i]);
   record(line);

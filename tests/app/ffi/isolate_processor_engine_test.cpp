@@ -25,7 +25,8 @@ class ProcessorOnEngine : public ::testing::Test {
 TEST_F(ProcessorOnEngine, PreviewAndHistogramSentBackToBackAreBothAnsweredInOrder) {
   ASSERT_EQ(failureOf(processor_.loadImage(kRaw, 4)), "<no error>");
   QStringList answered;
-  QFuture<PreviewImage> preview = processor_.getPreview(EditParams::defaults().copyWith({.exposure = 0.5}));
+  QFuture<PreviewImage> preview =
+      processor_.getPreview(EditParams::defaults().copyWith({.exposure = 0.5}));
   QFuture<Histogram> histogram = processor_.getHistogram();
   preview.then(&processor_, [&answered](const PreviewImage&) { answered << "preview"; });
   histogram.then(&processor_, [&answered](const Histogram&) { answered << "histogram"; });
@@ -42,7 +43,8 @@ TEST_F(ProcessorOnEngine, PreviewAndHistogramSentBackToBackAreBothAnsweredInOrde
 TEST_F(ProcessorOnEngine, EngineFailuresLeaveTheWorkerServing) {
   EXPECT_EQ(failureOf(processor_.loadImage("/nonexistent/photo.jpg")),
             "brumelin_load_arw failed (rc=-1): OpenCV could not read: /nonexistent/photo.jpg");
-  EXPECT_EQ(failureOf(processor_.getPreview()), "brumelin_get_preview failed (rc=-1): no image loaded");
+  EXPECT_EQ(failureOf(processor_.getPreview()),
+            "brumelin_get_preview failed (rc=-1): no image loaded");
   ASSERT_EQ(failureOf(processor_.loadImage(kRaw, 4)), "<no error>");
   const PreviewImage preview = testing::resultOf(processor_.getPreview());
   EXPECT_GT(preview.width, 0);

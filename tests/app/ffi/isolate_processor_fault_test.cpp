@@ -1,8 +1,9 @@
 // The worker's life and death, driven through the stand-in engine: start-up
 // failures, commands that fail, never return or end the worker, and dispose.
-#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "engine_test_support.h"
 #include "ffi/isolate_processor.h"
@@ -13,21 +14,22 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
 using testing::failureOf;
 using testing::FaultControls;
 using testing::faultLibrary;
+using ::testing::Not;
 using testing::waitFor;
 
-const QString kAdvice =
-    QStringLiteral("\n\nThis usually means a required runtime DLL is missing. Please reinstall Brumelin.");
+const QString kAdvice = QStringLiteral(
+    "\n\nThis usually means a required runtime DLL is missing. Please reinstall Brumelin.");
 const QString kExited = QStringLiteral("Image engine worker exited unexpectedly");
 const QString kTimedOut = QStringLiteral(
     "Image engine timed out (60s). The image may be too large or the engine is unresponsive — "
     "try restarting Brumelin.");
 
 // Every operation that needs a ready processor, as a future of nothing.
-std::vector<std::pair<const char*, std::function<QFuture<void>(IsolateProcessor&)>>> everyOperation() {
+std::vector<std::pair<const char*, std::function<QFuture<void>(IsolateProcessor&)>>>
+everyOperation() {
   auto discard = [](auto future) { return QFuture<void>(future); };
   return {
       {"loadImage", [](IsolateProcessor& p) { return p.loadImage("photo", 4); }},
@@ -68,18 +70,26 @@ TEST_P(StartFailure, MakesTheProcessorDeadWithTheStartUpMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, StartFailure,
     ::testing::Values(
-        std::pair{"fault_missing_brumelin_init",
-                  QStringLiteral(BRUMELIN_FAULT_DIR "/fault_missing_brumelin_init.so: undefined symbol: brumelin_init")},
+        std::pair{
+            "fault_missing_brumelin_init",
+            QStringLiteral(BRUMELIN_FAULT_DIR
+                           "/fault_missing_brumelin_init.so: undefined symbol: brumelin_init")},
         std::pair{"fault_missing_brumelin_get_exif",
-                  QStringLiteral(BRUMELIN_FAULT_DIR
-                                 "/fault_missing_brumelin_get_exif.so: undefined symbol: brumelin_get_exif")},
+                  QStringLiteral(
+                      BRUMELIN_FAULT_DIR
+                      "/fault_missing_brumelin_get_exif.so: undefined symbol: brumelin_get_exif")},
         std::pair{"fault_missing_brumelin_version",
-                  QStringLiteral(BRUMELIN_FAULT_DIR "/fault_missing_brumelin_version.so: undefined symbol: brumelin_version")},
-        std::pair{"no_such_library", QStringLiteral(BRUMELIN_FAULT_DIR
-                                                    "/no_such_library.so: cannot open shared object file: No such "
-                                                    "file or directory")},
-        std::pair{"fault_init_fails", QStringLiteral("BrumelinException: brumelin_init failed (rc=-3)")},
-        std::pair{"fault_no_context", QStringLiteral("BrumelinException: brumelin_create_context returned null")}),
+                  QStringLiteral(
+                      BRUMELIN_FAULT_DIR
+                      "/fault_missing_brumelin_version.so: undefined symbol: brumelin_version")},
+        std::pair{"no_such_library",
+                  QStringLiteral(BRUMELIN_FAULT_DIR
+                                 "/no_such_library.so: cannot open shared object file: No such "
+                                 "file or directory")},
+        std::pair{"fault_init_fails",
+                  QStringLiteral("BrumelinException: brumelin_init failed (rc=-3)")},
+        std::pair{"fault_no_context",
+                  QStringLiteral("BrumelinException: brumelin_create_context returned null")}),
     [](const auto& row) { return std::string(row.param.first); });
 
 TEST(IsolateProcessor, OperationsBeforeInitializeAreAStateError) {
@@ -97,7 +107,9 @@ TEST(IsolateProcessor, OperationsBeforeInitializeAreAStateError) {
 class ProcessorOnStandIn : public ::testing::Test {
  protected:
   void SetUp() override { controls_.hold(); }
-  void start(IsolateProcessor& processor) { ASSERT_EQ(failureOf(processor.initialize()), "<no error>"); }
+  void start(IsolateProcessor& processor) {
+    ASSERT_EQ(failureOf(processor.initialize()), "<no error>");
+  }
 
   FaultControls controls_{faultLibrary("fault_engine")};
 };
@@ -126,10 +138,12 @@ TEST_F(ProcessorOnStandIn, GoingAwayJoinsAnIdleWorkerAndLeavesABusyOne) {
 
   controls_.hold();
   {
-    IsolateProcessor processor(faultLibrary("fault_engine"), {.start = 30s, .reply = 60s, .shutdown = 50ms});
+    IsolateProcessor processor(faultLibrary("fault_engine"),
+                               {.start = 30s, .reply = 60s, .shutdown = 50ms});
     start(processor);
     processor.loadImage("hang");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controls_.takeCalls().filter("brumelin_load_arw hang").isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !controls_.takeCalls().filter("brumelin_load_arw hang").isEmpty(); }));
   }
   controls_.release();
 }
@@ -141,7 +155,8 @@ TEST_F(ProcessorOnStandIn, CommandsAreExecutedAndAnsweredInSendingOrder) {
   QStringList answered;
   auto note = [&](auto future, const char* name) {
     auto* watcher = new QFutureWatcher<void>(&processor);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, [&answered, name] { answered << name; });
+    QObject::connect(watcher, &QFutureWatcherBase::finished,
+                     [&answered, name] { answered << name; });
     watcher->setFuture(QFuture<void>(future));
     return future;
   };
@@ -153,7 +168,8 @@ TEST_F(ProcessorOnStandIn, CommandsAreExecutedAndAnsweredInSendingOrder) {
   EXPECT_EQ(preview.result().width, 4);
   EXPECT_EQ(histogram.result().g[3], 6u);
   EXPECT_THAT(controls_.takeCalls(),
-              ElementsAre("brumelin_load_arw photo 4", "brumelin_get_preview 64", "brumelin_get_histogram"));
+              ElementsAre("brumelin_load_arw photo 4", "brumelin_get_preview 64",
+                          "brumelin_get_histogram"));
   // The watchers hear of their futures on later turns of the event loop.
   ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() == 3; }));
   EXPECT_THAT(answered, ElementsAre("load", "preview", "histogram"));
@@ -162,8 +178,10 @@ TEST_F(ProcessorOnStandIn, CommandsAreExecutedAndAnsweredInSendingOrder) {
 TEST_F(ProcessorOnStandIn, AnEngineFailureFailsOnlyItsCommand) {
   IsolateProcessor processor(faultLibrary("fault_engine"));
   start(processor);
-  EXPECT_EQ(failureOf(processor.loadImage("fail")), "brumelin_load_arw failed (rc=-7): cannot read fail");
-  EXPECT_EQ(failureOf(processor.getHistogram()), "brumelin_get_histogram failed (rc=-1): no image loaded");
+  EXPECT_EQ(failureOf(processor.loadImage("fail")),
+            "brumelin_load_arw failed (rc=-7): cannot read fail");
+  EXPECT_EQ(failureOf(processor.getHistogram()),
+            "brumelin_get_histogram failed (rc=-1): no image loaded");
   EXPECT_EQ(failureOf(processor.loadImage("photo")), "<no error>");
   EXPECT_EQ(testing::resultOf(processor.extractThumbnail("none")), std::nullopt);
   EXPECT_EQ(testing::resultOf(processor.extractThumbnail("abc")), QByteArray("abc"));
@@ -173,7 +191,8 @@ TEST_F(ProcessorOnStandIn, AnEngineFailureFailsOnlyItsCommand) {
 }
 
 TEST_F(ProcessorOnStandIn, AnOverdueReplyKillsTheEngineForEveryWaitingCommand) {
-  IsolateProcessor processor(faultLibrary("fault_engine"), {.start = 30s, .reply = 100ms, .shutdown = 5s});
+  IsolateProcessor processor(faultLibrary("fault_engine"),
+                             {.start = 30s, .reply = 100ms, .shutdown = 5s});
   start(processor);
   QFuture<void> stuck = processor.loadImage("hang");
   QFuture<Histogram> queued = processor.getHistogram();
@@ -202,15 +221,16 @@ TEST_F(ProcessorOnStandIn, DisposeShutsTheEngineDownInOrder) {
   QFuture<void> load = processor.loadImage("photo");
   ASSERT_TRUE(waitFor(processor.dispose()));
   EXPECT_EQ(failureOf(load), "<no error>");
-  EXPECT_THAT(controls_.takeCalls(),
-              ElementsAre("brumelin_load_arw photo 2", "brumelin_destroy_context", "brumelin_shutdown"));
+  EXPECT_THAT(controls_.takeCalls(), ElementsAre("brumelin_load_arw photo 2",
+                                                 "brumelin_destroy_context", "brumelin_shutdown"));
   EXPECT_FALSE(processor.isInitialized());
   EXPECT_FALSE(processor.deadMessage());
   EXPECT_THROW(testing::resultOf(processor.getHistogram()), ProcessorNotReady);
 }
 
 TEST_F(ProcessorOnStandIn, DisposeGivesUpOnABusyWorker) {
-  IsolateProcessor processor(faultLibrary("fault_engine"), {.start = 30s, .reply = 60s, .shutdown = 50ms});
+  IsolateProcessor processor(faultLibrary("fault_engine"),
+                             {.start = 30s, .reply = 60s, .shutdown = 50ms});
   start(processor);
   processor.loadImage("hang");
   EXPECT_TRUE(waitFor(processor.dispose()));
@@ -220,7 +240,8 @@ TEST_F(ProcessorOnStandIn, DisposeGivesUpOnABusyWorker) {
 TEST(ProcessorStart, AMissingHandshakeTimesOut) {
   FaultControls controls(faultLibrary("fault_init_hangs"));
   controls.hold();
-  IsolateProcessor processor(faultLibrary("fault_init_hangs"), {.start = 100ms, .reply = 60s, .shutdown = 5s});
+  IsolateProcessor processor(faultLibrary("fault_init_hangs"),
+                             {.start = 100ms, .reply = 60s, .shutdown = 5s});
   const QString message = QStringLiteral("Image engine failed to start within 30 seconds");
   EXPECT_EQ(failureOf(processor.initialize()), message);
   expectEveryOperationRaises(processor, message);

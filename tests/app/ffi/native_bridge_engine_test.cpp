@@ -14,7 +14,8 @@ const QString kRaw = testing::samplePhoto("raw/generated/gen_kitchen_rggb_jpegpr
 
 double channelMean(const PreviewImage& preview, int channel) {
   double sum = 0;
-  for (qsizetype i = channel; i < preview.pixels.size(); i += 4) sum += static_cast<uint8_t>(preview.pixels[i]);
+  for (qsizetype i = channel; i < preview.pixels.size(); i += 4)
+    sum += static_cast<uint8_t>(preview.pixels[i]);
   return sum / (static_cast<double>(preview.width) * preview.height);
 }
 
@@ -51,7 +52,8 @@ TEST_F(BridgeOnEngine, FailuresCarryTheEnginesText) {
     bridge_.loadArw(ctx_, "/nonexistent/photo.jpg", 4);
     FAIL();
   } catch (const BrumelinException& e) {
-    EXPECT_EQ(e.message(), "brumelin_load_arw failed (rc=-1): OpenCV could not read: /nonexistent/photo.jpg");
+    EXPECT_EQ(e.message(),
+              "brumelin_load_arw failed (rc=-1): OpenCV could not read: /nonexistent/photo.jpg");
   }
 }
 
@@ -68,7 +70,8 @@ TEST_F(BridgeOnEngine, PreviewIsTheRenderedSizeInRgba) {
 TEST_F(BridgeOnEngine, CropArrivesAsOriginAndSize) {
   bridge_.loadArw(ctx_, kRaw, 4);
   const PreviewImage full = render(EditParams::defaults());
-  const PreviewImage cropped = render(EditParams::defaults().copyWith({.crop = CropRect{0.1, 0.2, 0.9, 0.8}}));
+  const PreviewImage cropped =
+      render(EditParams::defaults().copyWith({.crop = CropRect{0.1, 0.2, 0.9, 0.8}}));
   EXPECT_NEAR(cropped.width, full.width * 0.8, 1.0);
   EXPECT_NEAR(cropped.height, full.height * 0.6, 1.0);
   // The buffer for the next render was once sized from the cropped one.

@@ -46,7 +46,8 @@ TEST_F(BridgeOnStandIn, FailedCallsCarryTheExportNameCodeAndLastError) {
 
 TEST_F(BridgeOnStandIn, PathsTravelAsUtf8) {
   bridge_.loadArw(ctx_, QStringLiteral("/tmp/caf\u00e9.arw"), 4);
-  EXPECT_THAT(controls_.takeCalls(), ElementsAre(QStringLiteral("brumelin_load_arw /tmp/caf\u00e9.arw 4")));
+  EXPECT_THAT(controls_.takeCalls(),
+              ElementsAre(QStringLiteral("brumelin_load_arw /tmp/caf\u00e9.arw 4")));
 }
 
 TEST_F(BridgeOnStandIn, PreviewOfAnEmptyContextReportsTheEnginesReason) {
@@ -105,7 +106,8 @@ struct ThumbnailCase {
   bool released;
 };
 
-class ThumbnailOwnership : public BridgeOnStandIn, public ::testing::WithParamInterface<ThumbnailCase> {};
+class ThumbnailOwnership : public BridgeOnStandIn,
+                           public ::testing::WithParamInterface<ThumbnailCase> {};
 
 TEST_P(ThumbnailOwnership, CopiesTheBlockAndReturnsItToTheEngine) {
   const ThumbnailCase& c = GetParam();
@@ -116,15 +118,16 @@ TEST_P(ThumbnailOwnership, CopiesTheBlockAndReturnsItToTheEngine) {
 INSTANTIATE_TEST_SUITE_P(
     Results, ThumbnailOwnership,
     ::testing::Values(ThumbnailCase{"thumb-bytes", QByteArray("thumb-bytes"), true},
-                      ThumbnailCase{"none", std::nullopt, false},     // 0 with no block
-                      ThumbnailCase{"empty", std::nullopt, true},     // 0 with an empty block: not leaked
+                      ThumbnailCase{"none", std::nullopt, false},  // 0 with no block
+                      ThumbnailCase{"empty", std::nullopt,
+                                    true},  // 0 with an empty block: not leaked
                       ThumbnailCase{"fail", std::nullopt, false}));
 
 TEST_F(BridgeOnStandIn, ExifRecordIsDecodedByOffset) {
   bridge_.loadArw(ctx_, "photo", 2);
   const ImageMetadata m = bridge_.getExif(ctx_);
   EXPECT_EQ(m.cameraMake, QStringLiteral("Fault\u00e9"));  // bytes are Latin-1
-  EXPECT_EQ(m.cameraModel, QString(64, 'M'));                 // a full field without NUL
+  EXPECT_EQ(m.cameraModel, QString(64, 'M'));              // a full field without NUL
   EXPECT_EQ(m.lens, std::nullopt);
   EXPECT_FLOAT_EQ(*m.focalLength, 12.5);
   EXPECT_FLOAT_EQ(*m.aperture, 2.8);
@@ -134,22 +137,25 @@ TEST_F(BridgeOnStandIn, ExifRecordIsDecodedByOffset) {
   EXPECT_EQ(m.imageWidth, 4);
   EXPECT_EQ(m.imageHeight, 3);
   EXPECT_EQ(m.orientation, ExifOrientation::normal);  // 9 is no orientation
-  EXPECT_EQ(m.gps, std::nullopt);                      // longitude NaN
+  EXPECT_EQ(m.gps, std::nullopt);                     // longitude NaN
 }
 
 // Format → the export call and its arguments; "Export" names failures.
 TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
   ExportConfig jpeg;
   jpeg.quality = 85;
-  ExportConfig tiff = jpeg.copyWith({.format = ExportFormat::tiff, .colorSpace = ExportColorSpace::adobeRGB,
+  ExportConfig tiff = jpeg.copyWith({.format = ExportFormat::tiff,
+                                     .colorSpace = ExportColorSpace::adobeRGB,
                                      .exifHandling = ExifHandling::strip});
   ExportConfig png = jpeg.copyWith({.format = ExportFormat::png});
   bridge_.exportImage(ctx_, "a.jpg", jpeg);
   bridge_.exportImage(ctx_, "b.tif", tiff);
   bridge_.exportImage(ctx_, "c.png", png);
-  EXPECT_THAT(controls_.takeCalls(), ElementsAre("brumelin_export_jpeg a.jpg 85 1 1",
-                                                 "brumelin_export_tiff b.tif 1 0", "brumelin_export_png c.png 16 1"));
-  EXPECT_EQ(failureOf([&] { bridge_.exportImage(ctx_, "fail", png); }), "Export failed (rc=-3): PNG write failed");
+  EXPECT_THAT(controls_.takeCalls(),
+              ElementsAre("brumelin_export_jpeg a.jpg 85 1 1", "brumelin_export_tiff b.tif 1 0",
+                          "brumelin_export_png c.png 16 1"));
+  EXPECT_EQ(failureOf([&] { bridge_.exportImage(ctx_, "fail", png); }),
+            "Export failed (rc=-3): PNG write failed");
 }
 
 TEST_F(BridgeOnStandIn, PerceptualHashIsNothingOnFailure) {

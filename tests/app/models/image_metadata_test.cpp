@@ -1,12 +1,12 @@
 #include "models/image_metadata.h"
 
-#include "ffi/exif_record.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "ffi/exif_record.h"
 
 namespace brumelin::app {
 namespace {
@@ -144,8 +144,7 @@ TEST(ImageMetadata, EqualityHashAndText) {
 }
 
 TEST(FileExifSummary, TakesIsoAndTheFormattedTexts) {
-  const FileExifSummary summary =
-      FileExifSummary::fromMetadata(metadataFromExif(fullRecord()));
+  const FileExifSummary summary = FileExifSummary::fromMetadata(metadataFromExif(fullRecord()));
   EXPECT_EQ(summary, (FileExifSummary{400, QStringLiteral("f/2.8"), QStringLiteral("1/250")}));
   EXPECT_EQ(FileExifSummary::fromMetadata(ImageMetadata{}), FileExifSummary{});
 }

@@ -28,9 +28,11 @@ TEST(ApplicationHolders, WorkTogetherThroughTheContainer) {
   const QString statistics = dir.filePath("resources.json");
 
   ProviderContainer c;
-  c.overrideWith(processorProvider, std::make_unique<ProcessorService>(
-                                        std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
-  c.overrideWith(fileBrowserProvider, std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json"))));
+  c.overrideWith(processorProvider,
+                 std::make_unique<ProcessorService>(
+                     std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY))));
+  c.overrideWith(fileBrowserProvider,
+                 std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json"))));
   c.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(statistics));
 
   ImageNotifier& image = c.read(imageProvider);
@@ -47,14 +49,16 @@ TEST(ApplicationHolders, WorkTogetherThroughTheContainer) {
   ResourceMonitor& monitor = c.read(resourceMonitorProvider);
 
   browser.openDirectory(dir.filePath("shots"));
-  ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
+  ASSERT_TRUE(
+      waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
   browser.selectFile(0);
   EXPECT_EQ(selected.state(), photo);
 
   ASSERT_TRUE(waitFor(image.loadImage(photo)));
   EXPECT_EQ(display.state(), image.state().previewBuffer);
   histogram.refresh();
-  ASSERT_TRUE(waitUntil(&histogram, &StateHolder::changed, [&] { return !histogram.state().isComputing; }));
+  ASSERT_TRUE(
+      waitUntil(&histogram, &StateHolder::changed, [&] { return !histogram.state().isComputing; }));
   EXPECT_NE(histogram.state(), HistogramState::empty);
 
   edit.updateExposure(0.5);

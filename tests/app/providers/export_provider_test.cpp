@@ -49,8 +49,8 @@ TEST_F(ExportNotifierTest, SingleExportWritesTheOpenPhotoAtFullSizeWithItsSettin
   QFile written(expected);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_TRUE(written.read(64).contains("Exif"));
-  exporter.setConfig(exporter.state().config.copyWith({.exifHandling = ExifHandling::strip,
-                                                       .filenameTemplate = QStringLiteral("{name}_bare")}));
+  exporter.setConfig(exporter.state().config.copyWith(
+      {.exifHandling = ExifHandling::strip, .filenameTemplate = QStringLiteral("{name}_bare")}));
   ASSERT_TRUE(waitFor(exporter.exportSingle()));
   QFile bare(dir.filePath("shots/IMG_0001_bare.jpeg"));
   ASSERT_TRUE(bare.open(QIODevice::ReadOnly));
@@ -87,7 +87,8 @@ TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
   ASSERT_TRUE(QFile::copy(kTruncated, broken));
   ASSERT_TRUE(waitFor(exporter.exportSingle()));
   ASSERT_TRUE(exporter.state().errorMessage);
-  EXPECT_TRUE(exporter.state().errorMessage->startsWith("BrumelinException: brumelin_load_arw failed (rc=-1): "))
+  EXPECT_TRUE(exporter.state().errorMessage->startsWith(
+      "BrumelinException: brumelin_load_arw failed (rc=-1): "))
       << exporter.state().errorMessage->toStdString();
   EXPECT_FALSE(exporter.state().isExporting);
   EXPECT_FALSE(exporter.state().lastExportedPath);
@@ -111,7 +112,8 @@ TEST_F(ExportNotifierTest, PhotosOfABatchNamedAlikeDoNotOverwriteEachOther) {
 }
 
 TEST_F(ExportNotifierTest, BatchGoesOnPastAFailureAndRestoresTheOpenPhoto) {
-  const QStringList sources = {copy(kKitchen, "a.dng"), copy(kTruncated, "b.dng"), copy(kLivingRoom, "c.arw")};
+  const QStringList sources = {copy(kKitchen, "a.dng"), copy(kTruncated, "b.dng"),
+                               copy(kLivingRoom, "c.arw")};
   openShots();
   openInEditor(sources[0]);
   edit.updateExposure(1.0);
@@ -123,7 +125,8 @@ TEST_F(ExportNotifierTest, BatchGoesOnPastAFailureAndRestoresTheOpenPhoto) {
   exporter.setConfig(exporter.state().config.copyWith(
       {.outputDirectory = out, .filenameTemplate = QStringLiteral("{index}_{name}")}));
   QList<double> progress;
-  QObject::connect(&exporter, &StateHolder::changed, [&] { progress.append(exporter.state().progress); });
+  QObject::connect(&exporter, &StateHolder::changed,
+                   [&] { progress.append(exporter.state().progress); });
   ASSERT_TRUE(waitFor(exporter.exportBatch(sources)));
 
   EXPECT_EQ(progress.first(), 0.0);
@@ -170,7 +173,8 @@ TEST_F(ExportNotifierTest, BatchGoesOnPastFilesMadeToBreakTheDecoders) {
 TEST_F(ExportNotifierTest, AFolderThatCannotBeMadeFailsOnlyThatExport) {
   const QString kitchen = copy(kKitchen, "a.dng");
   testing::writeFile(dir.filePath("blocker"), "a file where the folder should go");
-  exporter.setConfig(exporter.state().config.copyWith({.outputDirectory = dir.filePath("blocker/out")}));
+  exporter.setConfig(
+      exporter.state().config.copyWith({.outputDirectory = dir.filePath("blocker/out")}));
   ASSERT_TRUE(waitFor(exporter.exportBatch({kitchen})));
   ASSERT_TRUE(exporter.state().errorMessage);
   EXPECT_TRUE(exporter.state().errorMessage->startsWith(kitchen + ": could not create the folder"));
@@ -190,7 +194,8 @@ TEST_F(ExportNotifierTest, NeverWritesOverTheSourcePhoto) {
   exporter.setConfig(exporter.state().config.copyWith(
       {.format = ExportFormat::png, .filenameTemplate = QStringLiteral("{name}")}));
   ASSERT_TRUE(waitFor(exporter.exportBatch({source, other})));
-  EXPECT_EQ(exporter.state().errorMessage, source + ": the output " + source + " would replace the source");
+  EXPECT_EQ(exporter.state().errorMessage,
+            source + ": the output " + source + " would replace the source");
   EXPECT_EQ(exporter.state().lastExportedPath, dir.filePath("shots/k.png"));
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   EXPECT_EQ(original.readAll(), before);

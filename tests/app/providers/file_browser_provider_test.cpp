@@ -65,7 +65,8 @@ class FileBrowserTest : public ::testing::Test {
     return paths;
   }
   static void waitScanned(FileBrowserNotifier& browser) {
-    ASSERT_TRUE(waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
+    ASSERT_TRUE(
+        waitUntil(&browser, &StateHolder::changed, [&] { return !browser.state().isScanning; }));
   }
   static void open(FileBrowserNotifier& browser, const QString& folder) {
     browser.openDirectory(folder);
@@ -109,17 +110,20 @@ TEST_F(FileBrowserTest, ListsThePhotosOfTheFolderInPathOrder) {
   waitScanned(*browser);
 
   const QString dir = folder_.path() + "/";
-  EXPECT_EQ(browser->state().files, QStringList({dir + "B.jpg", dir + "IMG_1.ARW", dir + "a.jpg", dir + "b.jpg"}));
+  EXPECT_EQ(browser->state().files,
+            QStringList({dir + "B.jpg", dir + "IMG_1.ARW", dir + "a.jpg", dir + "b.jpg"}));
   EXPECT_EQ(browser->state().selectedIndex, -1);
 }
 
 TEST(FileBrowserExtensions, ComparesTheTextFromTheLastDotIgnoringCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"/p/IMG_1.ARW", true}, {"/p/a.JpEg", true}, {"/p/a.tiff", true},   {"/p/a.webp", true},
-      {"/p/a.rw2", true},     {"/p/a.DNG", true},  {"/p/.jpg", true},     {"/p/raw.arw.xmp", false},
-      {"/p/notes.txt", false}, {"/p/jpg", false},  {"/p.jpg/readme", false}, {"/p/a.jpg~", false},
+      {"/p/IMG_1.ARW", true}, {"/p/a.JpEg", true},       {"/p/a.tiff", true},
+      {"/p/a.webp", true},    {"/p/a.rw2", true},        {"/p/a.DNG", true},
+      {"/p/.jpg", true},      {"/p/raw.arw.xmp", false}, {"/p/notes.txt", false},
+      {"/p/jpg", false},      {"/p.jpg/readme", false},  {"/p/a.jpg~", false},
   };
-  for (const auto& [path, accepted] : cases) EXPECT_EQ(FileBrowserNotifier::isAcceptedPhoto(path), accepted) << path;
+  for (const auto& [path, accepted] : cases)
+    EXPECT_EQ(FileBrowserNotifier::isAcceptedPhoto(path), accepted) << path;
 }
 
 TEST_F(FileBrowserTest, AFolderThatCannotBeListedGivesAnEmptyList) {
@@ -153,7 +157,8 @@ TEST_F(FileBrowserTest, OnlyTheFolderOpenedLastPublishesItsList) {
   // Every list published belongs to the folder published with it.
   QObject::connect(browser.get(), &StateHolder::changed, [&] {
     for (const QString& path : browser->state().files)
-      EXPECT_TRUE(path.startsWith(browser->state().directoryPath.value_or("?") + "/")) << path.toStdString();
+      EXPECT_TRUE(path.startsWith(browser->state().directoryPath.value_or("?") + "/"))
+          << path.toStdString();
   });
 
   browser->openDirectory(folder_.path());
@@ -190,8 +195,9 @@ TEST_F(FileBrowserTest, ReopensTheLastFolderOpened) {
   QTemporaryDir later;
   const QStringList laterFiles = addFiles({"later.jpg"}, later.path());
   addFiles({"first.jpg"});
-  writeFile(settingsPath(),
-            QJsonDocument(QJsonObject{{FileBrowserNotifier::lastFolderKey, folder_.path()}}).toJson());
+  writeFile(
+      settingsPath(),
+      QJsonDocument(QJsonObject{{FileBrowserNotifier::lastFolderKey, folder_.path()}}).toJson());
 
   auto browser = makeBrowser();
   ASSERT_TRUE(waitUntil(browser.get(), &StateHolder::changed, [&] {
@@ -204,10 +210,11 @@ TEST_F(FileBrowserTest, ReopensTheLastFolderOpened) {
   // A later write on the same store lands after the folder's did.
   ASSERT_TRUE(resultOf(resultOf(safePrefs(settingsPath()))->setString("flush", "1")));
   const QJsonObject stored = QJsonDocument::fromJson([&] {
-    QFile file(settingsPath());
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }()).object();
+                               QFile file(settingsPath());
+                               EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                               return file.readAll();
+                             }())
+                                 .object();
   EXPECT_EQ(stored.value(FileBrowserNotifier::lastFolderKey).toString(), later.path());
 
   auto restarted = makeBrowser();
@@ -219,8 +226,10 @@ TEST_F(FileBrowserTest, ReopensTheLastFolderOpened) {
 
 TEST_F(FileBrowserTest, ReopensOnlyAStoredFolderThatStillExists) {
   const QString file = addFiles({"a.jpg"}).first();
-  const std::pair<std::optional<QString>, bool> cases[] = {
-      {folder_.path(), true}, {folder_.filePath("gone"), false}, {file, false}, {std::nullopt, false}};
+  const std::pair<std::optional<QString>, bool> cases[] = {{folder_.path(), true},
+                                                           {folder_.filePath("gone"), false},
+                                                           {file, false},
+                                                           {std::nullopt, false}};
   for (const auto& [stored, reopened] : cases) {
     SCOPED_TRACE(stored.value_or("<absent>").toStdString());
     auto store = std::make_shared<SettingsStore>(settingsFolder_.filePath("ready.json"));
@@ -241,7 +250,8 @@ TEST_F(FileBrowserTest, NextAndPreviousWrapAroundAndKeepTheSelection) {
     bool forward;
     int expected;
   };
-  const Case cases[] = {{4, true, 0}, {0, false, 4}, {-1, false, 3}, {-1, true, 0}, {2, true, 3}, {2, false, 1}};
+  const Case cases[] = {{4, true, 0},  {0, false, 4}, {-1, false, 3},
+                        {-1, true, 0}, {2, true, 3},  {2, false, 1}};
   auto browser = browserWith({"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"});
   browser->toggleMultiSelect(1);
   const QStringList selection = browser->state().multiSelected;
@@ -274,10 +284,18 @@ TEST_F(FileBrowserTest, SelectionOperations) {
     int selectedIndex;
     std::vector<int> selected;  // indices, in selection order
   };
-  const auto select = [](int i) -> Action { return [i](FileBrowserNotifier& b) { b.selectFile(i); }; };
-  const auto toggle = [](int i) -> Action { return [i](FileBrowserNotifier& b) { b.toggleMultiSelect(i); }; };
-  const auto range = [](int i) -> Action { return [i](FileBrowserNotifier& b) { b.rangeSelect(i); }; };
-  const auto focus = [](int i) -> Action { return [i](FileBrowserNotifier& b) { b.focusFile(i); }; };
+  const auto select = [](int i) -> Action {
+    return [i](FileBrowserNotifier& b) { b.selectFile(i); };
+  };
+  const auto toggle = [](int i) -> Action {
+    return [i](FileBrowserNotifier& b) { b.toggleMultiSelect(i); };
+  };
+  const auto range = [](int i) -> Action {
+    return [i](FileBrowserNotifier& b) { b.rangeSelect(i); };
+  };
+  const auto focus = [](int i) -> Action {
+    return [i](FileBrowserNotifier& b) { b.focusFile(i); };
+  };
   const Action clear = [](FileBrowserNotifier& b) { b.clearMultiSelect(); };
   const Case cases[] = {
       {"select replaces the selection", {toggle(0), toggle(4), select(2)}, 2, {2}},
@@ -290,7 +308,9 @@ TEST_F(FileBrowserTest, SelectionOperations) {
       {"clear keeps the focused file", {select(1), toggle(3), focus(4), clear}, 4, {4}},
       {"clear with nothing focused empties", {clear}, -1, {}},
       {"indices outside the list are ignored",
-       {select(5), toggle(-1), range(7), focus(-2), select(-1), toggle(5)}, -1, {}},
+       {select(5), toggle(-1), range(7), focus(-2), select(-1), toggle(5)},
+       -1,
+       {}},
   };
   auto browser = browserWith({"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"});
   const QStringList files = browser->state().files;
@@ -370,8 +390,10 @@ TEST_F(FileBrowserTest, DeletesExactlyTheTargetsFromStateAndDisk) {
   EXPECT_EQ(state.editedThumbnailCache.size(), 4);
 
   EXPECT_EQ(resultOf(deleted), 2);
-  for (const QString& path : {files[0], files[2], notes}) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-  for (const QString& path : {files[1], files[3]}) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  for (const QString& path : {files[0], files[2], notes})
+    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+  for (const QString& path : {files[1], files[3]})
+    EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
 TEST_F(FileBrowserTest, DeletingCountsOnlyFilesThatWereThere) {

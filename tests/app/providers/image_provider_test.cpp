@@ -76,9 +76,11 @@ TEST_F(ImageNotifierTest, BeforeAfterShowsTheLoadTimePreviewAfterEdits) {
 
   // A crop changes the edited preview's size, never the load-time one's.
   const QSize loaded(image->state().imageWidth, image->state().imageHeight);
-  ASSERT_TRUE(waitFor(image->refreshPreview(EditParams{}.copyWith({.crop = CropRect::fromXYWH(0, 0, 0.5, 0.5)}))));
+  ASSERT_TRUE(waitFor(
+      image->refreshPreview(EditParams{}.copyWith({.crop = CropRect::fromXYWH(0, 0, 0.5, 0.5)}))));
   EXPECT_LT(image->state().imageWidth, loaded.width());
-  EXPECT_EQ(QSize(image->state().displayWidth(), image->state().displayHeight()), loaded) << "showing the original";
+  EXPECT_EQ(QSize(image->state().displayWidth(), image->state().displayHeight()), loaded)
+      << "showing the original";
   image->toggleBeforeAfter();
   EXPECT_EQ(image->state().displayWidth(), image->state().imageWidth);
   EXPECT_EQ(qsizetype(image->state().displayWidth()) * image->state().displayHeight() * 4,
@@ -96,7 +98,8 @@ TEST_F(ImageNotifierTest, AFailedLoadKeepsThePhotoThatWasOpen) {
   const ImageState& after = image->state();
   EXPECT_EQ(after.status, ImageLoadingStatus::error);
   ASSERT_TRUE(after.errorMessage);
-  EXPECT_TRUE(after.errorMessage->startsWith("brumelin_load_arw failed (rc=-1)")) << after.errorMessage->toStdString();
+  EXPECT_TRUE(after.errorMessage->startsWith("brumelin_load_arw failed (rc=-1)"))
+      << after.errorMessage->toStdString();
   EXPECT_EQ(after.filePath, before.filePath);
   EXPECT_EQ(after.previewBuffer, before.previewBuffer);
   EXPECT_EQ(after.metadata, before.metadata);
@@ -108,7 +111,8 @@ TEST_F(ImageNotifierTest, AFailedLoadKeepsThePhotoThatWasOpen) {
 }
 
 TEST(ImageNotifier, AnEngineThatCannotStartEndsInTheErrorStatus) {
-  ProcessorService engine(std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so")));
+  ProcessorService engine(
+      std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so")));
   ImageNotifier image(engine);
   ASSERT_TRUE(waitFor(image.loadImage(kKitchen)));
   EXPECT_EQ(image.state().status, ImageLoadingStatus::error);
@@ -122,7 +126,8 @@ TEST(ImageNotifier, AnEngineThatCannotStartEndsInTheErrorStatus) {
 TEST(ImageNotifier, ZoomIsClampedAndResetWithPan) {
   ProcessorService engine(realEngine());
   ImageNotifier image(engine);
-  for (const auto& [asked, stored] : {std::pair{100.0, 32.0}, {0.01, 0.1}, {2.5, 2.5}, {32.0, 32.0}}) {
+  for (const auto& [asked, stored] :
+       {std::pair{100.0, 32.0}, {0.01, 0.1}, {2.5, 2.5}, {32.0, 32.0}}) {
     image.setZoom(asked);
     EXPECT_EQ(image.state().zoomLevel, stored) << asked;
   }
@@ -156,7 +161,8 @@ TEST_F(ImageNotifierTest, HistogramCountsTheCurrentPreview) {
 
   load(kKitchen);
   histogram.refresh();
-  ASSERT_TRUE(testing::waitUntil(&histogram, &StateHolder::changed, [&] { return !histogram.state().isComputing; }));
+  ASSERT_TRUE(testing::waitUntil(&histogram, &StateHolder::changed,
+                                 [&] { return !histogram.state().isComputing; }));
   const HistogramState& counts = histogram.state();
   const quint64 pixels = quint64(image->state().imageWidth) * image->state().imageHeight;
   for (const auto* channel : {&counts.red, &counts.green, &counts.blue, &counts.luminance})

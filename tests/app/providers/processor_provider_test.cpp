@@ -113,7 +113,8 @@ struct Interruption {
   std::function<QFuture<void>(ProcessorServiceTest&, const QString& other)> run;
 };
 
-class AfterOtherPhotos : public ProcessorServiceTest, public ::testing::WithParamInterface<Interruption> {};
+class AfterOtherPhotos : public ProcessorServiceTest,
+                         public ::testing::WithParamInterface<Interruption> {};
 
 TEST_P(AfterOtherPhotos, TheNextEditShowsTheEditorsPhotoWithItsSettingsAtItsScale) {
   const QString photo = copy(kKitchen, "a.dng");
@@ -152,15 +153,17 @@ const Interruption kInterruptions[] = {
      }},
     {"AutoEnhanceOfAnotherPhoto",
      [](ProcessorServiceTest& t, const QString& other) {
-       return t.engine.withPhoto<EditParams>(other, 4, EditParams{}, [](IsolateProcessor& p) {
-         return p.runAutoEnhance();
-       }).then([](EditParams) {});
+       return t.engine
+           .withPhoto<EditParams>(other, 4, EditParams{},
+                                  [](IsolateProcessor& p) { return p.runAutoEnhance(); })
+           .then([](EditParams) {});
      }},
     {"AFailedJob",
      [](ProcessorServiceTest& t, const QString& other) {
-       QFuture<void> failed = t.engine.withPhoto<void>(other + ".missing", 1, EditParams{}, [](IsolateProcessor& p) {
-         return p.exportImage("/nonexistent/out.jpeg", ExportConfig{});
-       });
+       QFuture<void> failed =
+           t.engine.withPhoto<void>(other + ".missing", 1, EditParams{}, [](IsolateProcessor& p) {
+             return p.exportImage("/nonexistent/out.jpeg", ExportConfig{});
+           });
        EXPECT_NE(testing::failureOf(failed), QStringLiteral("<no error>"));
        return QtFuture::makeReadyFuture();
      }},
@@ -172,12 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Jobs, AfterOtherPhotos, ::testing::ValuesIn(kInterrupti
 TEST_F(ProcessorServiceTest, BusyWhileJobsOnOtherPhotosWaitOrRun) {
   const QString photo = copy(kKitchen, "a.dng");
   QSignalSpy busy(&engine, &ProcessorService::busyChanged);
-  QFuture<void> first = engine.withPhoto<void>(photo, 4, EditParams{}, [](IsolateProcessor&) {
-    return QtFuture::makeReadyFuture();
-  });
-  QFuture<void> second = engine.withPhoto<void>(photo, 4, EditParams{}, [](IsolateProcessor&) {
-    return QtFuture::makeReadyFuture();
-  });
+  QFuture<void> first = engine.withPhoto<void>(
+      photo, 4, EditParams{}, [](IsolateProcessor&) { return QtFuture::makeReadyFuture(); });
+  QFuture<void> second = engine.withPhoto<void>(
+      photo, 4, EditParams{}, [](IsolateProcessor&) { return QtFuture::makeReadyFuture(); });
   EXPECT_TRUE(engine.isBusy());
   ASSERT_TRUE(waitFor(first));
   ASSERT_TRUE(waitFor(second));
@@ -189,9 +190,8 @@ TEST_F(ProcessorServiceTest, BusyWhileJobsOnOtherPhotosWaitOrRun) {
 
 TEST_F(ProcessorServiceTest, EditorJobsWithNothingOpenFailInsteadOfUsingAnotherPhoto) {
   const QString photo = copy(kKitchen, "a.dng");
-  ASSERT_TRUE(waitFor(engine.withPhoto<void>(photo, 4, EditParams{}, [](IsolateProcessor&) {
-    return QtFuture::makeReadyFuture();
-  })));
+  ASSERT_TRUE(waitFor(engine.withPhoto<void>(
+      photo, 4, EditParams{}, [](IsolateProcessor&) { return QtFuture::makeReadyFuture(); })));
   EXPECT_EQ(testing::failureOf(engine.histogram()), QStringLiteral("no photo is open"));
   EXPECT_EQ(testing::failureOf(engine.preview(EditParams{})), QStringLiteral("no photo is open"));
 }
@@ -200,9 +200,9 @@ TEST_F(ProcessorServiceTest, DisposeLetsTheRunningJobFinishAndRefusesNewOnes) {
   const QString photo = copy(kKitchen, "a.dng");
   const QString output = dir.filePath("out/a.jpeg");
   QDir().mkpath(dir.filePath("out"));
-  QFuture<void> exported = engine.withPhoto<void>(photo, 1, EditParams{}, [output](IsolateProcessor& p) {
-    return p.exportImage(output, ExportConfig{});
-  });
+  QFuture<void> exported = engine.withPhoto<void>(
+      photo, 1, EditParams{},
+      [output](IsolateProcessor& p) { return p.exportImage(output, ExportConfig{}); });
   QFuture<void> disposed = engine.dispose();
   EXPECT_EQ(testing::failureOf(engine.histogram()), QStringLiteral("the engine is shutting down"));
   ASSERT_TRUE(waitFor(disposed));

@@ -21,7 +21,8 @@ class RatingNotifierTest : public ::testing::Test {
     return [path = path()] { return SettingsStore::open(path); };
   }
   static void waitLoaded(RatingNotifier& notifier) {
-    ASSERT_TRUE(waitUntil(&notifier, &StateHolder::changed, [&] { return notifier.state().isLoaded; }));
+    ASSERT_TRUE(
+        waitUntil(&notifier, &StateHolder::changed, [&] { return notifier.state().isLoaded; }));
   }
   // What a new run reads from the file once the writes so far have landed.
   QHash<QString, int> ratingsAfterRestart() const {

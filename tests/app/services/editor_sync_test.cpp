@@ -110,7 +110,8 @@ TEST_F(EditorSyncTest, PerPhotoAutoEnhanceStoresEachResultAndRestoresTheOpenPhot
   switchTo(0);
   const QByteArray before = *image.state().previewBuffer;
   browser.toggleMultiSelect(1);
-  EXPECT_EQ(EditorSync::startedText(int(browser.state().multiSelected.size())), "Auto-enhancing 2 selected photos…");
+  EXPECT_EQ(EditorSync::startedText(int(browser.state().multiSelected.size())),
+            "Auto-enhancing 2 selected photos…");
   const QFuture<int> treated = sync.batchAutoEnhance();
   ASSERT_TRUE(waitFor(treated));
   EXPECT_EQ(treated.result(), 2);
@@ -136,7 +137,8 @@ TEST_F(EditorSyncTest, SharedAutoEnhanceGivesTheOpenPhotosResultToTheWholeFolder
   ASSERT_TRUE(waitFor(treated));
   EXPECT_EQ(treated.result(), 3);
   EXPECT_NE(edit.state().params, EditParams{});
-  for (const QString& file : files) EXPECT_EQ(edit.paramsForFile(file), edit.state().params) << file.toStdString();
+  for (const QString& file : files)
+    EXPECT_EQ(edit.paramsForFile(file), edit.state().params) << file.toStdString();
 }
 
 TEST_F(EditorSyncTest, AFailingPhotoFailsTheBatchAfterTheOpenPhotoIsBack) {

@@ -30,7 +30,8 @@ class ProgramRun {
  public:
   ProgramRun(const QString& folder, const QString& settings)
       : folder_(folder), settings_(settings), sidecars_(installSidecarStore(container_)) {
-    container_.overrideWith(fileBrowserProvider, std::make_unique<FileBrowserNotifier>(settingsAt(settings)));
+    container_.overrideWith(fileBrowserProvider,
+                            std::make_unique<FileBrowserNotifier>(settingsAt(settings)));
     auto ratings = std::make_unique<RatingNotifier>(settingsAt(settings), sidecars());
     ratings->followFolder(browser());
     container_.overrideWith(ratingProvider, std::move(ratings));
@@ -39,11 +40,13 @@ class ProgramRun {
 
   void openFolder() {
     browser().openDirectory(folder_);
-    ASSERT_TRUE(waitUntil(&browser(), &StateHolder::changed, [&] { return !browser().state().isScanning; }));
+    ASSERT_TRUE(waitUntil(&browser(), &StateHolder::changed,
+                          [&] { return !browser().state().isScanning; }));
   }
   void waitForRating(const QString& photo, int rating) {
-    EXPECT_TRUE(waitUntil(&ratings(), &StateHolder::changed,
-                          [&] { return ratings().state().isLoaded && ratings().state().ratings.value(photo) == rating; }));
+    EXPECT_TRUE(waitUntil(&ratings(), &StateHolder::changed, [&] {
+      return ratings().state().isLoaded && ratings().state().ratings.value(photo) == rating;
+    }));
   }
   // As on closing the window: the holders go, the sidecar store writes what
   // waits, and the settings store's writes land.
@@ -181,8 +184,10 @@ TEST_F(SidecarPersistenceTest, ADeletedPhotoTakesItsSidecarToTheTrash) {
 TEST_F(SidecarPersistenceTest, SidecarsWeCannotOwnAreToldOnceAndNeverWritten) {
   // What is on disk, what the photo opens with, and the start of what is told.
   const std::tuple<QByteArray, EditParams, QString> cases[] = {
-      {"<x:xmpmeta><rdf:RDF><broken", EditParams{}, SidecarStore::damagedText(photos[0], "").section(" (", 0, 0)},
-      {testing::sidecarText("<brumelin:FormatVersion>7</brumelin:FormatVersion><brumelin:exposure>1.5</brumelin:exposure>"),
+      {"<x:xmpmeta><rdf:RDF><broken", EditParams{},
+       SidecarStore::damagedText(photos[0], "").section(" (", 0, 0)},
+      {testing::sidecarText("<brumelin:FormatVersion>7</"
+                            "brumelin:FormatVersion><brumelin:exposure>1.5</brumelin:exposure>"),
        EditParams{}.copyWith({.exposure = 1.5}), SidecarStore::newerText(photos[0])},
   };
   for (const auto& [text, opensWith, told] : cases) {
@@ -199,7 +204,8 @@ TEST_F(SidecarPersistenceTest, SidecarsWeCannotOwnAreToldOnceAndNeverWritten) {
     run.sidecars().finish();
     EXPECT_EQ(run.edit().state().params.contrast, 40);  // kept while the program runs
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0][0].toString().startsWith(told)) << problems[0][0].toString().toStdString();
+    EXPECT_TRUE(problems[0][0].toString().startsWith(told))
+        << problems[0][0].toString().toStdString();
     EXPECT_EQ(testing::readFile(sidecarPathFor(photos[0])), text);
   }
 }
@@ -214,7 +220,8 @@ TEST_F(SidecarPersistenceTest, AReadOnlyFolderKeepsEditsInMemoryAndSaysSoOnce) {
   run.edit().updateContrast(15);
   run.edit().loadSettingsForFile(photos[0]);
   run.sidecars().finish();
-  ASSERT_TRUE(waitUntil(&run.sidecars(), &SidecarStore::problem, [&] { return problems.size() > 0; }));
+  ASSERT_TRUE(
+      waitUntil(&run.sidecars(), &SidecarStore::problem, [&] { return problems.size() > 0; }));
   testing::makeWritable(shots());
   EXPECT_EQ(run.edit().state().params.exposure, 0.6);
   EXPECT_EQ(run.edit().paramsForFile(photos[1]).contrast, 15);

@@ -30,14 +30,16 @@ class ThumbnailFillerTest : public ::testing::Test {
     for (const auto& [photo, name] : photos)
       ASSERT_TRUE(QFile::copy(testing::samplePhoto(photo), folder_.filePath(name))) << name;
     browser_.openDirectory(folder_.path());
-    ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed, [&] { return !browser_.state().isScanning; }));
+    ASSERT_TRUE(
+        waitUntil(&browser_, &StateHolder::changed, [&] { return !browser_.state().isScanning; }));
     files_ = browser_.state().files;
     ASSERT_EQ(files_.size(), 4);
   }
   void TearDown() override {
     waitFor(engine_.dispose());
     // The browser remembers the folder in the background.
-    EXPECT_TRUE(resultOf(resultOf(safePrefs(settingsFolder_.filePath("settings.json")))->setString("flush", "1")));
+    EXPECT_TRUE(resultOf(
+        resultOf(safePrefs(settingsFolder_.filePath("settings.json")))->setString("flush", "1")));
   }
 
   QTemporaryDir settingsFolder_;
@@ -77,12 +79,11 @@ TEST_F(ThumbnailFillerTest, GoesOnPastFilesMadeToBreakTheDecoders) {
   for (const auto& [photo, name] : photos)
     ASSERT_TRUE(QFile::copy(testing::samplePhoto(photo), hostile.filePath(name))) << name;
   browser_.openDirectory(hostile.path());
-  ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed,
-                        [&] {
-                          const FileBrowserState& state = browser_.state();
-                          return !state.isScanning && state.files.size() == 4 &&
-                                 state.files.first().startsWith(hostile.path());
-                        }));
+  ASSERT_TRUE(waitUntil(&browser_, &StateHolder::changed, [&] {
+    const FileBrowserState& state = browser_.state();
+    return !state.isScanning && state.files.size() == 4 &&
+           state.files.first().startsWith(hostile.path());
+  }));
   const QStringList files = browser_.state().files;
 
   ThumbnailFiller filler(browser_, engine_);
@@ -121,7 +122,8 @@ TEST_F(ThumbnailFillerTest, AFillerThatGoesStopsFilling) {
 TEST_F(ThumbnailFillerTest, AWorkerThatCannotStartLeavesTheFilesUnmarked) {
   // Marking them as having no thumbnail would keep them from being asked for
   // once an engine works again.
-  ProcessorService broken{std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so"))};
+  ProcessorService broken{
+      std::make_unique<IsolateProcessor>(QStringLiteral("/nonexistent/libbrumelin.so"))};
   ThumbnailFiller filler(browser_, broken);
   QSignalSpy finished(&filler, &ThumbnailFiller::finished);
   filler.start();

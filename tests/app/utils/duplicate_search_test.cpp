@@ -14,7 +14,8 @@ struct Folder {
   int hashCalls = 0;
 
   explicit Folder(int count) {
-    for (int i = 0; i < count; ++i) files.append(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < count; ++i)
+      files.append(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
   }
   HashOf hashOf() {
     return [this](const QString& path) -> std::optional<quint64> {
@@ -37,7 +38,8 @@ constexpr quint64 unrelated(quint64 i) {
 }
 
 TEST(DuplicateSearch, OnlyTheNextTwentyFilesAreCompared) {
-  for (const auto& [apart, grouped] : {std::pair{20, true}, std::pair{21, false}, std::pair{25, false}}) {
+  for (const auto& [apart, grouped] :
+       {std::pair{20, true}, std::pair{21, false}, std::pair{25, false}}) {
     SCOPED_TRACE(apart);
     Folder folder(30);
     for (int i = 0; i < 30; ++i) folder.hashes[folder.files[i]] = unrelated(i);
@@ -51,7 +53,8 @@ TEST(DuplicateSearch, OnlyTheNextTwentyFilesAreCompared) {
 }
 
 TEST(DuplicateSearch, DistanceLimitIsInclusive) {
-  for (const auto& [distance, grouped] : {std::pair{0, true}, std::pair{10, true}, std::pair{11, false}}) {
+  for (const auto& [distance, grouped] :
+       {std::pair{0, true}, std::pair{10, true}, std::pair{11, false}}) {
     SCOPED_TRACE(distance);
     Folder folder(2);
     folder.hashes = {{"f00", 0}, {"f01", bits(distance)}};
@@ -64,12 +67,14 @@ TEST(DuplicateSearch, MembersAreComparedWithTheOpenerOnly) {
   // B is 8 bits from A, C 6 from B but 14 from A.
   Folder folder(3);
   folder.hashes = {{"f00", 0}, {"f01", bits(8)}, {"f02", bits(14)}};
-  EXPECT_EQ(DuplicateSearch::run(folder.files, folder.hashOf()), QList<DuplicateGroup>({{"f00", "f01"}}));
+  EXPECT_EQ(DuplicateSearch::run(folder.files, folder.hashOf()),
+            QList<DuplicateGroup>({{"f00", "f01"}}));
 }
 
 TEST(DuplicateSearch, GroupsKeepListOrderAndNoFileJoinsTwice) {
   Folder folder(6);
-  folder.hashes = {{"f00", 0}, {"f01", ~0ull}, {"f02", 1}, {"f03", ~1ull}, {"f04", 3}, {"f05", ~3ull}};
+  folder.hashes = {{"f00", 0},     {"f01", ~0ull}, {"f02", 1},
+                   {"f03", ~1ull}, {"f04", 3},     {"f05", ~3ull}};
   EXPECT_EQ(DuplicateSearch::run(folder.files, folder.hashOf()),
             QList<DuplicateGroup>({{"f00", "f02", "f04"}, {"f01", "f03", "f05"}}));
 }

@@ -17,7 +17,8 @@ struct OutputCase {
 TEST(OutputPath, TemplateFolderAndExtension) {
   const QDate day(2026, 3, 7);
   const OutputCase cases[] = {
-      {"/shots/IMG_0001.ARW", "", "{name}_edited", ExportFormat::jpeg, 0, "/shots/IMG_0001_edited.jpeg"},
+      {"/shots/IMG_0001.ARW", "", "{name}_edited", ExportFormat::jpeg, 0,
+       "/shots/IMG_0001_edited.jpeg"},
       {"/shots/IMG_0001.ARW", "/out/day", "{name}", ExportFormat::png, 0, "/out/day/IMG_0001.png"},
       {"/shots/a.b.tif", "", "{name}", ExportFormat::tiff, 0, "/shots/a.b.tiff"},
       {"/shots/README", "", "{name}", ExportFormat::jpeg, 0, "/shots/README.jpeg"},
@@ -29,8 +30,9 @@ TEST(OutputPath, TemplateFolderAndExtension) {
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.source + std::string(" ") + c.pattern);
-    const ExportConfig config = ExportConfig{}.copyWith(
-        {.format = c.format, .outputDirectory = QString(c.folder), .filenameTemplate = QString(c.pattern)});
+    const ExportConfig config = ExportConfig{}.copyWith({.format = c.format,
+                                                         .outputDirectory = QString(c.folder),
+                                                         .filenameTemplate = QString(c.pattern)});
     EXPECT_EQ(buildOutputPath(config, c.source, c.index, day), QString(c.expected));
   }
 }

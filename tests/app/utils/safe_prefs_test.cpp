@@ -127,7 +127,8 @@ TEST_F(SafePrefsTest, WritesLandInTheOrderOfTheChanges) {
   last = store->remove("brumelin_last_folder");
   EXPECT_EQ(store->getDouble("fullscreen.panel_x"), 9.0);  // memory first
   ASSERT_TRUE(resultOf(last));
-  EXPECT_EQ(fileContent(path()), (QJsonObject{{"fullscreen.panel_x", 9}, {"fullscreen.panel_y", -9}}));
+  EXPECT_EQ(fileContent(path()),
+            (QJsonObject{{"fullscreen.panel_x", 9}, {"fullscreen.panel_y", -9}}));
 
   std::shared_ptr<SettingsStore> reopened = resultOf(SettingsStore::open(path()));
   EXPECT_EQ(reopened->getDouble("fullscreen.panel_y"), -9.0);

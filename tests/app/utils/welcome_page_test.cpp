@@ -46,8 +46,8 @@ TEST(WelcomePageTest, DataFolderFollowsTheEnvironment) {
     std::optional<QByteArray> local, roaming;
     QString expected;
   };
-  const QString fallback =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/webview_window_WebView2";
+  const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           "/webview_window_WebView2";
   const Case cases[] = {
       {"/l", "/r", "/l/Brumelin/WebView2"},
       {std::nullopt, "/r", "/r/Brumelin/WebView2"},

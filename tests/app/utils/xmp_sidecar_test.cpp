@@ -42,12 +42,14 @@ std::vector<std::pair<std::string, EditParams>> everySetting() {
   std::vector<std::pair<std::string, EditParams>> cases;
   double offset = 0.125;
   for (const DevelopSetting& setting : developSettings()) {
-    cases.emplace_back(std::string(setting.name), setting.with({}, setting.defaultValue() + offset));
+    cases.emplace_back(std::string(setting.name),
+                       setting.with({}, setting.defaultValue() + offset));
     offset += 1.0 / 3.0;  // values with long decimal expansions
   }
   const CurveChannel bent({{0, 0.02}, {0.25, 0.2}, {0.7, 0.81}, {1, 0.97}});
   for (ToneChannel channel : kToneChannels)
-    cases.emplace_back("tone curve", EditParams{}.copyWith({.toneCurve = CurvePoints{}.withChannel(channel, bent)}));
+    cases.emplace_back("tone curve", EditParams{}.copyWith(
+                                         {.toneCurve = CurvePoints{}.withChannel(channel, bent)}));
   cases.emplace_back("crop", EditParams{}.copyWith({.crop = CropRect{0.1, 0.05, 0.9, 0.7}}));
   cases.emplace_back("flipH", EditParams{}.copyWith({.flipH = true}));
   cases.emplace_back("flipV", EditParams{}.copyWith({.flipV = true}));
@@ -77,12 +79,15 @@ TEST_F(XmpSidecarTest, EverySettingReadsBackAsWritten) {
 }
 
 TEST_F(XmpSidecarTest, NothingToSayMakesNoFileAndSameValuesLeaveTheBytes) {
-  EXPECT_EQ(writeSidecar(photo, {.params = EditParams{}, .rating = 0}).result, SidecarWriteResult::unchanged);
+  EXPECT_EQ(writeSidecar(photo, {.params = EditParams{}, .rating = 0}).result,
+            SidecarWriteResult::unchanged);
   EXPECT_FALSE(QFile::exists(sidecarPathFor(photo)));
   const EditParams edited = EditParams{}.copyWith({.exposure = 0.7});
-  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 4}).result, SidecarWriteResult::written);
+  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 4}).result,
+            SidecarWriteResult::written);
   const QByteArray before = sidecarBytes();
-  EXPECT_EQ(writeSidecar(photo, {.params = edited, .rating = 4}).result, SidecarWriteResult::unchanged);
+  EXPECT_EQ(writeSidecar(photo, {.params = edited, .rating = 4}).result,
+            SidecarWriteResult::unchanged);
   EXPECT_EQ(sidecarBytes(), before);
 }
 
@@ -125,8 +130,9 @@ TEST_F(XmpSidecarTest, TheOtherNamingGivesItsRatingAndIsNeverWritten) {
   const SidecarContents read = readSidecar(photo);
   EXPECT_EQ(read.condition, SidecarCondition::absent);
   EXPECT_EQ(read.rating, 8);
-  ASSERT_EQ(writeSidecar(photo, {.params = EditParams{}.copyWith({.contrast = 12}), .rating = 3}).result,
-            SidecarWriteResult::written);
+  ASSERT_EQ(
+      writeSidecar(photo, {.params = EditParams{}.copyWith({.contrast = 12}), .rating = 3}).result,
+      SidecarWriteResult::written);
   EXPECT_EQ(testing::readFile(shared), sharedBytes);
   EXPECT_EQ(readSidecar(photo).rating, 3);  // ours, once it exists
 }
@@ -142,7 +148,8 @@ TEST_F(XmpSidecarTest, OtherToolsPropertiesSurviveOurWrites) {
   foreign.remove("Rating");
 
   const EditParams edited = EditParams{}.copyWith({.exposure = -0.3, .flipH = true});
-  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 8}).result, SidecarWriteResult::written);
+  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 8}).result,
+            SidecarWriteResult::written);
   ASSERT_EQ(writeSidecar(photo, {.params = EditParams{}}).result, SidecarWriteResult::written);
 
   QJsonObject after = exiftoolTags(sidecar);
@@ -154,8 +161,10 @@ TEST_F(XmpSidecarTest, OtherToolsPropertiesSurviveOurWrites) {
 }
 
 TEST_F(XmpSidecarTest, NeutralSettingsRemoveOursAndKeepTheRest) {
-  const EditParams edited = EditParams{}.copyWith({.exposure = 1.0, .crop = CropRect{0, 0, 0.5, 0.5}});
-  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 5}).result, SidecarWriteResult::written);
+  const EditParams edited =
+      EditParams{}.copyWith({.exposure = 1.0, .crop = CropRect{0, 0, 0.5, 0.5}});
+  ASSERT_EQ(writeSidecar(photo, {.params = edited, .rating = 5}).result,
+            SidecarWriteResult::written);
   ASSERT_EQ(writeSidecar(photo, {.params = EditParams{}}).result, SidecarWriteResult::written);
   const SidecarContents read = readSidecar(photo);
   EXPECT_FALSE(read.hasSettings);
@@ -187,7 +196,8 @@ TEST_F(XmpSidecarTest, SidecarsWeCannotOwnAreReadForWhatWeKnowAndLeftAlone) {
     EXPECT_EQ(read.condition, c.condition);
     EXPECT_EQ(read.params, c.params);
     EXPECT_EQ(read.problem.isEmpty(), c.condition != SidecarCondition::damaged);
-    const SidecarWriteOutcome outcome = writeSidecar(photo, {.params = EditParams{}.copyWith({.tint = 3}), .rating = 2});
+    const SidecarWriteOutcome outcome =
+        writeSidecar(photo, {.params = EditParams{}.copyWith({.tint = 3}), .rating = 2});
     EXPECT_EQ(outcome.result, SidecarWriteResult::leftAlone);
     EXPECT_FALSE(outcome.problem.isEmpty());
     EXPECT_EQ(sidecarBytes(), c.text);

@@ -41,12 +41,14 @@ class WidgetFixture : public ::testing::Test, protected SampleShots {
         fileBrowserProvider,
         std::make_unique<FileBrowserNotifier>(settingsAt(dir.filePath("settings.json")),
                                               hashesThrough(container.read(processorProvider))));
-    container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(settingsAt(dir.filePath("settings.json"))));
-    container.overrideWith(fullscreenProvider,
-                           std::make_unique<FullscreenNotifier>(settingsAt(dir.filePath("settings.json"))));
+    container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(
+                                               settingsAt(dir.filePath("settings.json"))));
+    container.overrideWith(fullscreenProvider, std::make_unique<FullscreenNotifier>(
+                                                   settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(pasteSelectionProvider, std::make_unique<PasteSelectionNotifier>(
                                                        settingsAt(dir.filePath("settings.json"))));
-    container.overrideWith(resourceMonitorProvider, std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
+    container.overrideWith(resourceMonitorProvider,
+                           std::make_unique<ResourceMonitor>(dir.filePath("resources.json")));
     // Tests open some samples in place; their edits must not land beside them.
     auto sidecars = std::make_unique<SidecarStore>();
     sidecars->leaveFolderAlone(kPhotos);
@@ -85,8 +87,10 @@ class WidgetFixture : public ::testing::Test, protected SampleShots {
   void openPhoto(const QString& path) {
     edit().loadSettingsForFile(path);
     image().loadImage(path);
-    ASSERT_TRUE(eventually([&] { return image().state().hasOpenPhoto() && image().state().filePath == path &&
-                                        image().state().status == ImageLoadingStatus::idle; }));
+    ASSERT_TRUE(eventually([&] {
+      return image().state().hasOpenPhoto() && image().state().filePath == path &&
+             image().state().status == ImageLoadingStatus::idle;
+    }));
   }
 
   TemporaryDataHome dataHome;  // before the holders: deleted photos go to its trash

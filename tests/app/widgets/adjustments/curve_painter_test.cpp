@@ -19,7 +19,8 @@ QImage render(const CurvePainter& curve) {
 TEST(CurvePainter, DrawsTheChannelsHistogramBehindAndTheCurveOnlyFromTwoPoints) {
   HistogramState histogram;
   histogram.red.fill(10);  // a flat red histogram fills the whole square
-  CurvePainter curve{{{0, 0}, {1, 1}}, toneChannelColor(ToneChannel::red), histogram, ToneChannel::red};
+  CurvePainter curve{
+      {{0, 0}, {1, 1}}, toneChannelColor(ToneChannel::red), histogram, ToneChannel::red};
 
   QImage drawn = render(curve);
   const QColor backdrop = drawn.pixelColor(30, 120);  // clear of grid, diagonal and points

@@ -27,8 +27,10 @@ TEST_F(HslPanelTest, EightChipsInBandOrderWithRedChosenFirst) {
   }
   EXPECT_EQ(hsl().band(), HslColor::red);
   EXPECT_TRUE(hsl().chip(HslColor::red)->isChecked());
-  const AdjustmentSlider* sliders[] = {hsl().hueSlider(), hsl().saturationSlider(), hsl().luminanceSlider()};
-  const std::pair<const char*, double> ranges[] = {{"Hue", 180}, {"Saturation", 100}, {"Luminance", 100}};
+  const AdjustmentSlider* sliders[] = {hsl().hueSlider(), hsl().saturationSlider(),
+                                       hsl().luminanceSlider()};
+  const std::pair<const char*, double> ranges[] = {
+      {"Hue", 180}, {"Saturation", 100}, {"Luminance", 100}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(sliders[i]->description().label, ranges[i].first);
     EXPECT_EQ(sliders[i]->description().min, -ranges[i].second);

@@ -16,7 +16,8 @@ class ToneCurveEditorTest : public testing::PanelFixture {
   void SetUp() override {
     openPhoto(kKitchen);
     toggleSection();
-    ASSERT_TRUE(eventually([&] { return square().width() > 100 && square().height() == square().width(); }));
+    ASSERT_TRUE(eventually(
+        [&] { return square().width() > 100 && square().height() == square().width(); }));
   }
 
   void toggleSection() { PanelFixture::toggleSection(EditSection::toneCurve); }
@@ -39,7 +40,8 @@ class ToneCurveEditorTest : public testing::PanelFixture {
     QTest::mouseRelease(&square(), Qt::LeftButton, {}, point);
   }
   void setMaster(std::vector<CurvePoint> points) {
-    edit().updateToneCurve(CurvePoints{}.withChannel(ToneChannel::master, CurveChannel(std::move(points))));
+    edit().updateToneCurve(
+        CurvePoints{}.withChannel(ToneChannel::master, CurveChannel(std::move(points))));
   }
 };
 

@@ -29,7 +29,8 @@ class SelectionStripTest : public testing::WidgetFixture {
     for (const QString name : {"a.dng", "b.dng", "c.dng"}) copy(kKitchen, name);
     copy(kLivingRoom, "d.arw");
     browser().openDirectory(shots());
-    EXPECT_TRUE(eventually([&] { return !browser().state().isScanning && browser().state().files.size() == 4; }));
+    EXPECT_TRUE(eventually(
+        [&] { return !browser().state().isScanning && browser().state().files.size() == 4; }));
     return browser().state().files;
   }
   void findGroup() {
@@ -54,7 +55,9 @@ class SelectionStripTest : public testing::WidgetFixture {
       if (dialog->isVisible()) found = dialog;
     return found;
   }
-  static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+  static void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
 
   SelectionStrip strip{container};
 };
@@ -72,13 +75,40 @@ TEST_F(SelectionStripTest, ShowsTheSelectionTheGroupOrTheCurrentPhoto) {
   const QStringList selection{"Apply edits", "Export", "Clear"};
   const QStringList group{"Keep this", "Ungroup", "Delete"};
   const Case cases[] = {
-      {"current photo", false, {3}, "Current photo", {3}, selection, "Apply current adjustments to all 1 selected"},
-      {"multi-selection in folder order", false, {3, 1}, "2 selected", {1, 3}, selection,
+      {"current photo",
+       false,
+       {3},
+       "Current photo",
+       {3},
+       selection,
+       "Apply current adjustments to all 1 selected"},
+      {"multi-selection in folder order",
+       false,
+       {3, 1},
+       "2 selected",
+       {1, 3},
+       selection,
        "Apply current adjustments to all 2 selected"},
-      {"member of a group", true, {1}, "Duplicate group (3)", {0, 1, 2}, group, "Keep this, delete the other 2"},
-      {"a selection wins over the group", true, {1, 0}, "2 selected", {0, 1}, selection,
+      {"member of a group",
+       true,
+       {1},
+       "Duplicate group (3)",
+       {0, 1, 2},
+       group,
+       "Keep this, delete the other 2"},
+      {"a selection wins over the group",
+       true,
+       {1, 0},
+       "2 selected",
+       {0, 1},
+       selection,
        "Apply current adjustments to all 2 selected"},
-      {"outside the group", true, {3}, "Current photo", {3}, selection,
+      {"outside the group",
+       true,
+       {3},
+       "Current photo",
+       {3},
+       selection,
        "Apply current adjustments to all 1 selected"},
   };
   const QStringList files = openFolder();
@@ -98,7 +128,8 @@ TEST_F(SelectionStripTest, ShowsTheSelectionTheGroupOrTheCurrentPhoto) {
     EXPECT_EQ(actionLabels(), c.actions);
     EXPECT_EQ(strip.actions().first()->toolTip(), c.firstToolTip);
     EXPECT_EQ(strip.pathLabel()->path(), files[c.toggled.back()]);
-    for (StripTile* tile : strip.tiles()) EXPECT_EQ(tile->isCurrent(), tile->path() == files[c.toggled.back()]);
+    for (StripTile* tile : strip.tiles())
+      EXPECT_EQ(tile->isCurrent(), tile->path() == files[c.toggled.back()]);
   }
 }
 
@@ -113,7 +144,11 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
   const Case cases[] = {
       {"keep this, cancelled", "Keep this", false, {"a.dng", "b.dng", "c.dng", "d.arw"}, true},
       {"keep this", "Keep this", true, {"b.dng", "d.arw"}, false},
-      {"delete the current photo, cancelled", "Delete", false, {"a.dng", "b.dng", "c.dng", "d.arw"}, true},
+      {"delete the current photo, cancelled",
+       "Delete",
+       false,
+       {"a.dng", "b.dng", "c.dng", "d.arw"},
+       true},
       {"delete the current photo", "Delete", true, {"a.dng", "c.dng", "d.arw"}, true},
       {"ungroup", "Ungroup", true, {"a.dng", "b.dng", "c.dng", "d.arw"}, false},
   };
@@ -141,7 +176,8 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
       EXPECT_EQ(dialog->informativeText(), "b.dng");
       click(c.confirm ? dialog->deleteButton() : dialog->cancelButton());
     }
-    ASSERT_TRUE(eventually([&] { return QDir(shots()).entryList(QDir::Files).size() == c.remaining.size(); }));
+    ASSERT_TRUE(eventually(
+        [&] { return QDir(shots()).entryList(QDir::Files).size() == c.remaining.size(); }));
     EXPECT_EQ(QDir(shots()).entryList(QDir::Files, QDir::Name), c.remaining);
     ASSERT_TRUE(eventually([&] { return browser().state().files.size() == c.remaining.size(); }));
     for (const QString name : {"a.dng", "b.dng", "c.dng", "d.arw"})

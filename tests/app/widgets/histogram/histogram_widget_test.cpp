@@ -23,7 +23,8 @@ TEST_F(HistogramWidgetTest, ShowsTheHistogramOfTheOpenPhoto) {
   const QImage drawn = compact.grab().toImage();
   EXPECT_EQ(drawn.pixelColor(0, 0), HistogramWidget::kGround) << "the margin";
   bool anyArea = false;
-  for (int x = 2; x < 118 && !anyArea; ++x) anyArea = drawn.pixelColor(x, 57) != HistogramWidget::kGround;
+  for (int x = 2; x < 118 && !anyArea; ++x)
+    anyArea = drawn.pixelColor(x, 57) != HistogramWidget::kGround;
   EXPECT_TRUE(anyArea);
 }
 

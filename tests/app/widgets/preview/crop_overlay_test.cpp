@@ -52,15 +52,24 @@ class CropOverlayTest : public WidgetFixture {
     const double midX = (c.left + c.right) / 2;
     const double midY = (c.top + c.bottom) / 2;
     switch (handle) {
-      case CropHandle::topLeft: return onScreen(c.left, c.top);
-      case CropHandle::topRight: return onScreen(c.right, c.top);
-      case CropHandle::bottomLeft: return onScreen(c.left, c.bottom);
-      case CropHandle::bottomRight: return onScreen(c.right, c.bottom);
-      case CropHandle::topMiddle: return onScreen(midX, c.top);
-      case CropHandle::bottomMiddle: return onScreen(midX, c.bottom);
-      case CropHandle::leftMiddle: return onScreen(c.left, midY);
-      case CropHandle::rightMiddle: return onScreen(c.right, midY);
-      case CropHandle::move: return onScreen(midX, midY);
+      case CropHandle::topLeft:
+        return onScreen(c.left, c.top);
+      case CropHandle::topRight:
+        return onScreen(c.right, c.top);
+      case CropHandle::bottomLeft:
+        return onScreen(c.left, c.bottom);
+      case CropHandle::bottomRight:
+        return onScreen(c.right, c.bottom);
+      case CropHandle::topMiddle:
+        return onScreen(midX, c.top);
+      case CropHandle::bottomMiddle:
+        return onScreen(midX, c.bottom);
+      case CropHandle::leftMiddle:
+        return onScreen(c.left, midY);
+      case CropHandle::rightMiddle:
+        return onScreen(c.right, midY);
+      case CropHandle::move:
+        return onScreen(midX, midY);
     }
     return {};
   }
@@ -79,7 +88,8 @@ class CropOverlayTest : public WidgetFixture {
     QMenu* menu = dropdown.openMenu();
     ASSERT_NE(menu, nullptr);
     for (QAction* entry : menu->actions())
-      if (entry->text() == label) return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+      if (entry->text() == label)
+        return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     FAIL() << "no preset " << label.toStdString();
   }
 
@@ -115,7 +125,10 @@ TEST_F(CropOverlayTest, FreeDragsMoveTheirEdgesAndStopAtThePhotoAndAtTheMinimumS
       {"top left past the other corner", CropHandle::topLeft, {900, 600}, {0.75, 0.75, 0.8, 0.8}},
       {"top right out", CropHandle::topRight, {900, -600}, {0.2, 0.0, 1.0, 0.8}},
       {"bottom left out", CropHandle::bottomLeft, {-90, 600}, {0.1, 0.2, 0.8, 1.0}},
-      {"bottom right past the other corner", CropHandle::bottomRight, {-900, -600}, {0.2, 0.2, 0.25, 0.25}},
+      {"bottom right past the other corner",
+       CropHandle::bottomRight,
+       {-900, -600},
+       {0.2, 0.2, 0.25, 0.25}},
       {"top edge ignores sideways", CropHandle::topMiddle, {90, -60}, {0.2, 0.1, 0.8, 0.8}},
       {"bottom edge", CropHandle::bottomMiddle, {-90, 60}, {0.2, 0.2, 0.8, 0.9}},
       {"left edge out", CropHandle::leftMiddle, {-900, 60}, {0.0, 0.2, 0.8, 0.8}},
@@ -149,22 +162,85 @@ TEST_F(CropOverlayTest, LockedDragsKeepTheRatioUntilThePhotoEdgeStopsThem) {
   const double k = (16.0 / 9.0) / kAspect;
   const CropRect wide = CropRect::centredForAspect(k);
   const LockedCase cases[] = {
-      {"bottom right in", "Original", centre, CropHandle::bottomRight, {-90, 0}, {0.2, 0.2, 0.7, 0.7}},
-      {"bottom right ignores vertical", "Original", centre, CropHandle::bottomRight, {0, 300}, centre},
-      {"bottom right to the corner", "Original", centre, CropHandle::bottomRight, {900, 0}, {0.2, 0.2, 1.0, 1.0}},
+      {"bottom right in",
+       "Original",
+       centre,
+       CropHandle::bottomRight,
+       {-90, 0},
+       {0.2, 0.2, 0.7, 0.7}},
+      {"bottom right ignores vertical",
+       "Original",
+       centre,
+       CropHandle::bottomRight,
+       {0, 300},
+       centre},
+      {"bottom right to the corner",
+       "Original",
+       centre,
+       CropHandle::bottomRight,
+       {900, 0},
+       {0.2, 0.2, 1.0, 1.0}},
       {"top left out", "Original", centre, CropHandle::topLeft, {-90, 0}, {0.1, 0.1, 0.8, 0.8}},
-      {"top left to the corner", "Original", centre, CropHandle::topLeft, {-900, 0}, {0.0, 0.0, 0.8, 0.8}},
-      {"top left to the minimum", "Original", centre, CropHandle::topLeft, {900, 0}, {0.75, 0.75, 0.8, 0.8}},
+      {"top left to the corner",
+       "Original",
+       centre,
+       CropHandle::topLeft,
+       {-900, 0},
+       {0.0, 0.0, 0.8, 0.8}},
+      {"top left to the minimum",
+       "Original",
+       centre,
+       CropHandle::topLeft,
+       {900, 0},
+       {0.75, 0.75, 0.8, 0.8}},
       {"top right out", "Original", centre, CropHandle::topRight, {90, 0}, {0.2, 0.1, 0.9, 0.8}},
-      {"bottom left out", "Original", centre, CropHandle::bottomLeft, {-90, 0}, {0.1, 0.2, 0.8, 0.9}},
-      {"top edge up, centred", "Original", centre, CropHandle::topMiddle, {0, -60}, {0.15, 0.1, 0.85, 0.8}},
-      {"bottom edge down, centred", "Original", centre, CropHandle::bottomMiddle, {0, 60}, {0.15, 0.2, 0.85, 0.9}},
-      {"left edge out, centred", "Original", centre, CropHandle::leftMiddle, {-90, 0}, {0.1, 0.15, 0.8, 0.85}},
-      {"right edge out, centred", "Original", centre, CropHandle::rightMiddle, {90, 0}, {0.2, 0.15, 0.9, 0.85}},
-      {"left edge to the photo's side", "Original", centre, CropHandle::leftMiddle, {-900, 0}, {0.0, 0.1, 0.8, 0.9}},
-      {"bottom right pushed up by the bottom", "Original", low, CropHandle::bottomRight, {180, 0},
+      {"bottom left out",
+       "Original",
+       centre,
+       CropHandle::bottomLeft,
+       {-90, 0},
+       {0.1, 0.2, 0.8, 0.9}},
+      {"top edge up, centred",
+       "Original",
+       centre,
+       CropHandle::topMiddle,
+       {0, -60},
+       {0.15, 0.1, 0.85, 0.8}},
+      {"bottom edge down, centred",
+       "Original",
+       centre,
+       CropHandle::bottomMiddle,
+       {0, 60},
+       {0.15, 0.2, 0.85, 0.9}},
+      {"left edge out, centred",
+       "Original",
+       centre,
+       CropHandle::leftMiddle,
+       {-90, 0},
+       {0.1, 0.15, 0.8, 0.85}},
+      {"right edge out, centred",
+       "Original",
+       centre,
+       CropHandle::rightMiddle,
+       {90, 0},
+       {0.2, 0.15, 0.9, 0.85}},
+      {"left edge to the photo's side",
+       "Original",
+       centre,
+       CropHandle::leftMiddle,
+       {-900, 0},
+       {0.0, 0.1, 0.8, 0.9}},
+      {"bottom right pushed up by the bottom",
+       "Original",
+       low,
+       CropHandle::bottomRight,
+       {180, 0},
        {0.2, 0.4, 0.8, 1.0}},
-      {"top edge gives up the ratio at the sides", "16:9", wide, CropHandle::topMiddle, {0, -600},
+      {"top edge gives up the ratio at the sides",
+       "16:9",
+       wide,
+       CropHandle::topMiddle,
+       {0, -600},
        {0.0, 0.0, 1.0, wide.bottom}},
   };
   for (const LockedCase& c : cases) {
@@ -195,8 +271,8 @@ TEST_F(CropOverlayTest, PresetsLockTheirRatioAndCentreTheLargestRectangle) {
   AspectDropdown& dropdown = overlay->aspectDropdown();
   QStringList labels;
   for (const AspectPreset& preset : dropdown.presets()) labels << preset.label;
-  EXPECT_EQ(labels, (QStringList{"Original", "Free", "1:1", "4:3", "3:2", "16:9", "16:10", "5:4", "7:5", "3:4",
-                                 "2:3", "9:16"}));
+  EXPECT_EQ(labels, (QStringList{"Original", "Free", "1:1", "4:3", "3:2", "16:9", "16:10", "5:4",
+                                 "7:5", "3:4", "2:3", "9:16"}));
   EXPECT_EQ(dropdown.text(), "Original");
   EXPECT_EQ(overlay->lockedAspect(), kAspect);
   expectCrop(overlay->crop(), CropRect::fullFrame());
@@ -245,8 +321,8 @@ TEST_F(CropOverlayTest, ThePlainWheelZoomsTheViewAboutTheCentreAndDragsFollowThe
   openFreeOverlayAt(start);
   const auto turn = [&](int angle) {
     const QPointF at(100, 100);
-    QWheelEvent event(at, overlay->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(at, overlay->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(overlay.get(), &event);
     return event.isAccepted();
   };

@@ -169,7 +169,8 @@ TEST_F(ImageCanvasTest, TheOriginalOfACroppedPhotoIsShownAtItsOwnSize) {
   const QSize loaded(image().state().imageWidth, image().state().imageHeight);
   image().refreshPreview(EditParams{}.copyWith({.crop = CropRect::fromXYWH(0, 0, 0.5, 0.5)}));
   ASSERT_TRUE(eventually([&] {
-    return image().state().status == ImageLoadingStatus::idle && image().state().imageWidth < loaded.width();
+    return image().state().status == ImageLoadingStatus::idle &&
+           image().state().imageWidth < loaded.width();
   }));
   const QSize cropped(image().state().imageWidth, image().state().imageHeight);
   ASSERT_TRUE(eventually([&] { return viewer().image().size() == cropped; }));

@@ -83,8 +83,8 @@ class ExportDialogTest : public testing::WidgetFixture {
     EXPECT_TRUE(part<QTextEdit>(dialog, "errorBox")->isVisible());
     EXPECT_EQ(part<QTextEdit>(dialog, "errorBox")->toPlainText(), message);
     EXPECT_FALSE(part<QWidget>(dialog, "progressText")->isVisible());
-    for (const char* control : {"exportAction", "cancelButton", "closeButton", "outputFolder", "filename",
-                                "formatPNG", "colorSpace", "exif"})
+    for (const char* control : {"exportAction", "cancelButton", "closeButton", "outputFolder",
+                                "filename", "formatPNG", "colorSpace", "exif"})
       EXPECT_TRUE(part<QWidget>(dialog, control)->isEnabled()) << control;
     EXPECT_EQ(part<QPushButton>(dialog, "exportAction")->text(), "Export");
     click(dialog, "cancelButton");
@@ -140,8 +140,12 @@ TEST_F(ExportDialogTest, ScopeIsPreselectedFromWhatIsOpenAndSelected) {
     std::vector<Row> rows;
   };
   const std::vector<Stage> stages{
-      {"no photo", [] {}, "Selected — none", "All in folder (0 photos)",
-       {{std::nullopt, ExportScope::current}, {ExportScope::selected, ExportScope::current},
+      {"no photo",
+       [] {},
+       "Selected — none",
+       "All in folder (0 photos)",
+       {{std::nullopt, ExportScope::current},
+        {ExportScope::selected, ExportScope::current},
         {ExportScope::all, ExportScope::current}}},
       {"one photo open",
        [&] {
@@ -149,16 +153,20 @@ TEST_F(ExportDialogTest, ScopeIsPreselectedFromWhatIsOpenAndSelected) {
          openShots(3);
          openFirstShot();
        },
-       "Selected — none", "All in folder (3 photos)",
-       {{std::nullopt, ExportScope::current}, {ExportScope::selected, ExportScope::current},
+       "Selected — none",
+       "All in folder (3 photos)",
+       {{std::nullopt, ExportScope::current},
+        {ExportScope::selected, ExportScope::current},
         {ExportScope::all, ExportScope::all}}},
       {"three selected",
        [&] {
          browser().toggleMultiSelect(1);
          browser().toggleMultiSelect(2);
        },
-       "Selected (3 photos)", "All in folder (3 photos)",
-       {{std::nullopt, ExportScope::selected}, {ExportScope::selected, ExportScope::selected},
+       "Selected (3 photos)",
+       "All in folder (3 photos)",
+       {{std::nullopt, ExportScope::selected},
+        {ExportScope::selected, ExportScope::selected},
         {ExportScope::current, ExportScope::current}}},
   };
   for (const Stage& stage : stages) {
@@ -173,7 +181,8 @@ TEST_F(ExportDialogTest, ScopeIsPreselectedFromWhatIsOpenAndSelected) {
       EXPECT_EQ(scopes->option(ExportScope::selected)->text(), stage.selectedText);
       EXPECT_EQ(scopes->option(ExportScope::all)->text(), stage.allText);
       EXPECT_TRUE(scopes->option(ExportScope::current)->isEnabled());
-      EXPECT_EQ(scopes->option(ExportScope::selected)->isEnabled(), stage.selectedText.contains("photos"));
+      EXPECT_EQ(scopes->option(ExportScope::selected)->isEnabled(),
+                stage.selectedText.contains("photos"));
       EXPECT_EQ(scopes->option(ExportScope::all)->isEnabled(), !stage.allText.contains("(0"));
     }
   }
@@ -301,12 +310,13 @@ TEST_F(ExportDialogTest, BatchOfTheSelectionWritesOneFilePerPhotoInFolderOrderSh
     if (!exporter().state().isExporting) return;
     progressTexts << part<QLabel>(*dialog, "progressText")->text();
     QTest::keyClick(dialog.get(), Qt::Key_Escape);  // refused while running
-    lockedThroughout = lockedThroughout && dialog->isVisible() &&
-                       part<QPushButton>(*dialog, "exportAction")->text() == "Exporting…" &&
-                       !part<QWidget>(*dialog, "exportAction")->isEnabled() &&
-                       !part<QWidget>(*dialog, "outputFolder")->isEnabled() &&
-                       !part<QWidget>(*dialog, "closeButton")->isEnabled() &&
-                       !part<ScopeSelector>(*dialog, "scope")->option(ExportScope::current)->isEnabled();
+    lockedThroughout =
+        lockedThroughout && dialog->isVisible() &&
+        part<QPushButton>(*dialog, "exportAction")->text() == "Exporting…" &&
+        !part<QWidget>(*dialog, "exportAction")->isEnabled() &&
+        !part<QWidget>(*dialog, "outputFolder")->isEnabled() &&
+        !part<QWidget>(*dialog, "closeButton")->isEnabled() &&
+        !part<ScopeSelector>(*dialog, "scope")->option(ExportScope::current)->isEnabled();
   });
   exportAndWait(*dialog);
 
@@ -314,7 +324,8 @@ TEST_F(ExportDialogTest, BatchOfTheSelectionWritesOneFilePerPhotoInFolderOrderSh
   EXPECT_TRUE(lockedThroughout);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   ASSERT_EQ(written(), QStringList({"0001_a.jpeg", "0002_c.jpeg"}));
-  for (const QString& name : written()) EXPECT_TRUE(decodes(QDir(outputFolder()).filePath(name))) << name.toStdString();
+  for (const QString& name : written())
+    EXPECT_TRUE(decodes(QDir(outputFolder()).filePath(name))) << name.toStdString();
 }
 
 TEST_F(ExportDialogTest, TruncatedRawInTheSelectionShowsItsLineWhileTheOthersAreWritten) {

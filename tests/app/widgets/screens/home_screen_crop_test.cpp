@@ -32,7 +32,9 @@ class HomeScreenCropTest : public HomeScreenFixture {
   RawImageViewer& viewer() { return *screen->canvas().findChild<RawImageViewer*>(); }
   ViewTransform& view() { return screen->canvas().viewTransform(); }
 
-  void clickCropButton() { QTest::mouseClick(screen->menuBar().button(QStringLiteral("crop")), Qt::LeftButton); }
+  void clickCropButton() {
+    QTest::mouseClick(screen->menuBar().button(QStringLiteral("crop")), Qt::LeftButton);
+  }
   void click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
   // Crop mode on, and the overlay laid once the whole frame is on screen.
@@ -42,7 +44,9 @@ class HomeScreenCropTest : public HomeScreenFixture {
     EXPECT_TRUE(eventually([&] { return overlayShown() && settled(); }));
     return *screen->cropOverlay();
   }
-  bool overlayShown() { return screen->cropOverlay() != nullptr && screen->cropOverlay()->isVisible(); }
+  bool overlayShown() {
+    return screen->cropOverlay() != nullptr && screen->cropOverlay()->isVisible();
+  }
   // No preview on its way.
   bool settled() {
     return image().state().status == ImageLoadingStatus::idle && !screen->previewRefreshPending() &&
@@ -181,8 +185,8 @@ TEST_F(HomeScreenCropTest, ThePlainWheelZoomsInCropModeAndTheZoomOutlastsIt) {
   selectAndOpen(0);
   CropOverlay& overlay = enterCropMode();
   const QPointF at(overlay.width() / 2.0, overlay.height() / 2.0);
-  QWheelEvent away(at, overlay.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+  QWheelEvent away(at, overlay.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&overlay, &away);
   EXPECT_DOUBLE_EQ(view().scale(), 1.05);
   EXPECT_EQ(image().state().zoomLevel, 1.0);

@@ -16,7 +16,8 @@ namespace brumelin::app::testing {
 class HomeScreenFixture : public WidgetFixture {
  protected:
   static inline const QString kNikon = kPhotos + "/jpeg/nikon_coolpix_p6000_gps.jpg";
-  static inline const QString kNikonHalf = kPhotos + "/jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg";
+  static inline const QString kNikonHalf =
+      kPhotos + "/jpeg/nikon_coolpix_p6000_gps_derived_half_q60.jpg";
   static inline const QString kSony = kPhotos + "/jpeg/sony_dsc-hx5v_gps.jpg";
   static inline const QString kOlympus = kPhotos + "/jpeg/olympus_e-p3_lens.jpg";
 
@@ -26,7 +27,9 @@ class HomeScreenFixture : public WidgetFixture {
   }
   ~HomeScreenFixture() override {
     // Work the window started (loads, thumbnails) ends before the holders go.
-    eventually([&] { return !screen->isOpeningPhoto() && image().state().status != ImageLoadingStatus::processing &&
+    eventually([&] {
+      return !screen->isOpeningPhoto() &&
+             image().state().status != ImageLoadingStatus::processing &&
              !screen->previewRefreshPending() &&
              !container.read(editedThumbnailRendererProvider).isRenderingEditedThumbnails();
     });
@@ -41,18 +44,22 @@ class HomeScreenFixture : public WidgetFixture {
   // Copies the samples into the shots folder and opens it in the browser.
   void openFolderOf(const QStringList& samples) {
     int index = 0;
-    for (const QString& sample : samples) copy(sample, QStringLiteral("%1_%2").arg(index++).arg(QFileInfo(sample).fileName()));
+    for (const QString& sample : samples)
+      copy(sample, QStringLiteral("%1_%2").arg(index++).arg(QFileInfo(sample).fileName()));
     QDir().mkpath(shots());
     browser().openDirectory(shots());
-    ASSERT_TRUE(eventually([&] { return !browser().state().isScanning && browser().state().files.size() == samples.size(); }));
+    ASSERT_TRUE(eventually([&] {
+      return !browser().state().isScanning && browser().state().files.size() == samples.size();
+    }));
   }
 
   // Waits until the window has opened the photo it selected.
   void waitForOpen(const QString& path) {
     ASSERT_TRUE(eventually([&] {
       const ImageState& state = image().state();
-      return state.hasOpenPhoto() && state.filePath == path && state.status == ImageLoadingStatus::idle &&
-             !screen->isOpeningPhoto() && !screen->previewRefreshPending();
+      return state.hasOpenPhoto() && state.filePath == path &&
+             state.status == ImageLoadingStatus::idle && !screen->isOpeningPhoto() &&
+             !screen->previewRefreshPending();
     }));
   }
 

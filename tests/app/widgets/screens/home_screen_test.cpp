@@ -89,14 +89,42 @@ struct FileMenuCase {
 TEST_F(HomeScreenTest, FileMenuAndFolderButtonsFollowTheFolderAndTheSelection) {
   const QString nikon = kNikon, sony = kSony;
   const FileMenuCase cases[] = {
-      {"no folder", {}, 0, "Export Selected…", false, "Export All in Folder…", false, "All",
+      {"no folder",
+       {},
+       0,
+       "Export Selected…",
+       false,
+       "Export All in Folder…",
+       false,
+       "All",
        "Auto on all 0 photos (shared)"},
-      {"one photo", {nikon}, 1, "Export Selected…", false, "Export All in Folder (1)…", false, "All",
+      {"one photo",
+       {nikon},
+       1,
+       "Export Selected…",
+       false,
+       "Export All in Folder (1)…",
+       false,
+       "All",
        "Auto on all 1 photos (shared)"},
-      {"two photos, one selected", {nikon, sony}, 1, "Export Selected…", false, "Export All in Folder (2)…", true,
-       "All", "Auto on all 2 photos (shared)"},
-      {"two photos, both selected", {nikon, sony}, 2, "Export Selected (2)…", true, "Export All in Folder (2)…",
-       true, "Sel", "Auto on 2 selected (per photo)"},
+      {"two photos, one selected",
+       {nikon, sony},
+       1,
+       "Export Selected…",
+       false,
+       "Export All in Folder (2)…",
+       true,
+       "All",
+       "Auto on all 2 photos (shared)"},
+      {"two photos, both selected",
+       {nikon, sony},
+       2,
+       "Export Selected (2)…",
+       true,
+       "Export All in Folder (2)…",
+       true,
+       "Sel",
+       "Auto on 2 selected (per photo)"},
   };
   for (const FileMenuCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,17 +153,21 @@ TEST_F(HomeScreenTest, MenusHoldTheirEntriesWithShortcutLabels) {
   const auto texts = [&](const char* title) {
     QStringList entries;
     for (QAction* action : bar().menu(QString::fromLatin1(title))->actions())
-      entries << (action->isSeparator() ? QStringLiteral("-")
-                                        : action->text() + QStringLiteral("|") +
-                                              action->shortcut().toString(QKeySequence::PortableText));
+      entries << (action->isSeparator()
+                      ? QStringLiteral("-")
+                      : action->text() + QStringLiteral("|") +
+                            action->shortcut().toString(QKeySequence::PortableText));
     return entries;
   };
-  EXPECT_EQ(texts("File"), (QStringList{"Open File|Ctrl+O", "Open Folder|", "-", "Export Current…|Ctrl+S",
-                                        "Export Selected…|", "Export All in Folder…|", "-", "Exit|"}));
-  EXPECT_EQ(texts("Edit"), (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-",
-                                        "Paste Selected Settings…|Ctrl+Shift+V", "Reset All|Ctrl+R"}));
+  EXPECT_EQ(texts("File"),
+            (QStringList{"Open File|Ctrl+O", "Open Folder|", "-", "Export Current…|Ctrl+S",
+                         "Export Selected…|", "Export All in Folder…|", "-", "Exit|"}));
+  EXPECT_EQ(texts("Edit"),
+            (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-",
+                         "Paste Selected Settings…|Ctrl+Shift+V", "Reset All|Ctrl+R"}));
   EXPECT_EQ(texts("View"), (QStringList{"Fullscreen|F11"}));
-  EXPECT_EQ(texts("Help"), (QStringList{"About Brumelin|", "Resource Usage|", "Keyboard Shortcuts|"}));
+  EXPECT_EQ(texts("Help"),
+            (QStringList{"About Brumelin|", "Resource Usage|", "Keyboard Shortcuts|"}));
   EXPECT_EQ(bar().height(), HomeMenuBar::barHeight);
 }
 
@@ -159,7 +191,8 @@ TEST_F(HomeScreenTest, QuickEditsRefreshThePreviewOnceWithTheLastValue) {
 
   // The preview shown is the one of the last value, not of an earlier one.
   const auto renderedWith = [&](double exposure) {
-    EXPECT_TRUE(testing::waitFor(image().refreshPreview(edit().state().params.copyWith({.exposure = exposure}))));
+    EXPECT_TRUE(testing::waitFor(
+        image().refreshPreview(edit().state().params.copyWith({.exposure = exposure}))));
     return *image().state().previewBuffer;
   };
   EXPECT_NE(shown, renderedWith(0.5));
@@ -195,15 +228,22 @@ TEST_F(HomeScreenTest, UndoAndRedoThroughMenuButtonsAndKeys) {
   };
   const Step steps[] = {
       {"Ctrl+Z undoes", [&] { press(Qt::Key_Z, Qt::ControlModifier); }, 1},
-      {"Ctrl+Shift+Z redoes", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 2},
+      {"Ctrl+Shift+Z redoes", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+       2},
       {"Ctrl+Shift+Z with nothing to redo does not undo",
        [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 2},
-      {"Ctrl+Alt+Z does nothing", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier); }, 2},
+      {"Ctrl+Alt+Z does nothing", [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier); },
+       2},
       {"menu Undo", [&] { bar().entry("Undo")->trigger(); }, 1},
       {"Ctrl+Y redoes", [&] { press(Qt::Key_Y, Qt::ControlModifier); }, 2},
       {"undo button", [&] { QTest::mouseClick(&button("undo"), Qt::LeftButton); }, 1},
       {"redo button", [&] { QTest::mouseClick(&button("redo"), Qt::LeftButton); }, 2},
-      {"menu Undo twice", [&] { bar().entry("Undo")->trigger(); bar().entry("Undo")->trigger(); }, 0},
+      {"menu Undo twice",
+       [&] {
+         bar().entry("Undo")->trigger();
+         bar().entry("Undo")->trigger();
+       },
+       0},
       {"menu Redo", [&] { bar().entry("Redo")->trigger(); }, 1},
   };
   for (const Step& step : steps) {
@@ -307,10 +347,13 @@ TEST_F(HomeScreenTest, CanvasGesturesActOnlyOnAnOpenPhotoOutsideCropMode) {
   ASSERT_TRUE(rightClick());
   QStringList entries;
   for (QAction* action : screen->contextMenu()->actions())
-    entries << (action->isSeparator() ? QStringLiteral("-") : action->text() + "=" + action->data().toString());
-  EXPECT_EQ(entries, (QStringList{"Export...=export", "Quick Export (JPEG)=export_quick", "-", "Copy Settings=copy",
-                                  "Paste Settings=paste", "Paste Selected Settings…=paste_selected", "-", "Auto Enhance=auto", "Remove Retro=retro", "-",
-                                  "Crop=crop", "Reset All=reset"}));
+    entries << (action->isSeparator() ? QStringLiteral("-")
+                                      : action->text() + "=" + action->data().toString());
+  EXPECT_EQ(entries,
+            (QStringList{"Export...=export", "Quick Export (JPEG)=export_quick", "-",
+                         "Copy Settings=copy", "Paste Settings=paste",
+                         "Paste Selected Settings…=paste_selected", "-", "Auto Enhance=auto",
+                         "Remove Retro=retro", "-", "Crop=crop", "Reset All=reset"}));
   screen->contextMenu()->close();
   EXPECT_TRUE(doubleClick());
 
@@ -662,7 +705,8 @@ TEST_F(HomeScreenTest, ZoomKeysAndButtonsScaleTheViewAndShowTheLevel) {
   press(Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 1.0);
   for (int held = 0; held < 12; ++held) {  // a held key repeats up to the limit
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="), true);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="),
+                     true);
     QApplication::sendEvent(screen.get(), &repeat);
   }
   EXPECT_DOUBLE_EQ(image().state().zoomLevel, 8.0);
