@@ -4,11 +4,10 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 
-#include "providers/file_browser_provider.h"
 #include "screens/home_screen.h"
 #include "services/sidecar_store.h"
 #include "widgets/controls/status_message.h"
@@ -35,6 +34,9 @@ void BrumelinApp::setIdentity() {
   QCoreApplication::setOrganizationName(QStringLiteral("Brumelin"));
   QCoreApplication::setApplicationName(QStringLiteral("Brumelin"));
   QCoreApplication::setApplicationVersion(QStringLiteral(BRUMELIN_APP_VERSION));
+  // Ties the windows to the installed desktop entry (its icon and name in
+  // the task bar, on Wayland above all).
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopId));
 }
 
 bool BrumelinApp::displayAvailable(const QProcessEnvironment& environment) {
@@ -47,12 +49,14 @@ QString BrumelinApp::noDisplayMessage() {
   return QStringLiteral(
       "brumelin_app: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); "
       "start it on a desktop, or headless with: xvfb-run -s \"-screen 0 1600x1000x24\" "
-      "build/bin/brumelin_app");
+      "brumelin_app FOLDER");
 }
 
 BrumelinApp::BrumelinApp(QApplication& application, ProviderContainer& container)
     : container_(container), welcome_(new WelcomeDialog(this)) {
   theme::apply(application);
+  // The installed icon theme's; none when run from the build tree.
+  application.setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktopId)));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   loadIconFont();
   // Before the window reads any holder: they keep settings and ratings in
@@ -72,12 +76,7 @@ BrumelinApp::~BrumelinApp() = default;
 void BrumelinApp::start(const QStringList& arguments) {
   window_->resize(kStartSize);
   window_->show();
-  if (arguments.isEmpty()) return;
-  const QFileInfo given(arguments.first());
-  if (given.isDir())
-    container_.read(fileBrowserProvider).openDirectory(given.absoluteFilePath());
-  else if (given.isFile())
-    window_->openGivenFile(given.absoluteFilePath());
+  window_->openGivenPaths(arguments);
 }
 
 bool BrumelinApp::eventFilter(QObject* watched, QEvent* event) {

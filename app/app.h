@@ -21,6 +21,10 @@ class BrumelinApp : public QObject {
   Q_OBJECT
 
  public:
+  // The desktop entry's name (without ".desktop"), the icon's and the
+  // AppStream component's.
+  static constexpr const char* desktopId = "app.brumelin.Brumelin";
+
   // Before the application object and before any holder is read.
   static void setIdentity();
   // Qt aborts without a display; this lets the program say so instead.
@@ -30,9 +34,8 @@ class BrumelinApp : public QObject {
   BrumelinApp(QApplication& application, ProviderContainer& container);
   ~BrumelinApp() override;
 
-  // Shows the window; an argument that is a folder opens in the browser, a
-  // file opens in the editor. Without one the browser reopens the last
-  // folder by itself.
+  // Shows the window on the paths given (`HomeScreen::openGivenPaths`).
+  // Without one the browser reopens the last folder by itself.
   void start(const QStringList& arguments);
   HomeScreen& window() { return *window_; }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "app.h"
 #include "providers/provider_container.h"
@@ -10,8 +12,42 @@
 #include "services/termination_signals.h"
 #include "widgets/dialogs/welcome_dialog.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: brumelin_app [FOLDER | PHOTO...]\n"
+    "A viewer and editor for camera raw photos.\n"
+    "\n"
+    "  FOLDER        open the folder in the browser\n"
+    "  PHOTO...      open the first photo's folder with that photo selected\n"
+    "  -h, --help    show this help and exit\n"
+    "  -v, --version show the version and exit\n"
+    "\n"
+    "Without a path the browser reopens the last folder.\n";
+
+// Answered before anything needs a display, so that they work in a terminal
+// without one (and in a package's checks).
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "-v" || argument == "--version") {
+      std::printf("brumelin_app %s\n", BRUMELIN_APP_VERSION);
+      return 0;
+    }
+    if (argument == "-h" || argument == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace brumelin::app;
+  if (const std::optional<int> answered = answerWithoutWindow(argc, argv)) return *answered;
   if (!BrumelinApp::displayAvailable(QProcessEnvironment::systemEnvironment())) {
     std::fprintf(stderr, "%s\n", qPrintable(BrumelinApp::noDisplayMessage()));
     return 2;

@@ -190,7 +190,8 @@ constexpr std::string_view kOverallHelp =
     "  hash FILE...      print perceptual hashes\n"
     "  dupes DIR         list groups of near-duplicate photos in a folder\n"
     "\n"
-    "'brumelin-cli COMMAND --help' describes a command's options.\n"
+    "'brumelin-cli COMMAND --help' describes a command's options;\n"
+    "'brumelin-cli --version' shows the version.\n"
     "Exit status: 0 when every file succeeded, 1 when a file failed, 2 for a\n"
     "usage error.\n";
 
@@ -274,6 +275,8 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args) {
   const std::string& first = args.front();
   if (first == "-h" || first == "--help" || first == "help")
     return {ParseOutcome::Kind::help, std::string(kOverallHelp), {}};
+  if (first == "--version")
+    return {ParseOutcome::Kind::help, "brumelin-cli " BRUMELIN_APP_VERSION "\n", {}};
   for (const SubcommandSyntax& syntax : kSubcommands)
     if (first == syntax.name) return parseSubcommand(syntax, std::span(args).subspan(1));
   return failure(Subcommand::none, "unknown command '" + first + "'");

@@ -31,6 +31,7 @@
 #include "services/resource_monitor_provider.h"
 #include "services/update_checker.h"
 #include "utils/future_chain.h"
+#include "utils/start_paths.h"
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/controls/resize_handle.h"
 #include "widgets/dialogs/confirmation_box.h"
@@ -319,6 +320,24 @@ void HomeScreen::openGivenFile(const QString& path) {
   }
   if (listed < 0) browser_.clearSelection();
   openPhoto(path);
+}
+
+void HomeScreen::openGivenPaths(const QStringList& paths) {
+  const std::optional<StartTarget> target = startTargetFor(paths);
+  if (!target) return;
+  browser_.openDirectory(target->folder);
+  if (target->photo.isEmpty()) return;
+  // The photo can be selected only once its folder is listed; a folder the
+  // user opens meanwhile drops the wish.
+  auto* waiting = new QObject(this);
+  connect(&browser_, &StateHolder::changed, waiting, [this, waiting, target = *target] {
+    const FileBrowserState& now = browser_.state();
+    const bool sameFolder = now.directoryPath == target.folder;
+    if (sameFolder && now.isScanning) return;
+    disconnect(&browser_, nullptr, waiting, nullptr);
+    waiting->deleteLater();
+    if (sameFolder) openGivenFile(target.photo);
+  });
 }
 
 void HomeScreen::openFolder() {

@@ -90,6 +90,10 @@ class HomeScreen : public QWidget {
   // A photo chosen outside the browser (Open File, the command line): selected
   // there when the folder lists it, else the browser's selection is cleared.
   void openGivenFile(const QString& path);
+  // The paths the program was started with (a desktop's "Open with" gives
+  // every file chosen): a folder opens in the browser; files open their
+  // folder with the first of them selected, and so opened in the editor.
+  void openGivenPaths(const QStringList& paths);
 
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
   // "Exported <n> photos to <folder>" with "Show folder", which opens the
