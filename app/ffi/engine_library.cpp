@@ -19,14 +19,21 @@ std::string lastLoaderError() {
   return text ? text : "unknown dynamic loader error";
 }
 
-// The program's own folder: the loader looks there for the plain name through
-// the program's run path, but not when a sanitizer's dlopen stands in between
+// The program's own folder (the build tree) and the engine's installed folder
+// seen from it: the loader looks there for the plain name through the
+// program's run path, but not when a sanitizer's dlopen stands in between
 // (the run path of the caller counts, and the caller is then the sanitizer).
 void* openBesideTheProgram() {
   const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
   if (program.isEmpty()) return nullptr;
-  const QString candidate = QFileInfo(program).absolutePath() + '/' + kEngineLibraryName;
-  return QFileInfo::exists(candidate) ? openLibrary(QFile::encodeName(candidate)) : nullptr;
+  const QDir programFolder = QFileInfo(program).absoluteDir();
+  for (const QString& folder :
+       {QStringLiteral("."), QStringLiteral(BRUMELIN_ENGINE_FROM_PROGRAM)}) {
+    const QString candidate = programFolder.filePath(folder + '/' + kEngineLibraryName);
+    if (!QFileInfo::exists(candidate)) continue;
+    if (void* handle = openLibrary(QFile::encodeName(candidate))) return handle;
+  }
+  return nullptr;
 }
 
 void* openFirstFallback() {

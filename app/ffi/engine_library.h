@@ -23,9 +23,10 @@ inline constexpr const char* kEngineFallbackFolders[] = {"build/bin", "bin"};
 // process: a worker stuck inside an engine call may outlive its owner.
 class EngineLibrary {
  public:
-  // The plain name first (the executable's RPATH includes $ORIGIN), then the
-  // program's own folder, then each fallback folder whose file exists; the
-  // first error when nothing opens.
+  // The plain name first (the executable's RPATH includes $ORIGIN, or the
+  // engine's installed folder), then the program's own folder and the
+  // installed folder seen from it, then each fallback folder whose file
+  // exists; the first error when nothing opens.
   EngineLibrary();
   // Exactly this file.
   explicit EngineLibrary(const QString& path);
