@@ -64,6 +64,12 @@ grep -q "^Size: 1200 x 900$" "$work/out" || fail "brumelin-cli info: $(cat "$wor
 check "brumelin-cli develop a raw" "$prefix/bin/brumelin-cli" develop --no-sidecar -o "$work/out.d" "$raw"
 [ -s "$work/out.d/gen_kitchen_rggb_jpegpreview_gps_edited.jpeg" ] || fail "no developed JPEG"
 
+# Where the run path is not honoured (a sanitizer's dlopen stands between the
+# program and the loader), the program finds the engine from its own folder.
+cp "$prefix/bin/brumelin-cli" "$prefix/bin/cli-without-run-path"
+check "patchelf --remove-rpath" patchelf --remove-rpath "$prefix/bin/cli-without-run-path"
+check "the engine found without the run path" "$prefix/bin/cli-without-run-path" info "$raw"
+
 # Another program, built through pkg-config against the installed engine.
 pc=$(dirname "$(ls "$prefix"/lib*/pkgconfig/brumelin.pc)")
 flags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs brumelin) || fail "pkg-config brumelin"
