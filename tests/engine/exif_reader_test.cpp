@@ -295,22 +295,23 @@ TEST_F(PatchedExif, ExifDirectoryPastTheEndIsIgnored) {
   EXPECT_EQ(r.record.iso, 0);
 }
 
-// Raws whose EXIF libexif cannot find report what the raw decoder read.
-TEST(ExifFallback, SyntheticArwReportsDecoderMetadata) {
+// A raw's EXIF is read from its own directories, which libexif's loader
+// does not find; what they leave out of the picture's size is the decoder's.
+TEST(ExifFallback, SyntheticArwReportsItsOwnExifAndTheDecodersSize) {
   const ExifRead r = load_and_read(photo("raw/generated/gen_livingroom_sony_synthetic.arw"), 4);
   ASSERT_EQ(r.rc, 0);
   expect_fully_written(r.record);
-  EXPECT_STREQ(r.record.make, "Sony");
+  EXPECT_STREQ(r.record.make, "SONY");  // the decoder's spelling is "Sony"
   EXPECT_STREQ(r.record.model, "ILCE-7M3");
-  EXPECT_STREQ(r.record.lens, "");
-  EXPECT_STREQ(r.record.date_time, "");
+  EXPECT_STREQ(r.record.lens, "FE 16-35mm F4 ZA OSS");
+  EXPECT_STREQ(r.record.date_time, "2020:10:27 14:49:45");
   EXPECT_FLOAT_EQ(r.record.aperture, 8.0f);
   EXPECT_FLOAT_EQ(r.record.exposure_time, 0.2f);
   EXPECT_FLOAT_EQ(r.record.focal_length, 16.0f);
   EXPECT_EQ(r.record.iso, 250);
   EXPECT_EQ(r.record.width, 300);  // 1200x800 decoded at half size, then halved
   EXPECT_EQ(r.record.height, 200);
-  EXPECT_EQ(r.record.orientation, 0);
+  EXPECT_EQ(r.record.orientation, 1);  // EXIF's code; the decoder's would be 0
   expect_no_coordinates(r.record);
 }
 
