@@ -22,6 +22,7 @@ constexpr int kViewingScale = 4;
 // size EXIF states is often the camera's, from before a resize.
 PhotoFacts factsOf(EngineSession& engine, const QString& path) {
   app::NativeBridge& bridge = engine.bridge();
+  refuseIf(unusablePhotoFile(path));
   bridge.loadArw(engine.context(), path, kViewingScale);
   const QSize size = app::photoPixelSize(path);
   return {path, bridge.getExif(engine.context()), size.width(), size.height(),
@@ -29,7 +30,7 @@ PhotoFacts factsOf(EngineSession& engine, const QString& path) {
 }
 
 quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {
-  if (!QFileInfo(path).isFile()) throw BrumelinException(QStringLiteral("no such file"));
+  refuseIf(unusablePhotoFile(path));
   const std::optional<quint64> hash = bridge.computePHash(path);
   if (!hash) throw BrumelinException(QStringLiteral("cannot compute a perceptual hash"));
   return *hash;
