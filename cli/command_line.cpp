@@ -208,7 +208,8 @@ constexpr SubcommandSyntax kSubcommands[] = {
      "Prints each file's name and what it says about itself: camera, lens,\n"
      "capture date, exposure (ISO, aperture, shutter speed), focal length, GPS\n"
      "position, pixel size and the rating in its sidecar, one labelled item per\n"
-     "line (unknown ones left out), a blank line between files.\n\n"
+     "line (unknown ones left out), a blank line between files. A photo that\n"
+     "does not decode but carries EXIF gets its facts and a Problem line.\n\n"
      "      --json             one JSON array with an object per file instead;\n"
      "                         every field is there, null when unknown\n"
      "  -h, --help             show this help\n"},

@@ -20,13 +20,26 @@ constexpr int kViewingScale = 4;
 
 // The pixel size is the file's own: the engine caps what it loads, and the
 // size EXIF states is often the camera's, from before a resize.
+// A photo that does not decode (a raw cut short in a copy) still tells what
+// its EXIF says, with the reason it cannot be developed; without EXIF the
+// reason is the file's failure.
 PhotoFacts factsOf(EngineSession& engine, const QString& path) {
   app::NativeBridge& bridge = engine.bridge();
   refuseIf(unusablePhotoFile(path));
-  bridge.loadArw(engine.context(), path, kViewingScale);
+  PhotoFacts facts{path, {}, 0, 0, app::readSidecar(path).rating, std::nullopt};
+  try {
+    bridge.loadArw(engine.context(), path, kViewingScale);
+    facts.metadata = bridge.getExif(engine.context());
+  } catch (const BrumelinException& fault) {
+    const std::optional<app::ImageMetadata> metadata = bridge.readFileExif(path);
+    if (!metadata) throw;
+    facts.metadata = *metadata;
+    facts.problem = inToolsWords(fault.message());
+  }
   const QSize size = app::photoPixelSize(path);
-  return {path, bridge.getExif(engine.context()), size.width(), size.height(),
-          app::readSidecar(path).rating};
+  facts.width = size.width();
+  facts.height = size.height();
+  return facts;
 }
 
 quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {

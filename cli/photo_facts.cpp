@@ -69,6 +69,7 @@ QStringList factLines(const PhotoFacts& facts) {
       {"Size", sizeOf(facts)},
       {"Rating",
        facts.rating > 0 ? std::optional(QStringLiteral("%1/10").arg(facts.rating)) : std::nullopt},
+      {"Problem", facts.problem},
   };
   QStringList lines;
   for (const auto& [label, value] : labelled)
@@ -93,7 +94,8 @@ QJsonObject factObject(const PhotoFacts& facts) {
           {"gps", gps},
           {"width", positiveOrNull(facts.width)},
           {"height", positiveOrNull(facts.height)},
-          {"rating", positiveOrNull(facts.rating)}};
+          {"rating", positiveOrNull(facts.rating)},
+          {"problem", orNull(facts.problem)}};
 }
 
 }  // namespace brumelin::cli

@@ -220,3 +220,12 @@ extern "C" int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record) {
     return BRUMELIN_OK;
   });
 }
+
+extern "C" int32_t brumelin_read_file_exif(const char* path, BrumelinExif* record) {
+  if (!path || !record) return BRUMELIN_ERR;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    if (brumelin::read_exif_file(path, *record)) return BRUMELIN_OK;
+    brumelin::exif_from_loaded_image(brumelin::LoadedImage{}, *record);
+    return BRUMELIN_ERR_NO_EXIF;
+  });
+}

@@ -651,10 +651,16 @@ TEST(CliProcess, FailuresAreToldInTheToolsWords) {
                                files);
     EXPECT_EQ(run.exitCode, 1);
     const QStringList lines = linesOf(run.err);
-    // hash reads a raw's preview, not its data: only the file system's reasons are the same.
-    const int compared = std::string(command) == "hash" ? 3 : 5;
+    // hash reads a raw's preview, not its data, and info shows the EXIF of a
+    // raw that does not decode: only the file system's reasons are the same.
+    const int compared = std::string(command) == "develop" ? 5 : 3;
     ASSERT_GE(lines.size(), compared) << run.err.toStdString();
     for (int i = 0; i < compared; ++i) EXPECT_EQ(lines[i].toStdString(), expected[i].toStdString());
+    if (std::string(command) == "info") {
+      for (int i : {3, 4})
+        EXPECT_TRUE(run.out.contains("\nProblem: " + expected[i].section(": ", 2) + "\n"))
+            << run.out.toStdString();
+    }
     for (const QString& line : lines)
       EXPECT_FALSE(line.contains("brumelin_")) << line.toStdString();
   }
@@ -670,6 +676,32 @@ TEST(CliProcess, InfoTrimsTheCamerasPadding) {
   EXPECT_EQ(facts["make"].toString().toStdString(), "OLYMPUS IMAGING CORP.");
   EXPECT_EQ(facts["model"].toString().toStdString(), "E-P3");
   EXPECT_TRUE(runCli({"info", olympus}).out.contains("\nCamera: OLYMPUS IMAGING CORP. E-P3\n"));
+}
+
+// A raw cut short in a copy does not develop, but its EXIF is all there:
+// info shows it and says what is wrong; without EXIF the file fails.
+TEST(CliProcess, InfoOfARawThatDoesNotDecodeShowsItsExif) {
+  const QString truncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
+  const QString noExif = kPhotos + "/raw/bad/exiftool_sigma_dp2_stripped.x3f";
+  const ToolRun run = runCli({"info", truncated, noExif});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.out.toStdString(),
+      (truncated +
+       "\nCamera: Brumelin FixtureCam DNG-1\nLens: OLYMPUS M.7-14mm F2.8\nCaptured: 2018:05:11 "
+       "15:04:12\nExposure: ISO 200, f/8, 1/15\nFocal length: 7 mm\nGPS: 40.712800, "
+       "-74.006000\nSize: 1200 x 900\nProblem: cannot decode its raw data: Input/output "
+       "error\n")
+          .toStdString());
+  EXPECT_EQ(
+      linesOf(run.err),
+      QStringList({"brumelin-cli: " + noExif +
+                   ": cannot open it as a raw photo: Unsupported file format or not RAW file"}));
+  const ToolRun json = runCli({"info", "--json", truncated});
+  EXPECT_EQ(json.exitCode, 0);
+  const QJsonObject facts = QJsonDocument::fromJson(json.out.toUtf8()).array()[0].toObject();
+  EXPECT_EQ(facts["iso"].toInt(), 200);
+  EXPECT_EQ(facts["problem"].toString(), "cannot decode its raw data: Input/output error");
 }
 
 }  // namespace

@@ -366,3 +366,37 @@ TEST(ExifFallback, FileDamagedAfterLoading) {
   std::filesystem::remove(path);
   EXPECT_EQ(read_exif(c.ctx).rc, 0);
 }
+
+// The EXIF of a file that does not load: a raw cut short in a copy keeps its
+// directories, and a file without EXIF says so with an empty record.
+TEST(ReadFileExif, NeedsNoLoadedPhoto) {
+  BrumelinExif r;
+  EXPECT_EQ(brumelin_read_file_exif(nullptr, &r), -1);
+  EXPECT_EQ(brumelin_read_file_exif(photo("raw/bad/gen_truncated_1MB.dng").c_str(), nullptr), -1);
+
+  const std::string truncated = photo("raw/bad/gen_truncated_1MB.dng");
+  {
+    Context c;
+    ASSERT_NE(brumelin_load_arw(c.ctx, truncated.c_str(), 4), 0) << "the raw data is cut off";
+  }
+  std::memset(&r, 0xAB, sizeof r);
+  ASSERT_EQ(brumelin_read_file_exif(truncated.c_str(), &r), 0);
+  expect_fully_written(r);
+  EXPECT_STREQ(r.make, "Brumelin");
+  EXPECT_STREQ(r.lens, "OLYMPUS M.7-14mm F2.8");
+  EXPECT_EQ(r.iso, 200);
+  EXPECT_FLOAT_EQ(r.exposure_time, 1.0f / 15);
+  EXPECT_STREQ(r.date_time, "2018:05:11 15:04:12");
+  EXPECT_NEAR(r.gps_latitude, 40.7128, 1e-4);
+
+  for (const char* none :
+       {"other/nikon_p6000_derived.bmp", "raw/bad/empty_zero_bytes.nef", "no/such/file.dng"}) {
+    SCOPED_TRACE(none);
+    std::memset(&r, 0xAB, sizeof r);
+    EXPECT_EQ(brumelin_read_file_exif(photo(none).c_str(), &r), BRUMELIN_ERR_NO_EXIF);
+    BrumelinExif empty;
+    std::memset(&empty, 0, sizeof empty);
+    EXPECT_EQ(std::memcmp(&r, &empty, offsetof(BrumelinExif, gps_latitude)), 0);
+    expect_no_coordinates(r);
+  }
+}
