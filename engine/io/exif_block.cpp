@@ -366,6 +366,8 @@ ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int heig
 }
 
 FoundExif find_exif(const std::string& path) {
+  // Reading a FIFO would wait for a writer, and a folder has nothing to say.
+  if (is_other_than_regular_file(path)) return {};
   FileBytes file(path);
   ExifByteOrder order;
   if (read_tiff_header(file, order)) return {tags_of_tiff(file), true};

@@ -35,9 +35,8 @@ class FileReader {
       size_ = static_cast<uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
     }
   }
-  uint64_t size() const { return size_; }
+  uint64_t size() const { return size_; }  // 0 when the file did not open
   bool read(uint64_t offset, void* into, uint64_t count) {
-    if (!in_ && !in_.eof()) return false;
     if (offset > size_ || count > size_ - offset) return false;
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));

@@ -1,6 +1,7 @@
 #include "io/exif_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -389,11 +390,16 @@ TEST(ReadFileExif, NeedsNoLoadedPhoto) {
   EXPECT_STREQ(r.date_time, "2018:05:11 15:04:12");
   EXPECT_NEAR(r.gps_latitude, 40.7128, 1e-4);
 
-  for (const char* none :
-       {"other/nikon_p6000_derived.bmp", "raw/bad/empty_zero_bytes.nef", "no/such/file.dng"}) {
+  // A FIFO would block a reader that opened it: it must not be opened.
+  ScratchDir dir;
+  const std::string fifo = dir.file("fifo.jpg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& none :
+       {photo("other/nikon_p6000_derived.bmp"), photo("raw/bad/empty_zero_bytes.nef"),
+        photo("no/such/file.dng"), photo("jpeg"), fifo}) {
     SCOPED_TRACE(none);
     std::memset(&r, 0xAB, sizeof r);
-    EXPECT_EQ(brumelin_read_file_exif(photo(none).c_str(), &r), BRUMELIN_ERR_NO_EXIF);
+    EXPECT_EQ(brumelin_read_file_exif(none.c_str(), &r), BRUMELIN_ERR_NO_EXIF);
     BrumelinExif empty;
     std::memset(&empty, 0, sizeof empty);
     EXPECT_EQ(std::memcmp(&r, &empty, offsetof(BrumelinExif, gps_latitude)), 0);
