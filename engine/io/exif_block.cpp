@@ -248,9 +248,11 @@ ExifDataPtr exif_of_directories(ExifByteOrder order, const Directories& d) {
       {EXIF_IFD_EXIF, &d.exif},
       {EXIF_IFD_GPS, &d.gps},
       {EXIF_IFD_INTEROPERABILITY, &d.interoperability}};
-  for (const auto& [ifd, dir] : subdirectories)
-    copied += copy_fields(data.get(), ifd, *dir,
+  for (const auto& subdirectory : subdirectories) {
+    const ExifIfd ifd = subdirectory.first;  // clang captures no structured binding
+    copied += copy_fields(data.get(), ifd, *subdirectory.second,
                           [ifd](ExifTag tag) { return belongs_in_subdirectory(tag, ifd); });
+  }
   return copied == 0 ? nullptr : std::move(data);
 }
 
