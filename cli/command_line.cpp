@@ -5,10 +5,12 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
+#include "file_list.h"
 #include "models/develop_settings_table.h"
 
 namespace brumelin::cli {
@@ -91,13 +93,46 @@ std::optional<std::string> setAuto(CommandLine& line, const std::string&) {
   return std::nullopt;
 }
 
+std::string shortNumber(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// A value the slider cannot show is a typo far more often than an intent
+// (exposure=99 for 0.99), and the photo would come out white or black.
+std::optional<std::string> outsideSliderRange(const std::string& assignment) {
+  const std::string name = assignment.substr(0, assignment.find('='));
+  const app::DevelopSetting& setting = *app::findDevelopSetting(name);
+  const double value = setting.get(app::withAssignment(app::EditParams::defaults(), assignment));
+  if (value >= setting.min && value <= setting.max) return std::nullopt;
+  return "--set: " + name + " must be from " + shortNumber(setting.min) + " to " +
+         shortNumber(setting.max) + ", got '" + assignment.substr(name.size() + 1) + "'";
+}
+
 std::optional<std::string> addAssignment(CommandLine& line, const std::string& value) {
   try {
     app::withAssignment(app::EditParams::defaults(), value);
   } catch (const std::invalid_argument& fault) {
     return "--set: " + std::string(fault.what());
   }
+  if (auto fault = outsideSliderRange(value)) return fault;
   line.develop.assignments.push_back(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> setFilesFrom(CommandLine& line, const std::string& value) {
+  line.filesFrom = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setNulSeparated(CommandLine& line, const std::string&) {
+  line.nulSeparated = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> setSkipExisting(CommandLine& line, const std::string&) {
+  line.develop.skipExisting = true;
   return std::nullopt;
 }
 
@@ -124,7 +159,10 @@ constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
                                       {"set", 's', true, addAssignment},
                                       {"strip-exif", 0, false, stripExif},
                                       {"no-sidecar", 0, false, ignoreSidecar},
-                                      {"jobs", 'j', true, setJobs}};
+                                      {"jobs", 'j', true, setJobs},
+                                      {"files-from", 0, true, setFilesFrom},
+                                      {"null", '0', false, setNulSeparated},
+                                      {"skip-existing", 0, false, setSkipExisting}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -154,6 +192,13 @@ constexpr std::string_view kDevelopHelp =
     "                         processor); the files written, the messages and\n"
     "                         their order are the same for every N, and memory\n"
     "                         grows with N\n"
+    "      --files-from FILE  develop the files listed in FILE too, one path a\n"
+    "                         line ('-': standard input), after those given\n"
+    "  -0, --null             the list's paths end with a NUL, not a newline\n"
+    "                         (find -print0)\n"
+    "      --skip-existing    leave a photo whose output file is newer than it\n"
+    "                         and its sidecar (settings given here are not\n"
+    "                         compared); its line says it was skipped\n"
     "  -h, --help             show this help\n";
 
 constexpr SubcommandSyntax kSubcommands[] = {
@@ -163,7 +208,8 @@ constexpr SubcommandSyntax kSubcommands[] = {
      "Prints each file's name and what it says about itself: camera, lens,\n"
      "capture date, exposure (ISO, aperture, shutter speed), focal length, GPS\n"
      "position, pixel size and the rating in its sidecar, one labelled item per\n"
-     "line (unknown ones left out), a blank line between files.\n\n"
+     "line (unknown ones left out), a blank line between files. A photo that\n"
+     "does not decode but carries EXIF gets its facts and a Problem line.\n\n"
      "      --json             one JSON array with an object per file instead;\n"
      "                         every field is there, null when unknown\n"
      "  -h, --help             show this help\n"},
@@ -211,12 +257,24 @@ const Option* findOption(const SubcommandSyntax& syntax, std::string_view arg) {
   return nullptr;
 }
 
-std::optional<std::string> checkPaths(const SubcommandSyntax& syntax, const QStringList& paths) {
+// An empty list is no fault: a part of a split shoot may have nothing left.
+std::optional<std::string> checkPaths(const SubcommandSyntax& syntax, const CommandLine& line) {
   if (syntax.subcommand == Subcommand::dupes) {
-    if (paths.size() != 1) return std::string("dupes takes exactly one folder");
-  } else if (paths.isEmpty()) {
+    if (line.paths.size() != 1) return std::string("dupes takes exactly one folder");
+  } else if (line.paths.isEmpty() && !line.filesFrom) {
     return "no files given";
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> addListedFiles(CommandLine& line) {
+  if (!line.filesFrom) {
+    if (line.nulSeparated) return std::string("-0 goes with --files-from");
+    return std::nullopt;
+  }
+  FileList list = readFileList(*line.filesFrom, line.nulSeparated);
+  if (list.fault) return list.fault;
+  line.paths += list.paths;
   return std::nullopt;
 }
 
@@ -255,7 +313,8 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
     if (auto fault = option->apply(line, inlineValue.value_or(std::string())))
       return failure(syntax.subcommand, *fault);
   }
-  if (auto fault = checkPaths(syntax, line.paths)) return failure(syntax.subcommand, *fault);
+  if (auto fault = addListedFiles(line)) return failure(syntax.subcommand, *fault);
+  if (auto fault = checkPaths(syntax, line)) return failure(syntax.subcommand, *fault);
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 // completely before any photo is touched so that a typo costs nothing.
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct DevelopOptions {
   std::vector<std::string> assignments{};
   // Photos developed at once, each by its own engine context.
   int jobs = processorCount();
+  // Leave a photo whose output is newer than it and its sidecar.
+  bool skipExisting = false;
 
   // The starting settings (defaults or the auto result) with every --set applied.
   app::EditParams settingsOver(const app::EditParams& base) const;
@@ -40,6 +43,10 @@ struct CommandLine {
   QStringList paths{};  // files, or the one folder of dupes
   DevelopOptions develop{};
   bool json = false;  // info: one JSON array instead of lines
+  // develop --files-from: a list of more files ("-" standard input), read
+  // after the options, its paths after those of the command line.
+  std::optional<std::string> filesFrom{};
+  bool nulSeparated = false;  // -0: the list is NUL-separated
 };
 
 struct ParseOutcome {

@@ -5,6 +5,7 @@
 // printing thread reports the files in batch order, so that the messages,
 // the files written and the exit status do not depend on the job count.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "batch_queue.h"
+#include "file_problems.h"
 #include "subcommands.h"
 #include "utils/auto_curve.h"
 #include "utils/output_path.h"
@@ -31,10 +33,6 @@ struct PlannedFile {
   QString wanted;  // the name before an earlier file of the batch took it
 };
 
-void refuseIf(const std::optional<QString>& reason) {
-  if (reason) throw BrumelinException(*reason);
-}
-
 // A sidecar that cannot be read fails the photo: developing it unedited
 // would pass for what the application shows.
 app::EditParams startingSettings(app::NativeBridge& bridge, EngineContext* context,
@@ -48,9 +46,24 @@ app::EditParams startingSettings(app::NativeBridge& bridge, EngineContext* conte
   return sidecar.params;
 }
 
+// The output is newer than everything it was made from that lies on disk.
+// Settings given on the command line are not compared: a run with other
+// ones means to redo the batch, and says so by leaving this option out.
+bool upToDate(const PlannedFile& file) {
+  const QFileInfo target(file.target);
+  if (!target.isFile()) return false;
+  const QDateTime written = target.lastModified();
+  const QFileInfo sidecar(app::sidecarPathFor(file.source));
+  return QFileInfo(file.source).lastModified() < written &&
+         (!sidecar.exists() || sidecar.lastModified() < written);
+}
+
 QString developOne(EngineSession& engine, const DevelopOptions& options, const PlannedFile& file) {
   app::NativeBridge& bridge = engine.bridge();
+  refuseIf(unusablePhotoFile(file.source));
   refuseIf(app::replacesSource(file.source, file.target));
+  if (options.skipExisting && upToDate(file))
+    return QStringLiteral("%1 (skipped: newer than its photo and sidecar)").arg(file.target);
   bridge.loadArw(engine.context(), file.source, kExportScale);
   const app::EditParams base = startingSettings(bridge, engine.context(), options, file.source);
   bridge.applyParams(engine.context(), options.settingsOver(base));
@@ -112,8 +125,9 @@ void developTaken(EngineSession& engine, const DevelopOptions& options,
                   const std::vector<PlannedFile>& files, BatchQueue& queue) {
   while (const std::optional<int> index = queue.take()) {
     FileOutcome outcome;
-    outcome.failure =
-        failureOf([&] { outcome.result = developOne(engine, options, files[*index]); });
+    outcome.failure = failureOf([&] {
+      outcome.result = resultLine(files[*index], developOne(engine, options, files[*index]));
+    });
     queue.finish(*index, std::move(outcome));
   }
 }
@@ -160,7 +174,7 @@ int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& st
     if (outcome.failure)
       report.failed(files[i].source, *outcome.failure);
     else
-      report.result(resultLine(files[i], *outcome.result));
+      report.result(*outcome.result);
   }
   return report.exitCode();
 }

@@ -20,16 +20,30 @@ constexpr int kViewingScale = 4;
 
 // The pixel size is the file's own: the engine caps what it loads, and the
 // size EXIF states is often the camera's, from before a resize.
+// A photo that does not decode (a raw cut short in a copy) still tells what
+// its EXIF says, with the reason it cannot be developed; without EXIF the
+// reason is the file's failure.
 PhotoFacts factsOf(EngineSession& engine, const QString& path) {
   app::NativeBridge& bridge = engine.bridge();
-  bridge.loadArw(engine.context(), path, kViewingScale);
+  refuseIf(unusablePhotoFile(path));
+  PhotoFacts facts{path, {}, 0, 0, app::readSidecar(path).rating, std::nullopt};
+  try {
+    bridge.loadArw(engine.context(), path, kViewingScale);
+    facts.metadata = bridge.getExif(engine.context());
+  } catch (const BrumelinException& fault) {
+    const std::optional<app::ImageMetadata> metadata = bridge.readFileExif(path);
+    if (!metadata) throw;
+    facts.metadata = *metadata;
+    facts.problem = inToolsWords(fault.message());
+  }
   const QSize size = app::photoPixelSize(path);
-  return {path, bridge.getExif(engine.context()), size.width(), size.height(),
-          app::readSidecar(path).rating};
+  facts.width = size.width();
+  facts.height = size.height();
+  return facts;
 }
 
 quint64 hashOrThrow(app::NativeBridge& bridge, const QString& path) {
-  if (!QFileInfo(path).isFile()) throw BrumelinException(QStringLiteral("no such file"));
+  refuseIf(unusablePhotoFile(path));
   const std::optional<quint64> hash = bridge.computePHash(path);
   if (!hash) throw BrumelinException(QStringLiteral("cannot compute a perceptual hash"));
   return *hash;

@@ -40,6 +40,12 @@ std::optional<QString> sizeOf(const PhotoFacts& facts) {
   return QStringLiteral("%1 x %2").arg(facts.width).arg(facts.height);
 }
 
+// Cameras pad their names with spaces to a fixed length ("OLYMPUS IMAGING CORP.  ").
+std::optional<QString> nameOf(const std::optional<QString>& text) {
+  if (!text || text->trimmed().isEmpty()) return std::nullopt;
+  return text->trimmed();
+}
+
 template <class T>
 QJsonValue orNull(const std::optional<T>& value) {
   return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -63,6 +69,7 @@ QStringList factLines(const PhotoFacts& facts) {
       {"Size", sizeOf(facts)},
       {"Rating",
        facts.rating > 0 ? std::optional(QStringLiteral("%1/10").arg(facts.rating)) : std::nullopt},
+      {"Problem", facts.problem},
   };
   QStringList lines;
   for (const auto& [label, value] : labelled)
@@ -76,8 +83,8 @@ QJsonObject factObject(const PhotoFacts& facts) {
   QJsonValue gps = QJsonValue::Null;
   if (m.gps) gps = QJsonObject{{"latitude", m.gps->latitude}, {"longitude", m.gps->longitude}};
   return {{"file", facts.path},
-          {"make", orNull(m.cameraMake)},
-          {"model", orNull(m.cameraModel)},
+          {"make", orNull(nameOf(m.cameraMake))},
+          {"model", orNull(nameOf(m.cameraModel))},
           {"lens", orNull(m.lens)},
           {"captured", orNull(m.dateTime)},
           {"iso", orNull(m.iso)},
@@ -87,7 +94,8 @@ QJsonObject factObject(const PhotoFacts& facts) {
           {"gps", gps},
           {"width", positiveOrNull(facts.width)},
           {"height", positiveOrNull(facts.height)},
-          {"rating", positiveOrNull(facts.rating)}};
+          {"rating", positiveOrNull(facts.rating)},
+          {"problem", orNull(facts.problem)}};
 }
 
 }  // namespace brumelin::cli

@@ -15,7 +15,8 @@ struct PhotoFacts {
   app::ImageMetadata metadata;
   int width = 0;  // pixels, as the engine decodes the photo
   int height = 0;
-  int rating = 0;  // from the sidecar, 1 … 10; 0 unrated
+  int rating = 0;                    // from the sidecar, 1 … 10; 0 unrated
+  std::optional<QString> problem{};  // why the photo cannot be developed
 };
 
 // "Camera: …", "Lens: …", …; a line whose value is unknown is left out.

@@ -7,8 +7,14 @@
 #include "batch_report.h"
 #include "commands.h"
 #include "engine_session.h"
+#include "file_problems.h"
 
 namespace brumelin::cli {
+
+// Stops the work for one file with the reason, if there is one.
+inline void refuseIf(const std::optional<QString>& reason) {
+  if (reason) throw app::BrumelinException(*reason);
+}
 
 // Runs the work for one file; what stopped it, if anything.
 template <class Work>
@@ -16,7 +22,7 @@ std::optional<QString> failureOf(Work&& work) {
   try {
     work();
   } catch (const app::BrumelinException& fault) {
-    return fault.message();
+    return inToolsWords(fault.message());
   } catch (const std::exception& fault) {
     return QString::fromLocal8Bit(fault.what());
   }

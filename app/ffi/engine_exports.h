@@ -1,4 +1,5 @@
-// The 68 functions of the engine library, in the order they are looked up.
+// The functions of the engine library (the 68 of its first interface and
+// those added beside them), in the order they are looked up.
 // Each X row names the bridge's field and the exported symbol; the setters of
 // the settings list come in as SETTER rows and are bound into `set`, one
 // field per setting named like the engine's own. Signatures come from the
@@ -53,6 +54,7 @@
   X(exportPng, brumelin_export_png)                \
   X(getHistogram, brumelin_get_histogram)          \
   X(getExif, brumelin_get_exif)                    \
+  X(readFileExif, brumelin_read_file_exif)         \
   X(version, brumelin_version)
 
 namespace brumelin::app {

@@ -17,8 +17,9 @@ std::optional<QString> latin1Field(const char (&field)[N]) {
   return QString::fromLatin1(field, length);
 }
 
+// A garbage float of a damaged block would print as "f/inf" or "1/0".
 std::optional<double> positive(float value) {
-  if (!(value > 0.0f)) return std::nullopt;
+  if (!(value > 0.0f) || !std::isfinite(value)) return std::nullopt;
   return widenFloat(value);
 }
 

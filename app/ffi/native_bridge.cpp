@@ -231,4 +231,11 @@ std::optional<quint64> NativeBridge::computePHash(const QString& path) {
   return hash;
 }
 
+std::optional<ImageMetadata> NativeBridge::readFileExif(const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  BrumelinExif record{};
+  if (fn_.readFileExif(utf8.constData(), &record) != BRUMELIN_OK) return std::nullopt;
+  return metadataFromExif(record);
+}
+
 }  // namespace brumelin::app

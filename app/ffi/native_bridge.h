@@ -56,6 +56,8 @@ class NativeBridge {
   // Context-free operations; an engine failure gives nothing, never an error.
   std::optional<QByteArray> extractThumbnail(const QString& path);
   std::optional<quint64> computePHash(const QString& path);
+  // The EXIF of a file that need not load (a raw cut short); nothing when it has none.
+  std::optional<ImageMetadata> readFileExif(const QString& path);
 
  private:
   void applyToneCurves(EngineContext* ctx, const CurvePoints& curves);

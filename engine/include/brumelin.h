@@ -39,6 +39,8 @@
 #define BRUMELIN_ERR_OUT_OF_MEMORY (-4)
 /* brumelin_phash: the thumbnail decodes to an empty image. */
 #define BRUMELIN_ERR_EMPTY_THUMBNAIL (-4)
+/* brumelin_read_file_exif: the file carries no EXIF. */
+#define BRUMELIN_ERR_NO_EXIF (-2)
 
 #ifdef __cplusplus
 extern "C" {
@@ -137,6 +139,14 @@ static_assert(offsetof(BrumelinExif, gps_longitude) == 328);
  * or from the raw decoder's metadata when the file has none. 0 ok; -1 null
  * argument (no message) or nothing loaded ("no file loaded"). */
 BRUMELIN_API int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record);
+
+/* Added beside the 68: camera metadata of a file that need not load, read
+ * from its EXIF block as brumelin_get_exif reads it (any format the engine
+ * opens; a raw cut short still has its directories). IN path; OUT record,
+ * caller-owned, filled entirely. Needs no context; any thread. 0 ok; -1 null
+ * argument; -2 no EXIF in the file (the record is then all zeros with NaN
+ * coordinates). */
+BRUMELIN_API int32_t brumelin_read_file_exif(const char* path, BrumelinExif* record);
 
 /* 64-bit DCT perceptual hash of a file (raws from their embedded preview).
  * IN path; OUT *out, 0 until a hash is computed. Needs no context; any thread.

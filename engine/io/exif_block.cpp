@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 
+#include "io/exif_containers.h"
 #include "io/file_access.h"
 
 namespace brumelin {
@@ -216,15 +217,43 @@ size_t copy_fields(ExifData* data, ExifIfd ifd, const Directory& dir, Keep&& kee
   return copied;
 }
 
-size_t copy_subdirectory(ExifData* data, const Tiff& tiff, const Directory& parent, ExifTag link,
-                         ExifIfd ifd, Directory* out = nullptr) {
+// The directory a link of `parent` points to; empty without the link.
+Directory linked_directory(const Tiff& tiff, const Directory& parent, ExifTag link) {
   const auto it = parent.links.find(link);
-  if (it == parent.links.end()) return 0;
-  Directory dir = read_directory(tiff, it->second);
-  const size_t copied =
-      copy_fields(data, ifd, dir, [ifd](ExifTag tag) { return belongs_in_subdirectory(tag, ifd); });
-  if (out) *out = std::move(dir);
-  return copied;
+  return it == parent.links.end() ? Directory{} : read_directory(tiff, it->second);
+}
+
+// The four directories EXIF is made of, wherever they were found.
+struct Directories {
+  Directory ifd0, exif, gps, interoperability;
+};
+
+Directories directories_of(const Tiff& tiff) {
+  Directories d;
+  d.ifd0 = read_directory(tiff, tiff.u32(4));
+  d.exif = linked_directory(tiff, d.ifd0, EXIF_TAG_EXIF_IFD_POINTER);
+  d.gps = linked_directory(tiff, d.ifd0, EXIF_TAG_GPS_INFO_IFD_POINTER);
+  d.interoperability = linked_directory(tiff, d.exif, EXIF_TAG_INTEROPERABILITY_IFD_POINTER);
+  return d;
+}
+
+// The tags of the directories as libexif data; null when none of them
+// belongs. The sources of the fields must still be there.
+ExifDataPtr exif_of_directories(ExifByteOrder order, const Directories& d) {
+  ExifDataPtr data(exif_data_new());
+  if (!data) return nullptr;
+  exif_data_set_byte_order(data.get(), order);
+  size_t copied = copy_fields(data.get(), EXIF_IFD_0, d.ifd0, belongs_in_ifd0);
+  const std::pair<ExifIfd, const Directory*> subdirectories[] = {
+      {EXIF_IFD_EXIF, &d.exif},
+      {EXIF_IFD_GPS, &d.gps},
+      {EXIF_IFD_INTEROPERABILITY, &d.interoperability}};
+  for (const auto& subdirectory : subdirectories) {
+    const ExifIfd ifd = subdirectory.first;  // clang captures no structured binding
+    copied += copy_fields(data.get(), ifd, *subdirectory.second,
+                          [ifd](ExifTag tag) { return belongs_in_subdirectory(tag, ifd); });
+  }
+  return copied == 0 ? nullptr : std::move(data);
 }
 
 std::vector<uint8_t> serialise(ExifData* data) {
@@ -270,38 +299,100 @@ void complete_for_jpeg(ExifData* data, int width, int height) {
 
 namespace {
 
-ExifDataPtr exif_from_tiff_bytes(ByteSource& file, int width, int height) {
+// Panasonic's raws keep the ISO speed in IFD 0 under a tag of their own
+// (0x17) and leave it out of the Exif directory.
+void move_panasonic_iso(const Tiff& tiff, Directories& d) {
+  constexpr uint16_t kPanasonicIso = 0x17;
+  if (!tiff.has(2, 2) || tiff.u16(2) != 0x55) return;
+  for (const Field& field : d.exif.fields)
+    if (field.tag == EXIF_TAG_ISO_SPEED_RATINGS) return;
+  for (const Field& field : d.ifd0.fields)
+    if (field.tag == kPanasonicIso && field.format == EXIF_FORMAT_SHORT) {
+      Field iso = field;
+      iso.tag = EXIF_TAG_ISO_SPEED_RATINGS;
+      d.exif.fields.push_back(iso);
+      return;
+    }
+}
+
+ExifDataPtr tags_of_tiff(ByteSource& file) {
   ExifByteOrder order;
   if (!read_tiff_header(file, order)) return nullptr;
   const Tiff tiff{file, order};
-  ExifDataPtr data(exif_data_new());
-  if (!data) return nullptr;
-  exif_data_set_byte_order(data.get(), order);
-  const Directory ifd0 = read_directory(tiff, tiff.u32(4));
-  size_t copied = copy_fields(data.get(), EXIF_IFD_0, ifd0, belongs_in_ifd0);
-  Directory exif;
-  copied +=
-      copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_EXIF_IFD_POINTER, EXIF_IFD_EXIF, &exif);
-  copied += copy_subdirectory(data.get(), tiff, ifd0, EXIF_TAG_GPS_INFO_IFD_POINTER, EXIF_IFD_GPS);
-  copied += copy_subdirectory(data.get(), tiff, exif, EXIF_TAG_INTEROPERABILITY_IFD_POINTER,
-                              EXIF_IFD_INTEROPERABILITY);
-  if (copied == 0) return nullptr;
-  complete_for_jpeg(data.get(), width, height);
-  return data;
+  Directories d = directories_of(tiff);
+  move_panasonic_iso(tiff, d);
+  return exif_of_directories(order, d);
+}
+
+// Each box is a TIFF structure of its own whose first directory is the one
+// the box stands for; they share the byte order of CMT1.
+ExifDataPtr tags_of_cr3(const Cr3ExifBoxes& boxes) {
+  MemoryBytes ifd0_bytes(boxes.ifd0), exif_bytes(boxes.exif), gps_bytes(boxes.gps);
+  ExifByteOrder order;
+  if (!read_tiff_header(ifd0_bytes, order) && !read_tiff_header(exif_bytes, order)) return nullptr;
+  Directories d;
+  const auto first_directory = [order](ByteSource& bytes) {
+    ExifByteOrder own;
+    if (!read_tiff_header(bytes, own) || own != order) return Directory{};
+    const Tiff tiff{bytes, order};
+    return read_directory(tiff, tiff.u32(4));
+  };
+  d.ifd0 = first_directory(ifd0_bytes);
+  d.exif = first_directory(exif_bytes);
+  d.gps = first_directory(gps_bytes);
+  const Tiff exif_tiff{exif_bytes, order};
+  if (!d.exif.fields.empty())
+    d.interoperability = linked_directory(exif_tiff, d.exif, EXIF_TAG_INTEROPERABILITY_IFD_POINTER);
+  return exif_of_directories(order, d);
+}
+
+std::vector<uint8_t> first_bytes(ByteSource& file) {
+  for (const uint64_t count : {uint64_t{kContainerSniffBytes}, uint64_t{8}})
+    if (const uint8_t* bytes = file.at(0, count)) return {bytes, bytes + count};
+  return {};
+}
+
+ExifDataPtr tags_of_embedded_tiff(const std::vector<uint8_t>& tiff) {
+  if (tiff.empty()) return nullptr;
+  MemoryBytes bytes(tiff);
+  return tags_of_tiff(bytes);
 }
 
 }  // namespace
 
 ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int height) {
   MemoryBytes bytes(file);
-  return exif_from_tiff_bytes(bytes, width, height);
+  ExifDataPtr data = tags_of_tiff(bytes);
+  if (data) complete_for_jpeg(data.get(), width, height);
+  return data;
+}
+
+FoundExif find_exif(const std::string& path) {
+  // Reading a FIFO would wait for a writer, and a folder has nothing to say.
+  if (is_other_than_regular_file(path)) return {};
+  FileBytes file(path);
+  ExifByteOrder order;
+  if (read_tiff_header(file, order)) return {tags_of_tiff(file), true};
+  switch (container_kind_of(first_bytes(file))) {
+    case ContainerKind::png:
+      return {tags_of_embedded_tiff(png_exif_tiff(path)), true};
+    case ContainerKind::webp:
+      return {tags_of_embedded_tiff(webp_exif_tiff(path)), true};
+    case ContainerKind::cr3: {
+      const std::optional<Cr3ExifBoxes> boxes = cr3_exif_boxes(path);
+      return {boxes ? tags_of_cr3(*boxes) : nullptr, true};
+    }
+    case ContainerKind::other:
+      break;
+  }
+  // JPEG, and the JPEG preview a RAF holds, which libexif's loader finds.
+  return {ExifDataPtr(exif_data_new_from_file(path.c_str())), false};
 }
 
 ExifDataPtr read_source_exif(const std::string& path, int width, int height) {
-  ExifDataPtr data(exif_data_new_from_file(path.c_str()));
-  if (data) return data;
-  FileBytes file(path);
-  return exif_from_tiff_bytes(file, width, height);
+  FoundExif found = find_exif(path);
+  if (found.data && found.from_directories) complete_for_jpeg(found.data.get(), width, height);
+  return std::move(found.data);
 }
 
 std::vector<uint8_t> serialise_for_app1(ExifData* data) {

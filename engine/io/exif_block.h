@@ -12,10 +12,20 @@ namespace brumelin {
 // A JPEG's APP1 payload is limited by its 16-bit length, which counts itself.
 constexpr size_t kMaxApp1Payload = 65533;
 
-// The source's EXIF as libexif reads it from a JPEG; for a TIFF-based file
-// (raws such as DNG, ARW, NEF, and TIFF images), which libexif's file loader
-// does not understand, the tags of it that belong in a JPEG of width x height
-// pixels. Null when there are none.
+// The EXIF of any file the engine opens, its tags as the file has them:
+// libexif's reading of a JPEG (and of the JPEG preview a RAF holds), else the
+// directories of the TIFF structure the file is (TIFF images, the TIFF-based
+// raws) or embeds (PNG, WebP, CR3), which libexif's loader does not find.
+// `from_directories` says the latter: those tags describe no JPEG yet.
+struct FoundExif {
+  ExifDataPtr data;  // null when the file has none
+  bool from_directories = false;
+};
+FoundExif find_exif(const std::string& path);
+
+// The source's EXIF as it belongs in a JPEG of width x height pixels: a
+// JPEG's block as it is, the directories of any other file completed with
+// what a JPEG's EXIF requires. Null when there are none.
 ExifDataPtr read_source_exif(const std::string& path, int width, int height);
 
 // The tags of a TIFF-structured file that belong in a JPEG: camera and date

@@ -3,7 +3,6 @@
 #include "io/exif_reader.h"
 
 #include <libexif/exif-data.h>
-#include <libexif/exif-loader.h>
 #include <libexif/exif-utils.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <limits>
 
 #include "firewall.h"
+#include "io/exif_block.h"
 #include "io/exif_data_ptr.h"
 
 namespace brumelin {
@@ -40,15 +40,6 @@ enum ExifTagNumber : unsigned {
   kPixelYDimension = 40963,
   kLensModel = 42036,
 };
-
-ExifDataPtr load_exif(const std::string& path) {
-  ExifLoader* loader = exif_loader_new();
-  if (!loader) return nullptr;
-  exif_loader_write_file(loader, path.c_str());
-  ExifDataPtr data(exif_loader_get_data(loader));
-  exif_loader_unref(loader);
-  return data;
-}
 
 // Reads one IFD's view of the block; all lookups are bounds-checked.
 class ExifView {
@@ -96,12 +87,14 @@ class ExifView {
     return 0;
   }
 
-  // The formatted text of an entry, truncated to the field; false when absent.
+  // The formatted text of an entry, truncated to the field; false when
+  // absent or blank (writers fill fields they know nothing of with spaces).
   template <size_t N>
   static bool text(ExifEntry* e, char (&field)[N]) {
     if (!e) return false;
     char buffer[256] = {};
     exif_entry_get_value(e, buffer, sizeof buffer);
+    if (std::strspn(buffer, " ") == std::strlen(buffer)) return false;
     std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), buffer);
     return true;
   }
@@ -111,10 +104,12 @@ class ExifView {
   ExifByteOrder order_;
 };
 
+// A zero stands for "not known" in the files of writers that fill every
+// field (an APEX 0 would read as f/1 and 1 s): it stays 0, which is unknown.
 float aperture_of(const ExifView& v) {
   double value = 0;
   if (v.rational(v.in(EXIF_IFD_EXIF, kFNumber), 0, value)) return static_cast<float>(value);
-  if (v.rational(v.in(EXIF_IFD_EXIF, kApertureValue), 0, value))
+  if (v.rational(v.in(EXIF_IFD_EXIF, kApertureValue), 0, value) && value != 0)
     return static_cast<float>(std::pow(2.0, value / 2.0));
   return 0;
 }
@@ -122,9 +117,19 @@ float aperture_of(const ExifView& v) {
 float exposure_time_of(const ExifView& v) {
   double value = 0;
   if (v.rational(v.in(EXIF_IFD_EXIF, kExposureTime), 0, value)) return static_cast<float>(value);
-  if (v.rational(v.in(EXIF_IFD_EXIF, kShutterSpeedValue), 0, value))
+  if (v.rational(v.in(EXIF_IFD_EXIF, kShutterSpeedValue), 0, value) && value != 0)
     return static_cast<float>(1.0 / std::pow(2.0, value));
   return 0;
+}
+
+// "0000:00:00 00:00:00" and a date of blanks and colons are how cameras
+// without a clock write an unknown date.
+template <size_t N>
+bool date_of(ExifEntry* e, char (&field)[N]) {
+  if (!ExifView::text(e, field)) return false;
+  if (std::strpbrk(field, "123456789")) return true;
+  std::memset(field, 0, N);
+  return false;
 }
 
 double coordinate_of(const ExifView& v, unsigned value_tag, unsigned reference_tag) {
@@ -152,8 +157,8 @@ void fill_from_exif(const ExifView& v, BrumelinExif& r) {
   r.aperture = aperture_of(v);
   r.exposure_time = exposure_time_of(v);
   r.iso = v.first_integer(v.in(EXIF_IFD_EXIF, kIsoSpeedRatings));
-  if (!ExifView::text(v.in(EXIF_IFD_EXIF, kDateTimeOriginal), r.date_time))
-    ExifView::text(v.in(EXIF_IFD_0, kDateTime), r.date_time);
+  if (!date_of(v.in(EXIF_IFD_EXIF, kDateTimeOriginal), r.date_time))
+    date_of(v.in(EXIF_IFD_0, kDateTime), r.date_time);
   r.width = v.first_integer(v.in(EXIF_IFD_EXIF, kPixelXDimension));
   r.height = v.first_integer(v.in(EXIF_IFD_EXIF, kPixelYDimension));
   r.orientation = v.first_integer(v.in(EXIF_IFD_0, kOrientation));
@@ -170,7 +175,7 @@ int32_t whole_iso(float iso) {
 }  // namespace
 
 bool read_exif_file(const std::string& path, BrumelinExif& record) {
-  ExifDataPtr data = load_exif(path);
+  const ExifDataPtr data = find_exif(path).data;
   if (!data) return false;
   fill_from_exif(ExifView(data.get()), record);
   return true;
@@ -190,6 +195,15 @@ void exif_from_loaded_image(const LoadedImage& image, BrumelinExif& r) {
   r.orientation = image.flip;
 }
 
+void complete_from_loaded_image(const LoadedImage& image, BrumelinExif& r) {
+  if (!r.make[0]) std::snprintf(r.make, sizeof r.make, "%.63s", image.make);
+  if (!r.model[0]) std::snprintf(r.model, sizeof r.model, "%.63s", image.model);
+  if (r.width == 0 && r.height == 0) {
+    r.width = image.width;
+    r.height = image.height;
+  }
+}
+
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record) {
@@ -199,8 +213,19 @@ extern "C" int32_t brumelin_get_exif(EngineContext* ctx, BrumelinExif* record) {
       ctx->fail("no file loaded");
       return BRUMELIN_ERR;
     }
-    if (!brumelin::read_exif_file(ctx->file_path, *record))
+    if (brumelin::read_exif_file(ctx->file_path, *record))
+      brumelin::complete_from_loaded_image(ctx->image, *record);
+    else
       brumelin::exif_from_loaded_image(ctx->image, *record);
     return BRUMELIN_OK;
+  });
+}
+
+extern "C" int32_t brumelin_read_file_exif(const char* path, BrumelinExif* record) {
+  if (!path || !record) return BRUMELIN_ERR;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    if (brumelin::read_exif_file(path, *record)) return BRUMELIN_OK;
+    brumelin::exif_from_loaded_image(brumelin::LoadedImage{}, *record);
+    return BRUMELIN_ERR_NO_EXIF;
   });
 }

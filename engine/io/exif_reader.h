@@ -16,4 +16,11 @@ bool read_exif_file(const std::string& path, BrumelinExif& record);
 // The record as far as the raw decoder's metadata goes.
 void exif_from_loaded_image(const LoadedImage& image, BrumelinExif& record);
 
+// What a file's EXIF leaves out of the camera's name and the picture's size,
+// from the raw decoder, which knows cameras by more than their Make and
+// Model tags (a cinema DNG names itself in UniqueCameraModel only). Its
+// exposure values are never taken: where EXIF has none or zeros, the
+// decoder's are made up from the same zeros. Nothing for an ordinary image.
+void complete_from_loaded_image(const LoadedImage& image, BrumelinExif& record);
+
 }  // namespace brumelin

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
 
@@ -37,13 +38,20 @@ struct ToolRun {
   QString err;
 };
 
-ToolRun runCli(const QStringList& args) {
+// `input` goes to the program's standard input, which is closed after it.
+ToolRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {}) {
   QProcess process;
-  process.start(QStringLiteral(BRUMELIN_CLI), args);
+  process.start(program, args);
+  process.write(input);
+  process.closeWriteChannel();
   EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromLocal8Bit(process.readAllStandardOutput()),
           QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+ToolRun runCli(const QStringList& args, const QByteArray& input = {}) {
+  return runProgram(QStringLiteral(BRUMELIN_CLI), args, input);
 }
 
 QStringList linesOf(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
@@ -76,6 +84,19 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop", "--set", "nosuch=1", f}, 2, "err", "unknown setting 'nosuch'"},
       {{"develop", "--set", "exposure=abc", f}, 2, "err", "not a number for exposure"},
       {{"develop", "--set", "exposure", f}, 2, "err", "expected name=value"},
+      // Outside the slider's range: the range is the settings table's.
+      {{"develop", "--set", "exposure=99", f}, 2, "err", "exposure must be from -5 to 5, got '99'"},
+      {{"develop", "--set=temperature=100", f},
+       2,
+       "err",
+       "temperature must be from 2000 to 12000, got '100'"},
+      {{"develop", "-s", "hsl.red.hue=-181", f}, 2, "err", "hsl.red.hue must be from -180 to 180"},
+      {{"develop", "--files-from", "/nonexistent/list.txt"},
+       2,
+       "err",
+       "cannot read the file list '/nonexistent/list.txt': No such file or directory"},
+      {{"develop", "-0", f}, 2, "err", "-0 goes with --files-from"},
+      {{"develop", "--files-from"}, 2, "err", "option '--files-from' needs a value"},
       {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
@@ -458,6 +479,229 @@ TEST(CliProcess, DupesGroupsTheNearDuplicatePairOnly) {
   const ToolRun missing = runCli({"dupes", dir.filePath("nowhere")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(linesOf(missing.err).size(), 1);
+}
+
+// ---- batches that other tools split ------------------------------------------
+
+// Every file of a folder, by path relative to it.
+QMap<QString, QByteArray> filesUnder(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    files[QDir(folder).relativeFilePath(path)] = contentsOf(path);
+  }
+  return files;
+}
+
+// A list read from a file, from standard input or NUL-separated names the
+// same files as the command line does, after the ones given there.
+TEST(CliProcess, FilesFromReadsTheListInEachForm) {
+  QTemporaryDir dir;
+  const QString a = copyInto(dir, kSmallJpeg, "a.jpg");
+  const QString b = copyInto(dir, kGpsJpeg, "with space/b.jpg");
+  const QString c = copyInto(dir, kSmallJpeg, "c.jpg");
+  app::testing::writeFile(dir.filePath("list.txt"), (b + "\r\n\n" + c + "\n").toLocal8Bit());
+  app::testing::writeFile(dir.filePath("list0"), (b + '\0' + c + '\0').toLocal8Bit());
+  const QString out = dir.filePath("out");
+  const QString expected =
+      out + "/a_edited.jpeg\n" + out + "/b_edited.jpeg\n" + out + "/c_edited.jpeg\n";
+  struct Case {
+    const char* name;
+    QStringList options;
+    QByteArray input;
+  };
+  const Case cases[] = {
+      {"a file of lines", {"--files-from", dir.filePath("list.txt")}, {}},
+      {"standard input", {"--files-from", "-"}, (b + "\n" + c).toLocal8Bit()},
+      {"NUL-separated", {"-0", "--files-from", dir.filePath("list0")}, {}},
+      {"NUL-separated on standard input",
+       {"--files-from=-", "--null"},
+       (b + '\0' + c).toLocal8Bit()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const ToolRun run = runCli(QStringList{"develop", "-o", out, a} + k.options, k.input);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), expected.toStdString());
+  }
+  // A part of a split shoot with nothing left in it is no fault.
+  const ToolRun empty = runCli({"develop", "--files-from", "-"});
+  EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+  EXPECT_TRUE(empty.out.isEmpty() && empty.err.isEmpty());
+}
+
+// A file is skipped only while its output is newer than the photo and its
+// sidecar; a skipped file is a success that says so.
+TEST(CliProcess, SkipExistingLeavesOnlyOutputsNewerThanPhotoAndSidecar) {
+  QTemporaryDir dir;
+  const QString photos[] = {copyInto(dir, kSmallJpeg, "a.jpg"), copyInto(dir, kGpsJpeg, "b.jpg"),
+                            copyInto(dir, kSmallJpeg, "c.jpg")};
+  const QString out = dir.filePath("out");
+  const QStringList develop = {"develop", "--skip-existing", "-o",     out,
+                               photos[0], photos[1],         photos[2]};
+  ASSERT_EQ(runCli(develop).exitCode, 0);
+  const QString outputs[] = {out + "/a_edited.jpeg", out + "/b_edited.jpeg",
+                             out + "/c_edited.jpeg"};
+  const auto skipped = [](const QString& output) {
+    return output + " (skipped: newer than its photo and sidecar)";
+  };
+  const ToolRun again = runCli(develop);
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(linesOf(again.out),
+            QStringList({skipped(outputs[0]), skipped(outputs[1]), skipped(outputs[2])}));
+  EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
+
+  // A later sidecar (new settings) or a later photo (replaced) is developed again.
+  const QDateTime later = QFileInfo(outputs[2]).lastModified().addSecs(60);
+  ASSERT_EQ(app::writeSidecar(photos[0], {.rating = 3}).result, app::SidecarWriteResult::written);
+  QFile sidecar(app::sidecarPathFor(photos[0]));
+  ASSERT_TRUE(sidecar.open(QIODevice::ReadWrite) &&
+              sidecar.setFileTime(later, QFileDevice::FileModificationTime));
+  sidecar.close();
+  QFile photo(photos[1]);
+  ASSERT_TRUE(photo.open(QIODevice::ReadWrite) &&
+              photo.setFileTime(later, QFileDevice::FileModificationTime));
+  photo.close();
+  const ToolRun third = runCli(develop);
+  EXPECT_EQ(third.exitCode, 0);
+  EXPECT_EQ(linesOf(third.out), QStringList({outputs[0], outputs[1], skipped(outputs[2])}));
+  // Without the option, every output is written again.
+  EXPECT_EQ(linesOf(runCli(develop.mid(0, 1) + develop.mid(2)).out),
+            QStringList({outputs[0], outputs[1], outputs[2]}));
+}
+
+// GNU parallel splits the list into parts of two files and runs two parts at
+// once: the files written are those of one run over the whole list, and a
+// second pass finds nothing left to do.
+TEST(CliProcess, AListSplitByGnuParallelWritesWhatOneRunWrites) {
+  if (QStandardPaths::findExecutable("parallel").isEmpty()) GTEST_SKIP() << "GNU parallel missing";
+  QTemporaryDir dir;
+  const char* samples[] = {"jpeg/sony_dsc-hx5v_gps.jpg",
+                           "raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng",
+                           "other/nikon_p6000_derived_exif.png",
+                           "jpeg/olympus_e-p3_lens.jpg",
+                           "raw/generated/gen_livingroom_sony_synthetic.arw",
+                           "other/htc_desire_gps.webp",
+                           "jpeg/orientation/landscape_orient6.jpg"};
+  QByteArray list;
+  for (const char* sample : samples)
+    list += copyInto(dir, kPhotos + "/" + sample, "shoot/" + QFileInfo(sample).fileName())
+                .toLocal8Bit() +
+            "\n";
+  const QString whole = dir.filePath("whole"), split = dir.filePath("split");
+  const ToolRun one = runCli({"develop", "-j", "1", "-o", whole, "--files-from", "-"}, list);
+  ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+
+  const QStringList underParallel = {"--will-cite",
+                                     "-j",
+                                     "2",
+                                     "--pipe",
+                                     "-N",
+                                     "2",
+                                     "--keep-order",
+                                     QStringLiteral(BRUMELIN_CLI),
+                                     "develop",
+                                     "-j",
+                                     "1",
+                                     "--skip-existing",
+                                     "-o",
+                                     split,
+                                     "--files-from",
+                                     "-"};
+  const ToolRun first = runProgram("parallel", underParallel, list);
+  EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_EQ(first.out, QString(one.out).replace(whole, split));
+  const QMap<QString, QByteArray> reference = filesUnder(whole);
+  EXPECT_EQ(reference.size(), int(std::size(samples)));
+  EXPECT_EQ(filesUnder(split).keys(), reference.keys());
+  for (const QString& name : reference.keys())
+    EXPECT_TRUE(filesUnder(split).value(name) == reference.value(name)) << name.toStdString();
+
+  const ToolRun second = runProgram("parallel", underParallel, list);
+  EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+  const QStringList lines = linesOf(second.out);
+  EXPECT_EQ(lines.size(), int(std::size(samples)));
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.endsWith("(skipped: newer than its photo and sidecar)")) << line.toStdString();
+  EXPECT_TRUE(filesUnder(split) == reference);
+}
+
+// What a photographer reads when a file fails: the file system's reason,
+// or the decoder's, never the engine's function names.
+TEST(CliProcess, FailuresAreToldInTheToolsWords) {
+  QTemporaryDir dir;
+  const QString empty = copyInto(dir, kPhotos + "/raw/bad/empty_zero_bytes.nef", "empty.nef");
+  const QString cr2 = copyInto(dir, kPhotos + "/raw/bad/exiftool_canon_350d_stripped.cr2", "x.cr2");
+  const QString nef =
+      copyInto(dir, kPhotos + "/raw/bad/exiftool_nikon_d70_stripped.nef", "d70.nef");
+  const QString missing = dir.filePath("gone.arw");
+  const QString folder = dir.filePath("folder.jpg");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QStringList expected = {
+      "brumelin-cli: " + missing + ": no such file", "brumelin-cli: " + folder + ": is a folder",
+      "brumelin-cli: " + empty + ": empty file",
+      "brumelin-cli: " + cr2 +
+          ": cannot open it as a raw photo: Unsupported file format or not RAW file",
+      "brumelin-cli: " + nef + ": cannot decode its raw data: data corrupted at 1378"};
+  for (const char* command : {"develop", "info", "hash"}) {
+    SCOPED_TRACE(command);
+    const QStringList files = {missing, folder, empty, cr2, nef};
+    const ToolRun run = runCli(QStringList{command, "-o", dir.filePath("out")}.mid(
+                                   0, std::string(command) == "develop" ? 3 : 1) +
+                               files);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = linesOf(run.err);
+    // hash reads a raw's preview, not its data, and info shows the EXIF of a
+    // raw that does not decode: only the file system's reasons are the same.
+    const int compared = std::string(command) == "develop" ? 5 : 3;
+    ASSERT_GE(lines.size(), compared) << run.err.toStdString();
+    for (int i = 0; i < compared; ++i) EXPECT_EQ(lines[i].toStdString(), expected[i].toStdString());
+    if (std::string(command) == "info") {
+      for (int i : {3, 4})
+        EXPECT_TRUE(run.out.contains("\nProblem: " + expected[i].section(": ", 2) + "\n"))
+            << run.out.toStdString();
+    }
+    for (const QString& line : lines)
+      EXPECT_FALSE(line.contains("brumelin_")) << line.toStdString();
+  }
+}
+
+// Cameras pad maker and model with spaces to a fixed length; info prints
+// the names.
+TEST(CliProcess, InfoTrimsTheCamerasPadding) {
+  const QString olympus = kPhotos + "/jpeg/olympus_e-p3_lens.jpg";
+  const ToolRun json = runCli({"info", "--json", olympus});
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QJsonObject facts = QJsonDocument::fromJson(json.out.toUtf8()).array()[0].toObject();
+  EXPECT_EQ(facts["make"].toString().toStdString(), "OLYMPUS IMAGING CORP.");
+  EXPECT_EQ(facts["model"].toString().toStdString(), "E-P3");
+  EXPECT_TRUE(runCli({"info", olympus}).out.contains("\nCamera: OLYMPUS IMAGING CORP. E-P3\n"));
+}
+
+// A raw cut short in a copy does not develop, but its EXIF is all there:
+// info shows it and says what is wrong; without EXIF the file fails.
+TEST(CliProcess, InfoOfARawThatDoesNotDecodeShowsItsExif) {
+  const QString truncated = kPhotos + "/raw/bad/gen_truncated_1MB.dng";
+  const QString noExif = kPhotos + "/raw/bad/exiftool_sigma_dp2_stripped.x3f";
+  const ToolRun run = runCli({"info", truncated, noExif});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.out.toStdString(),
+      (truncated +
+       "\nCamera: Brumelin FixtureCam DNG-1\nLens: OLYMPUS M.7-14mm F2.8\nCaptured: 2018:05:11 "
+       "15:04:12\nExposure: ISO 200, f/8, 1/15\nFocal length: 7 mm\nGPS: 40.712800, "
+       "-74.006000\nSize: 1200 x 900\nProblem: cannot decode its raw data: Input/output "
+       "error\n")
+          .toStdString());
+  EXPECT_EQ(
+      linesOf(run.err),
+      QStringList({"brumelin-cli: " + noExif +
+                   ": cannot open it as a raw photo: Unsupported file format or not RAW file"}));
+  const ToolRun json = runCli({"info", "--json", truncated});
+  EXPECT_EQ(json.exitCode, 0);
+  const QJsonObject facts = QJsonDocument::fromJson(json.out.toUtf8()).array()[0].toObject();
+  EXPECT_EQ(facts["iso"].toInt(), 200);
+  EXPECT_EQ(facts["problem"].toString(), "cannot decode its raw data: Input/output error");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  EXPECT_EQ(declared.size(), 68u);
+  EXPECT_EQ(declared.size(), 69u);  // the first interface's 68 and brumelin_read_file_exif
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

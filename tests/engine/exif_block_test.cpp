@@ -168,13 +168,18 @@ struct RawSource {
   bool gps;
 };
 
-TEST(ExifCopy, RawSourcesCarryTheirCameraTagsAndNothingOfTheRawStructure) {
+// Raws, and the EXIF a PNG or WebP keeps in a chunk of its own: each is a
+// TIFF structure whose tags describe no JPEG yet.
+TEST(ExifCopy, NonJpegSourcesCarryTheirCameraTagsAndNothingOfTheRawStructure) {
   const RawSource sources[] = {
       {"raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng", "Brumelin", "FixtureCam DNG-1", "200",
        true},
       // Synthetic, ARW-shaped: no real Sony raw was available.
       {"raw/generated/gen_livingroom_sony_synthetic.arw", "SONY", "ILCE-7M3", "250", false},
       {"raw/real/canon550d_magiclantern_colorchart.dng", "Canon", "Canon EOS Kiss X4", "", false},
+      {"other/nikon_p6000_derived_exif.png", "NIKON", "COOLPIX P6000", "64", true},
+      {"other/nikon_coolpix_p7000_exif.webp", "NIKON", "COOLPIX P7000", "100", false},
+      {"other/htc_desire_gps.webp", "HTC", "HTC Desire", "53", true},  // a big-endian block
   };
   for (const auto& s : sources) {
     SCOPED_TRACE(s.file);

@@ -1,6 +1,7 @@
 #include "io/exif_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -295,22 +296,23 @@ TEST_F(PatchedExif, ExifDirectoryPastTheEndIsIgnored) {
   EXPECT_EQ(r.record.iso, 0);
 }
 
-// Raws whose EXIF libexif cannot find report what the raw decoder read.
-TEST(ExifFallback, SyntheticArwReportsDecoderMetadata) {
+// A raw's EXIF is read from its own directories, which libexif's loader
+// does not find; what they leave out of the picture's size is the decoder's.
+TEST(ExifFallback, SyntheticArwReportsItsOwnExifAndTheDecodersSize) {
   const ExifRead r = load_and_read(photo("raw/generated/gen_livingroom_sony_synthetic.arw"), 4);
   ASSERT_EQ(r.rc, 0);
   expect_fully_written(r.record);
-  EXPECT_STREQ(r.record.make, "Sony");
+  EXPECT_STREQ(r.record.make, "SONY");  // the decoder's spelling is "Sony"
   EXPECT_STREQ(r.record.model, "ILCE-7M3");
-  EXPECT_STREQ(r.record.lens, "");
-  EXPECT_STREQ(r.record.date_time, "");
+  EXPECT_STREQ(r.record.lens, "FE 16-35mm F4 ZA OSS");
+  EXPECT_STREQ(r.record.date_time, "2020:10:27 14:49:45");
   EXPECT_FLOAT_EQ(r.record.aperture, 8.0f);
   EXPECT_FLOAT_EQ(r.record.exposure_time, 0.2f);
   EXPECT_FLOAT_EQ(r.record.focal_length, 16.0f);
   EXPECT_EQ(r.record.iso, 250);
   EXPECT_EQ(r.record.width, 300);  // 1200x800 decoded at half size, then halved
   EXPECT_EQ(r.record.height, 200);
-  EXPECT_EQ(r.record.orientation, 0);
+  EXPECT_EQ(r.record.orientation, 1);  // EXIF's code; the decoder's would be 0
   expect_no_coordinates(r.record);
 }
 
@@ -364,4 +366,43 @@ TEST(ExifFallback, FileDamagedAfterLoading) {
   }
   std::filesystem::remove(path);
   EXPECT_EQ(read_exif(c.ctx).rc, 0);
+}
+
+// The EXIF of a file that does not load: a raw cut short in a copy keeps its
+// directories, and a file without EXIF says so with an empty record.
+TEST(ReadFileExif, NeedsNoLoadedPhoto) {
+  BrumelinExif r;
+  EXPECT_EQ(brumelin_read_file_exif(nullptr, &r), -1);
+  EXPECT_EQ(brumelin_read_file_exif(photo("raw/bad/gen_truncated_1MB.dng").c_str(), nullptr), -1);
+
+  const std::string truncated = photo("raw/bad/gen_truncated_1MB.dng");
+  {
+    Context c;
+    ASSERT_NE(brumelin_load_arw(c.ctx, truncated.c_str(), 4), 0) << "the raw data is cut off";
+  }
+  std::memset(&r, 0xAB, sizeof r);
+  ASSERT_EQ(brumelin_read_file_exif(truncated.c_str(), &r), 0);
+  expect_fully_written(r);
+  EXPECT_STREQ(r.make, "Brumelin");
+  EXPECT_STREQ(r.lens, "OLYMPUS M.7-14mm F2.8");
+  EXPECT_EQ(r.iso, 200);
+  EXPECT_FLOAT_EQ(r.exposure_time, 1.0f / 15);
+  EXPECT_STREQ(r.date_time, "2018:05:11 15:04:12");
+  EXPECT_NEAR(r.gps_latitude, 40.7128, 1e-4);
+
+  // A FIFO would block a reader that opened it: it must not be opened.
+  ScratchDir dir;
+  const std::string fifo = dir.file("fifo.jpg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& none :
+       {photo("other/nikon_p6000_derived.bmp"), photo("raw/bad/empty_zero_bytes.nef"),
+        photo("no/such/file.dng"), photo("jpeg"), fifo}) {
+    SCOPED_TRACE(none);
+    std::memset(&r, 0xAB, sizeof r);
+    EXPECT_EQ(brumelin_read_file_exif(none.c_str(), &r), BRUMELIN_ERR_NO_EXIF);
+    BrumelinExif empty;
+    std::memset(&empty, 0, sizeof empty);
+    EXPECT_EQ(std::memcmp(&r, &empty, offsetof(BrumelinExif, gps_latitude)), 0);
+    expect_no_coordinates(r);
+  }
 }

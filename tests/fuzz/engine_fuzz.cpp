@@ -49,7 +49,8 @@ bool write_file(const std::string& path, const uint8_t* data, size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
-void thumbnail_and_hash(const std::string& path) {
+// What the folder browser asks of a file without loading it.
+void context_free_reads(const std::string& path) {
   uint8_t* bytes = nullptr;
   int32_t size = 0;
   if (brumelin_extract_thumbnail(path.c_str(), &bytes, &size) == 0 && (!bytes || size <= 0))
@@ -57,6 +58,8 @@ void thumbnail_and_hash(const std::string& path) {
   brumelin_free_thumb(bytes);
   uint64_t hash = 0;
   brumelin_phash(path.c_str(), &hash);
+  BrumelinExif record;
+  brumelin_read_file_exif(path.c_str(), &record);
 }
 
 void load_develop_and_export(EngineContext* ctx, const std::string& path) {
@@ -80,7 +83,7 @@ void load_develop_and_export(EngineContext* ctx, const std::string& path) {
 void run_as(EngineContext* ctx, const char* extension, const uint8_t* data, size_t size) {
   const std::string path = work_folder() + "/input" + extension;
   if (!write_file(path, data, size)) std::abort();
-  thumbnail_and_hash(path);
+  context_free_reads(path);
   load_develop_and_export(ctx, path);
   std::remove(path.c_str());
 }

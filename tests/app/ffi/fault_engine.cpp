@@ -215,6 +215,13 @@ FAULT_API int32_t brumelin_phash(const char* path, uint64_t* out) {
   return 0;
 }
 
+// No file of the fault engine's carries EXIF.
+FAULT_API int32_t brumelin_read_file_exif(const char* path, void* out) {
+  record(std::string("brumelin_read_file_exif ") + path);
+  std::memset(out, 0, 336);
+  return -2;
+}
+
 // EXIF: written by offset, as the record's layout says.
 FAULT_API int32_t brumelin_get_exif(EngineContext* ctx, void* record) {
   if (!loaded(ctx)) return fail(ctx, "no file loaded");
