@@ -56,6 +56,7 @@ class NativeBridge {
   // Context-free operations; an engine failure gives nothing, never an error.
   std::optional<QByteArray> extractThumbnail(const QString& path);
   std::optional<quint64> computePHash(const QString& path);
+  std::optional<HashAndSharpness> computeHashAndSharpness(const QString& path);
 
  private:
   void applyToneCurves(EngineContext* ctx, const CurvePoints& curves);
