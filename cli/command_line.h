@@ -8,6 +8,7 @@
 
 #include "models/edit_params.h"
 #include "models/export_config.h"
+#include "utils/duplicate_search.h"
 
 namespace brumelin::cli {
 
@@ -40,6 +41,8 @@ struct CommandLine {
   QStringList paths{};  // files, or the one folder of dupes
   DevelopOptions develop{};
   bool json = false;  // info: one JSON array instead of lines
+  int dupesDistance =
+      app::DuplicateSearch::defaultMaxDistance;  // dupes: the most bits two hashes may differ in
 };
 
 struct ParseOutcome {
