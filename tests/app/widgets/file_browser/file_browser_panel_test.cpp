@@ -175,6 +175,27 @@ TEST_F(FileBrowserPanelTest, TheRatingFilterSetsTheTilesAndTheCounts) {
   EXPECT_EQ(panel.footer()->countLabel()->text(), "3 files");
 }
 
+// A group whose first member the filter hides folds at its first listed one;
+// a group left with one listed member is a plain tile.
+TEST_F(FileBrowserPanelTest, DuplicateRowsFoldOnlyTheListedMembers) {
+  const QStringList files = openShots({"a.dng", "b.dng", "c.dng"});
+  const QFuture<void> search = browser().findDuplicates();
+  ASSERT_TRUE(eventually([&] { return search.isFinished(); }));
+  ASSERT_EQ(browser().state().duplicateGroups, QList<QStringList>{files});
+  container.read(ratingProvider).setRatingForPaths({files[1], files[2]}, 6);
+  browser().setRatingFilter(RatingFilter::rated5);
+  ASSERT_EQ(panel.duplicateRows().size(), 1);
+  EXPECT_EQ(panel.duplicateRows().first()->group(), files.mid(1));
+  EXPECT_EQ(panel.duplicateRows().first()->shownPath(), files[1]);
+  EXPECT_EQ(panel.duplicateRows().first()->badgeText(), "2");
+  EXPECT_TRUE(tilePaths().isEmpty());
+
+  container.read(ratingProvider).setRatingForPaths({files[2]}, 0);
+  browser().setRatingFilter(RatingFilter::rated5);
+  EXPECT_TRUE(panel.duplicateRows().isEmpty());
+  EXPECT_EQ(tilePaths(), QStringList{files[1]});
+}
+
 TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
   struct Case {
     const char* name;
