@@ -275,7 +275,7 @@ void FileBrowserNotifier::readStoredChoices() {
   const FileBrowserState defaults;
   if (state().ratingFilter == defaults.ratingFilter)
     if (auto filter = ratingFilterNamed(store_->getString(ratingFilterKey).value_or(QString())))
-      setRatingFilter(*filter);
+      applyRatingFilter(*filter);
   if (state().duplicateSensitivity == defaults.duplicateSensitivity)
     if (auto sensitivity =
             sensitivityNamed(store_->getString(duplicateSensitivityKey).value_or(QString())))
@@ -356,6 +356,10 @@ void FileBrowserNotifier::publishSelection(int selectedIndex, QStringList multiS
 
 void FileBrowserNotifier::setRatingFilter(RatingFilter filter) {
   if (store_) store_->setString(ratingFilterKey, ratingFilterName(filter));
+  applyRatingFilter(filter);
+}
+
+void FileBrowserNotifier::applyRatingFilter(RatingFilter filter) {
   const auto passes = [&](const QString& path) {
     return passesRatingFilter(filter, ratings_.value(path, 0));
   };

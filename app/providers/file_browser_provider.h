@@ -175,6 +175,7 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   // Publishes the focus (a path, or none) and the selection with the list
   // they make: the photos that pass the filter and the selected ones.
   void publishListedWith(const std::optional<QString>& focus, QStringList multiSelected);
+  void applyRatingFilter(RatingFilter filter);
   void onRatingsChanged(const QHash<QString, int>& ratings);
   QStringList listed(const QStringList& folderFiles, const std::optional<QString>& focus,
                      const QStringList& multiSelected) const;
