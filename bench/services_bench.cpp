@@ -1,5 +1,6 @@
-// Thumbnails and perceptual hashes per second over a folder of photos, raw
-// and ordinary files apart. The sample photos are copied into a scratch
+// Thumbnails and perceptual hashes (alone, and with the sharpness of the same
+// decode, as the duplicate search asks for them) per second over a folder of
+// photos, raw and ordinary files apart. The sample photos are copied into a scratch
 // folder until each kind has at least `per_kind` files; each kind is timed
 // in `passes` interleaved passes and the median rate is reported, since one
 // pass on a shared machine can be a quarter off.
@@ -33,6 +34,12 @@ bool thumbnail_ok(const std::string& path) {
 bool hash_ok(const std::string& path) {
   uint64_t hash = 0;
   return brumelin_phash(path.c_str(), &hash) == 0;
+}
+
+bool hash_and_sharpness_ok(const std::string& path) {
+  uint64_t hash = 0;
+  double sharpness = 0;
+  return brumelin_phash_sharpness(path.c_str(), &hash, &sharpness) == 0;
 }
 
 // Samples that both services accept, by kind.
@@ -75,13 +82,16 @@ double median(std::vector<double> values) {
 }
 
 void report(const char* kind, const std::vector<std::string>& files, int passes) {
-  std::vector<double> thumbs, hashes;
+  std::vector<double> thumbs, hashes, sharp;
   for (int pass = 0; pass < passes; ++pass) {
     thumbs.push_back(per_second(files, thumbnail_ok));
     hashes.push_back(per_second(files, hash_ok));
+    sharp.push_back(per_second(files, hash_and_sharpness_ok));
   }
-  std::printf("%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s  (median of %d passes)\n",
-              kind, files.size(), median(thumbs), median(hashes), passes);
+  std::printf(
+      "%-9s %4zu files  thumbnails %8.1f /s  hashes %8.1f /s  with sharpness %8.1f /s"
+      "  (median of %d passes)\n",
+      kind, files.size(), median(thumbs), median(hashes), median(sharp), passes);
 }
 
 }  // namespace

@@ -166,6 +166,15 @@ constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
+std::optional<std::string> setDistance(CommandLine& line, const std::string& value) {
+  const std::optional<int> distance = wholeNumber(value, 0, 64);
+  if (!distance) return "distance must be a whole number from 0 to 64, got '" + value + "'";
+  line.dupesDistance = *distance;
+  return std::nullopt;
+}
+
+constexpr Option kDupesOptions[] = {{"distance", 'd', true, setDistance}};
+
 constexpr std::string_view kDevelopHelp =
     "usage: brumelin-cli develop FILE... [options]\n"
     "\n"
@@ -219,12 +228,14 @@ constexpr SubcommandSyntax kSubcommands[] = {
      "usage: brumelin-cli hash FILE...\n\n"
      "Prints each file's 64-bit perceptual hash as 16 hex digits, two spaces and\n"
      "the file name.\n"},
-    {"dupes",
-     Subcommand::dupes,
-     {},
-     "usage: brumelin-cli dupes DIR\n\n"
+    {"dupes", Subcommand::dupes, kDupesOptions,
+     "usage: brumelin-cli dupes DIR [--distance N]\n\n"
      "Groups the folder's near-duplicate photos as the application's duplicate\n"
-     "finder does: one path per line, a blank line between groups.\n"},
+     "finder does: one path per line, a blank line between groups.\n\n"
+     "  -d, --distance N       the most bits two photos' hashes may differ in,\n"
+     "                         0 to 64 (default 10; the application's Strict is\n"
+     "                         8, Normal 10, Loose 16)\n"
+     "  -h, --help             show this help\n"},
 };
 
 constexpr std::string_view kOverallHelp =

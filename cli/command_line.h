@@ -9,6 +9,7 @@
 
 #include "models/edit_params.h"
 #include "models/export_config.h"
+#include "utils/duplicate_search.h"
 
 namespace brumelin::cli {
 
@@ -47,6 +48,8 @@ struct CommandLine {
   // after the options, its paths after those of the command line.
   std::optional<std::string> filesFrom{};
   bool nulSeparated = false;  // -0: the list is NUL-separated
+  int dupesDistance =
+      app::DuplicateSearch::defaultMaxDistance;  // dupes: the most bits two hashes may differ in
 };
 
 struct ParseOutcome {

@@ -97,11 +97,14 @@ int runDupes(EngineSession& engine, const CommandLine& line, const Streams& stre
   const QStringList files = app::listPhotoFiles(folder);
   BatchReport report(int(files.size()), streams.out, streams.err, streams.errIsTerminal);
   // The search asks for each hash once; a file without one stays out of every group.
-  app::DuplicateSearch search(files, [&](const QString& path) -> std::optional<quint64> {
-    std::optional<quint64> hash;
-    attempt(report, path, [&] { hash = hashOrThrow(engine.bridge(), path); });
-    return hash;
-  });
+  app::DuplicateSearch search(
+      files,
+      [&](const QString& path) -> std::optional<quint64> {
+        std::optional<quint64> hash;
+        attempt(report, path, [&] { hash = hashOrThrow(engine.bridge(), path); });
+        return hash;
+      },
+      line.dupesDistance);
   while (!search.atEnd()) {
     report.starting(search.nextIndex(), files[search.nextIndex()]);
     search.step();

@@ -3,6 +3,7 @@
 #include "phash.h"
 
 #include <algorithm>
+#include <cmath>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -38,6 +39,24 @@ uint64_t hash_of_grey(const cv::Mat& grey) {
   return hash_from_coefficients(coefficients(cv::Rect(0, 0, kHashBlock, kHashBlock)));
 }
 
+double sharpness_of_grey(const cv::Mat& grey) {
+  CV_Assert(grey.type() == CV_8UC1 && !grey.empty());
+  const double scale = double(kSharpnessLongEdge) / std::max(grey.cols, grey.rows);
+  const cv::Size size(std::max(1, int(std::lround(grey.cols * scale))),
+                      std::max(1, int(std::lround(grey.rows * scale))));
+  cv::Mat sized;
+  cv::resize(grey, sized, size, 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  // The middle half: bursts keep the subject there, and the edges are where
+  // a vignette or a lens's soft corners would weigh in.
+  const cv::Rect centre(size.width / 4, size.height / 4, std::max(1, size.width / 2),
+                        std::max(1, size.height / 2));
+  cv::Mat laplacian;
+  cv::Laplacian(sized(centre), laplacian, CV_32F, 1);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(laplacian, mean, deviation);
+  return deviation[0] * deviation[0];
+}
+
 namespace {
 
 int32_t load_raw_preview_grey(const std::string& path, cv::Mat& grey) {
@@ -67,6 +86,20 @@ extern "C" int32_t brumelin_phash(const char* path, uint64_t* out) {
     cv::Mat grey;
     if (int32_t rc = brumelin::load_hash_source(path, grey); rc != BRUMELIN_OK) return rc;
     *out = brumelin::hash_of_grey(grey);
+    return BRUMELIN_OK;
+  });
+}
+
+extern "C" int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
+                                            double* out_sharpness) {
+  if (!path || !out_hash || !out_sharpness) return BRUMELIN_ERR;
+  *out_hash = 0;
+  *out_sharpness = 0;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    cv::Mat grey;
+    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != BRUMELIN_OK) return rc;
+    *out_hash = brumelin::hash_of_grey(grey);
+    *out_sharpness = brumelin::sharpness_of_grey(grey);
     return BRUMELIN_OK;
   });
 }

@@ -19,6 +19,12 @@ uint64_t hash_from_coefficients(const cv::Mat& block);
 // Hash of an 8-bit grey picture of any size.
 uint64_t hash_of_grey(const cv::Mat& grey);
 
+// Variance of the 4-neighbour Laplacian over the middle half of an 8-bit grey
+// picture brought to kSharpnessLongEdge: a blurred frame of a burst scores
+// lower than a sharp one, whatever size each was stored at.
+constexpr int kSharpnessLongEdge = 256;
+double sharpness_of_grey(const cv::Mat& grey);
+
 // Loads the grey picture the hash is taken from; 0 or the export's codes.
 int32_t load_hash_source(const std::string& path, cv::Mat& grey);
 

@@ -20,6 +20,7 @@
   X(extractThumb, brumelin_extract_thumbnail)      \
   X(freeThumb, brumelin_free_thumb)                \
   X(pHash, brumelin_phash)                         \
+  X(pHashSharpness, brumelin_phash_sharpness)      \
   X(segmentSubject, brumelin_segment_subject)      \
   X(setBgBlur, brumelin_set_bg_blur)               \
   X(getMask, brumelin_get_mask)                    \

@@ -34,4 +34,12 @@ struct AutoCropBox {
   double h = 0;
 };
 
+// A photo's perceptual hash and the sharpness of the same decode (higher is
+// sharper; comparable within a burst).
+struct HashAndSharpness {
+  quint64 hash = 0;
+  double sharpness = 0;
+  bool operator==(const HashAndSharpness&) const = default;
+};
+
 }  // namespace brumelin::app

@@ -91,6 +91,8 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       return bridge_.extractThumbnail(payloadOf<QString>(command));
     case CommandKind::computePHash:
       return bridge_.computePHash(payloadOf<QString>(command));
+    case CommandKind::computeHashAndSharpness:
+      return bridge_.computeHashAndSharpness(payloadOf<QString>(command));
     case CommandKind::segmentSubject:
       bridge_.segmentSubject(ctx_);
       return {};

@@ -128,6 +128,11 @@ QFuture<std::optional<quint64>> IsolateProcessor::computePHash(const QString& pa
   return send<std::optional<quint64>>(CommandKind::computePHash, path);
 }
 
+QFuture<std::optional<HashAndSharpness>> IsolateProcessor::computeHashAndSharpness(
+    const QString& path) {
+  return send<std::optional<HashAndSharpness>>(CommandKind::computeHashAndSharpness, path);
+}
+
 QFuture<void> IsolateProcessor::segmentSubject() { return send<void>(CommandKind::segmentSubject); }
 
 QFuture<void> IsolateProcessor::setBgBlur(double amount) {

@@ -61,6 +61,7 @@ class IsolateProcessor : public QObject {
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
   // Nothing when the engine cannot hash the file.
   QFuture<std::optional<quint64>> computePHash(const QString& path);
+  QFuture<std::optional<HashAndSharpness>> computeHashAndSharpness(const QString& path);
   QFuture<void> segmentSubject();
   QFuture<void> setBgBlur(double amount);
   QFuture<void> exportSubjectPng(const QString& path);

@@ -238,4 +238,12 @@ std::optional<ImageMetadata> NativeBridge::readFileExif(const QString& path) {
   return metadataFromExif(record);
 }
 
+std::optional<HashAndSharpness> NativeBridge::computeHashAndSharpness(const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  uint64_t hash = 0;
+  double sharpness = 0;
+  if (fn_.pHashSharpness(utf8.constData(), &hash, &sharpness) != BRUMELIN_OK) return std::nullopt;
+  return HashAndSharpness{hash, sharpness};
+}
+
 }  // namespace brumelin::app

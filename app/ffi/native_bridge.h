@@ -58,6 +58,7 @@ class NativeBridge {
   std::optional<quint64> computePHash(const QString& path);
   // The EXIF of a file that need not load (a raw cut short); nothing when it has none.
   std::optional<ImageMetadata> readFileExif(const QString& path);
+  std::optional<HashAndSharpness> computeHashAndSharpness(const QString& path);
 
  private:
   void applyToneCurves(EngineContext* ctx, const CurvePoints& curves);

@@ -40,6 +40,7 @@ enum class CommandKind {
   shutdown,
   // After the fixed members, so that their indices stay as they were.
   computePHash,
+  computeHashAndSharpness,
 };
 
 struct LoadImagePayload {
@@ -56,9 +57,9 @@ struct ExportPayload {
 using CommandPayload = std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload,
                                     QString, double, QPointF>;
 
-using ReplyValue =
-    std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata, WhiteBalance,
-                 double, AutoCropBox, std::optional<QByteArray>, std::optional<quint64>>;
+using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata,
+                                WhiteBalance, double, AutoCropBox, std::optional<QByteArray>,
+                                std::optional<quint64>, std::optional<HashAndSharpness>>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 #include <QtConcurrent>
 #include <algorithm>
 #include <chrono>
 
 #include "providers/processor_provider.h"
+#include "providers/rating_provider.h"
 #include "utils/duplicate_search.h"
 #include "utils/future_chain.h"
 #include "utils/photo_files.h"
@@ -95,6 +97,50 @@ std::optional<QString> FileBrowserState::selectedFilePath() const {
   return files[selectedIndex];
 }
 
+QStringList FileBrowserState::listedMembersOf(const QStringList& group) const {
+  QStringList members;
+  for (const QString& member : group)
+    if (files.contains(member)) members.append(member);
+  return members;
+}
+
+// Asked on every change of the state (each thumbnail that arrives), so the
+// list is looked up through a set, not searched once per member.
+QList<QStringList> FileBrowserState::listedDuplicateGroups() const {
+  if (duplicateGroups.isEmpty()) return {};
+  const QSet<QString> listed(files.cbegin(), files.cend());
+  QList<QStringList> groups;
+  for (const QStringList& group : duplicateGroups) {
+    QStringList members;
+    for (const QString& member : group)
+      if (listed.contains(member)) members.append(member);
+    if (members.size() >= 2) groups.append(std::move(members));
+  }
+  return groups;
+}
+
+// A blur of sigma 2 on a frame costs it a seventh of its score even from
+// 4000 pixels; frames closer than a twentieth apart are as sharp as a
+// thumbnail can tell, and copies of one file tie exactly: no suggestion then.
+std::optional<QString> FileBrowserState::sharpestOf(const QStringList& group) const {
+  constexpr double clearLead = 1.05;
+  std::optional<QString> sharpest;
+  double best = 0, runnerUp = 0;
+  for (const QString& member : group) {
+    const auto score = sharpness.constFind(member);
+    if (score == sharpness.constEnd()) return std::nullopt;
+    if (!sharpest || *score > best) {
+      runnerUp = sharpest ? best : 0;
+      sharpest = member;
+      best = *score;
+    } else {
+      runnerUp = std::max(runnerUp, *score);
+    }
+  }
+  if (group.size() < 2 || best <= runnerUp * clearLead) return std::nullopt;
+  return sharpest;
+}
+
 FileBrowserState FileBrowserState::copyWith(const Changes& changes) const {
   FileBrowserState next = *this;
   if (changes.directoryPath) next.directoryPath = changes.directoryPath;
@@ -109,6 +155,10 @@ FileBrowserState FileBrowserState::copyWith(const Changes& changes) const {
   if (changes.duplicateProgress) next.duplicateProgress = changes.duplicateProgress;
   if (changes.clearDuplicateProgress) next.duplicateProgress.reset();
   if (changes.sortBy) next.sortBy = *changes.sortBy;
+  if (changes.folderFiles) next.folderFiles = *changes.folderFiles;
+  if (changes.ratingFilter) next.ratingFilter = *changes.ratingFilter;
+  if (changes.duplicateSensitivity) next.duplicateSensitivity = *changes.duplicateSensitivity;
+  if (changes.sharpness) next.sharpness = *changes.sharpness;
   return next;
 }
 
@@ -125,7 +175,7 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
       : QObject(&browser),
         browser_(browser),
         hashOf_(std::move(hashOf)),
-        search_(browser.state().files) {
+        search_(browser.state().files, {}, maxDistanceOf(browser.state().duplicateSensitivity)) {
     promise_.start();
     pauseTimer_.setSingleShot(true);
     connect(&pauseTimer_, &QTimer::timeout, this, &DuplicateRun::advance);
@@ -154,17 +204,21 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
   }
 
   void requestHash(const QString& path) {
-    QFuture<std::optional<quint64>> hash;
+    QFuture<std::optional<HashAndSharpness>> hash;
     try {
       hash = hashOf_(path);
     } catch (...) {
-      hash = QtFuture::makeExceptionalFuture<std::optional<quint64>>(std::current_exception());
+      hash = QtFuture::makeExceptionalFuture<std::optional<HashAndSharpness>>(
+          std::current_exception());
     }
     settle(
         hash, this,
-        [this, path](std::optional<quint64> value) {
-          search_.addHash(path, value);
-          browser_.publish(browser_.state().copyWith({.duplicateProgress = progress()}));
+        [this, path](std::optional<HashAndSharpness> value) {
+          search_.addHash(path, value ? std::optional(value->hash) : std::nullopt);
+          QHash<QString, double> sharpness = browser_.state().sharpness;
+          if (value) sharpness.insert(path, value->sharpness);
+          browser_.publish(browser_.state().copyWith(
+              {.duplicateProgress = progress(), .sharpness = std::move(sharpness)}));
           advance();
         },
         [this](std::exception_ptr error) { end(error); });
@@ -189,7 +243,7 @@ class FileBrowserNotifier::DuplicateRun : public QObject {
 };
 
 PHashOf hashesThrough(ProcessorService& engine) {
-  return [&engine](const QString& path) { return engine.computePHash(path); };
+  return [&engine](const QString& path) { return engine.computeHashAndSharpness(path); };
 }
 
 const QStringList FileBrowserNotifier::acceptedExtensions = photoExtensions();
@@ -206,6 +260,7 @@ FileBrowserNotifier::~FileBrowserNotifier() = default;
 
 void FileBrowserNotifier::onStoreOpened(std::shared_ptr<SettingsStore> store) {
   store_ = std::move(store);
+  readStoredChoices();
   // A folder opened meanwhile wins over the one from the last run.
   if (folderToRemember_) {
     rememberFolder(*std::exchange(folderToRemember_, std::nullopt));
@@ -213,6 +268,18 @@ void FileBrowserNotifier::onStoreOpened(std::shared_ptr<SettingsStore> store) {
   }
   const std::optional<QString> last = store_->getString(lastFolderKey);
   if (last && QFileInfo(*last).isDir()) openDirectory(*last);
+}
+
+// A choice made before the store was read wins over the stored one.
+void FileBrowserNotifier::readStoredChoices() {
+  const FileBrowserState defaults;
+  if (state().ratingFilter == defaults.ratingFilter)
+    if (auto filter = ratingFilterNamed(store_->getString(ratingFilterKey).value_or(QString())))
+      applyRatingFilter(*filter);
+  if (state().duplicateSensitivity == defaults.duplicateSensitivity)
+    if (auto sensitivity =
+            sensitivityNamed(store_->getString(duplicateSensitivityKey).value_or(QString())))
+      publish(state().copyWith({.duplicateSensitivity = *sensitivity}));
 }
 
 void FileBrowserNotifier::rememberFolder(const QString& path) {
@@ -228,7 +295,8 @@ void FileBrowserNotifier::openDirectory(const QString& path) {
                             .files = QStringList(),
                             .selectedIndex = -1,
                             .isScanning = true,
-                            .duplicateGroups = QList<QStringList>()}));
+                            .duplicateGroups = QList<QStringList>(),
+                            .folderFiles = QStringList()}));
   const quint64 scan = ++latestScan_;
   whenFinished(QtConcurrent::run(listPhotoFiles, path), this,
                [this, scan](const QFuture<QStringList>& listed) {
@@ -239,20 +307,88 @@ void FileBrowserNotifier::openDirectory(const QString& path) {
 void FileBrowserNotifier::onScanned(quint64 scan, const QStringList& files) {
   // A folder opened after this one started owns the list now.
   if (scan != latestScan_) return;
-  publish(state().copyWith({.files = files, .isScanning = false}));
+  publish(state().copyWith({.files = listed(files, std::nullopt, state().multiSelected),
+                            .isScanning = false,
+                            .folderFiles = files}));
 }
 
 void FileBrowserNotifier::setSortBy(FileSortBy sortBy, const QHash<QString, int>& ratings) {
   const std::optional<QString> focused = state().selectedFilePath();
-  QStringList files = sortFiles(state().files, sortBy, ratings);
+  QStringList folderFiles = sortFiles(state().folderFiles, sortBy, ratings);
+  QStringList files = listed(folderFiles, focused, state().multiSelected);
   const int selectedIndex = focused ? int(files.indexOf(*focused)) : state().selectedIndex;
-  publish(state().copyWith(
-      {.files = std::move(files), .selectedIndex = selectedIndex, .sortBy = sortBy}));
+  publish(state().copyWith({.files = std::move(files),
+                            .selectedIndex = selectedIndex,
+                            .sortBy = sortBy,
+                            .folderFiles = std::move(folderFiles)}));
+}
+
+QStringList FileBrowserNotifier::listed(const QStringList& folderFiles,
+                                        const std::optional<QString>& focus,
+                                        const QStringList& multiSelected) const {
+  const RatingFilter filter = state().ratingFilter;
+  if (filter == RatingFilter::all) return folderFiles;
+  const QSet<QString> selected(multiSelected.cbegin(), multiSelected.cend());
+  QStringList files;
+  for (const QString& path : folderFiles)
+    if (passesRatingFilter(filter, ratings_.value(path, 0)) || path == focus ||
+        selected.contains(path))
+      files.append(path);
+  return files;
+}
+
+void FileBrowserNotifier::publishListedWith(const std::optional<QString>& focus,
+                                            QStringList multiSelected) {
+  QStringList files = listed(state().folderFiles, focus, multiSelected);
+  // An unchanged list stays the same shared list, which its followers test.
+  if (files == state().files) files = state().files;
+  const int selectedIndex = focus ? int(files.indexOf(*focus)) : -1;
+  publish(state().copyWith({.files = std::move(files),
+                            .selectedIndex = selectedIndex,
+                            .multiSelected = std::move(multiSelected)}));
 }
 
 void FileBrowserNotifier::publishSelection(int selectedIndex, QStringList multiSelected) {
-  publish(state().copyWith(
-      {.selectedIndex = selectedIndex, .multiSelected = std::move(multiSelected)}));
+  const std::optional<QString> focus =
+      isIndexInList(selectedIndex) ? std::optional(state().files[selectedIndex]) : std::nullopt;
+  publishListedWith(focus, std::move(multiSelected));
+}
+
+void FileBrowserNotifier::setRatingFilter(RatingFilter filter) {
+  if (store_) store_->setString(ratingFilterKey, ratingFilterName(filter));
+  applyRatingFilter(filter);
+}
+
+void FileBrowserNotifier::applyRatingFilter(RatingFilter filter) {
+  const auto passes = [&](const QString& path) {
+    return passesRatingFilter(filter, ratings_.value(path, 0));
+  };
+  std::optional<QString> focus = state().selectedFilePath();
+  if (focus && !passes(*focus)) focus.reset();
+  QStringList selection;
+  for (const QString& path : state().multiSelected)
+    if (passes(path)) selection.append(path);
+  publish(state().copyWith({.ratingFilter = filter}));
+  publishListedWith(focus, std::move(selection));
+}
+
+void FileBrowserNotifier::followRatings(RatingNotifier& ratings) {
+  connect(&ratings, &StateHolder::changed, this,
+          [this, &ratings] { onRatingsChanged(ratings.state().ratings); });
+  onRatingsChanged(ratings.state().ratings);
+}
+
+// The photos on screen and in the selection stay listed: a rating that
+// takes one out of the filter must not pull it from under the user.
+void FileBrowserNotifier::onRatingsChanged(const QHash<QString, int>& ratings) {
+  ratings_ = ratings;
+  if (state().ratingFilter == RatingFilter::all) return;
+  publishListedWith(state().selectedFilePath(), state().multiSelected);
+}
+
+void FileBrowserNotifier::setDuplicateSensitivity(DuplicateSensitivity sensitivity) {
+  if (store_) store_->setString(duplicateSensitivityKey, sensitivityName(sensitivity));
+  publish(state().copyWith({.duplicateSensitivity = sensitivity}));
 }
 
 void FileBrowserNotifier::selectFile(int index) {
@@ -277,12 +413,12 @@ void FileBrowserNotifier::rangeSelect(int index) {
 
 void FileBrowserNotifier::focusFile(int index) {
   if (!isIndexInList(index) || index == state().selectedIndex) return;
-  publish(state().copyWith({.selectedIndex = index}));
+  publishSelection(index, state().multiSelected);
 }
 
 void FileBrowserNotifier::clearMultiSelect() {
   const std::optional<QString> focused = state().selectedFilePath();
-  publish(state().copyWith({.multiSelected = focused ? QStringList{*focused} : QStringList()}));
+  publishListedWith(focused, focused ? QStringList{*focused} : QStringList());
 }
 
 void FileBrowserNotifier::clearSelection() {
@@ -293,13 +429,13 @@ void FileBrowserNotifier::clearSelection() {
 void FileBrowserNotifier::nextFile() {
   const int n = int(state().files.size());
   if (n == 0) return;
-  publish(state().copyWith({.selectedIndex = (state().selectedIndex + 1) % n}));
+  publishSelection((state().selectedIndex + 1) % n, state().multiSelected);
 }
 
 void FileBrowserNotifier::previousFile() {
   const int n = int(state().files.size());
   if (n == 0) return;
-  publish(state().copyWith({.selectedIndex = (state().selectedIndex + n - 1) % n}));
+  publishSelection((state().selectedIndex + n - 1) % n, state().multiSelected);
 }
 
 void FileBrowserNotifier::cacheThumbnail(const QString& path, const QByteArray& bytes) {
@@ -335,11 +471,13 @@ void FileBrowserNotifier::invalidateEditedThumbnails(const QStringList& paths) {
 QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
   const FileBrowserState former = state();
   QStringList files = former.files;
+  QStringList folderFiles = former.folderFiles;
   QStringList selection = former.multiSelected;
   QHash<QString, QByteArray> thumbnails = former.thumbnailCache;
   QHash<QString, FileExifSummary> exif = former.exifCache;
   for (const QString& path : paths) {
     files.removeAll(path);
+    folderFiles.removeAll(path);
     selection.removeAll(path);
     thumbnails.remove(path);
     exif.remove(path);
@@ -350,7 +488,8 @@ QFuture<int> FileBrowserNotifier::deleteFiles(const QStringList& paths) {
                            .selectedIndex = selectedIndex,
                            .multiSelected = std::move(selection),
                            .thumbnailCache = std::move(thumbnails),
-                           .exifCache = std::move(exif)}));
+                           .exifCache = std::move(exif),
+                           .folderFiles = std::move(folderFiles)}));
   // Settled on this thread once the disk is done: a file that could not be
   // deleted must not vanish from the list while it is still there.
   auto settled = std::make_shared<QPromise<int>>();
@@ -385,11 +524,13 @@ void FileBrowserNotifier::keepListedWhatRemains(const FileBrowserState& former,
   const std::optional<QString> formerFocus = former.selectedFilePath();
   const std::optional<QString> focus =
       formerFocus && remaining.contains(*formerFocus) ? formerFocus : now.selectedFilePath();
-  publish(now.copyWith({.files = files,
-                        .selectedIndex = focus ? int(files.indexOf(*focus)) : now.selectedIndex,
-                        .multiSelected = std::move(selection),
-                        .thumbnailCache = std::move(thumbnails),
-                        .exifCache = std::move(exif)}));
+  publish(
+      now.copyWith({.files = files,
+                    .selectedIndex = focus ? int(files.indexOf(*focus)) : now.selectedIndex,
+                    .multiSelected = std::move(selection),
+                    .thumbnailCache = std::move(thumbnails),
+                    .exifCache = std::move(exif),
+                    .folderFiles = withPutBack(now.folderFiles, former.folderFiles, remaining)}));
 }
 
 QFuture<void> FileBrowserNotifier::findDuplicates() {

@@ -12,9 +12,12 @@
 #include <memory>
 #include <optional>
 
+#include "ffi/engine_results.h"
 #include "models/image_metadata.h"
 #include "providers/provider_container.h"
 #include "providers/state_notifier.h"
+#include "utils/duplicate_search.h"
+#include "utils/rating_filter.h"
 #include "utils/safe_prefs.h"
 
 namespace brumelin::app {
@@ -30,7 +33,13 @@ struct DuplicateProgress {
 
 struct FileBrowserState {
   std::optional<QString> directoryPath;
-  QStringList files;  // display order
+  // Every photo of the folder, in the chosen order.
+  QStringList folderFiles;
+  // What is listed, in that order: the photos the rating filter lets
+  // through, and those selected while they passed (a photo rated out of the
+  // filter stays until the selection moves on). Every index, the arrows, the
+  // counts, "Export All in Folder" and the duplicate search go by this list.
+  QStringList files;
   int selectedIndex = -1;
   QStringList multiSelected;  // an ordered set: each path once, in the order added
   // An empty array: extraction was tried and gave nothing.
@@ -41,10 +50,21 @@ struct FileBrowserState {
   QList<QStringList> duplicateGroups;
   std::optional<DuplicateProgress> duplicateProgress;  // present while a search runs
   FileSortBy sortBy = FileSortBy::name;
+  RatingFilter ratingFilter = RatingFilter::all;
+  DuplicateSensitivity duplicateSensitivity = DuplicateSensitivity::normal;
+  // Of the photos the duplicate searches hashed; higher is sharper.
+  QHash<QString, double> sharpness;
 
   // files[selectedIndex] while the index is inside the list.
   std::optional<QString> selectedFilePath() const;
   bool hasMultiSelection() const { return multiSelected.size() > 1; }
+  // The group's members that are listed, in group order.
+  QStringList listedMembersOf(const QStringList& group) const;
+  // The groups with their listed members only, those left with two or more.
+  QList<QStringList> listedDuplicateGroups() const;
+  // The group's member with the highest sharpness, once every member has one
+  // and when it leads the others clearly.
+  std::optional<QString> sharpestOf(const QStringList& group) const;
 
   struct Changes {
     std::optional<QString> directoryPath{};
@@ -58,6 +78,10 @@ struct FileBrowserState {
     std::optional<QList<QStringList>> duplicateGroups{};
     std::optional<DuplicateProgress> duplicateProgress{};
     std::optional<FileSortBy> sortBy{};
+    std::optional<QStringList> folderFiles{};
+    std::optional<RatingFilter> ratingFilter{};
+    std::optional<DuplicateSensitivity> duplicateSensitivity{};
+    std::optional<QHash<QString, double>> sharpness{};
     bool clearDuplicateProgress = false;
   };
   FileBrowserState copyWith(const Changes& changes) const;
@@ -66,9 +90,12 @@ struct FileBrowserState {
 
 class ProcessorService;
 
-// A photo's perceptual hash, computed off the window's thread; nothing when
-// the engine cannot hash that file, a failure when the engine itself fails.
-using PHashOf = std::function<QFuture<std::optional<quint64>>(const QString& path)>;
+class RatingNotifier;
+
+// A photo's perceptual hash and sharpness, computed off the window's thread;
+// nothing when the engine cannot hash that file, a failure when the engine
+// itself fails.
+using PHashOf = std::function<QFuture<std::optional<HashAndSharpness>>(const QString& path)>;
 // Hashes through the engine service, as every other engine job.
 PHashOf hashesThrough(ProcessorService& engine);
 
@@ -77,6 +104,9 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
 
  public:
   static inline const QString lastFolderKey = QStringLiteral("brumelin_last_folder");
+  static inline const QString ratingFilterKey = QStringLiteral("brumelin.rating_filter");
+  static inline const QString duplicateSensitivityKey =
+      QStringLiteral("brumelin.duplicate_sensitivity");
   // Lower case, dot included.
   static const QStringList acceptedExtensions;
   // Compares the text from the path's last "." to its end, ignoring case.
@@ -93,6 +123,13 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void openDirectory(const QString& path);
   // `ratings`: path → rating; unrated files count as 0.
   void setSortBy(FileSortBy sortBy, const QHash<QString, int>& ratings);
+  // Lists only the photos that pass, and keeps the focus and the selection
+  // to those; kept in the settings store.
+  void setRatingFilter(RatingFilter filter);
+  // The ratings the filter goes by, followed from now on.
+  void followRatings(RatingNotifier& ratings);
+  // The next duplicate search's threshold; kept in the settings store.
+  void setDuplicateSensitivity(DuplicateSensitivity sensitivity);
 
   // Each ignores an index outside the list.
   void selectFile(int index);
@@ -135,10 +172,19 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void onScanned(quint64 scan, const QStringList& files);
   bool isIndexInList(int index) const { return index >= 0 && index < state().files.size(); }
   void publishSelection(int selectedIndex, QStringList multiSelected);
+  // Publishes the focus (a path, or none) and the selection with the list
+  // they make: the photos that pass the filter and the selected ones.
+  void publishListedWith(const std::optional<QString>& focus, QStringList multiSelected);
+  void applyRatingFilter(RatingFilter filter);
+  void onRatingsChanged(const QHash<QString, int>& ratings);
+  QStringList listed(const QStringList& folderFiles, const std::optional<QString>& focus,
+                     const QStringList& multiSelected) const;
+  void readStoredChoices();
   void endDuplicateRun();
   void keepListedWhatRemains(const FileBrowserState& former, const QStringList& paths);
 
   PHashOf hashOf_;
+  QHash<QString, int> ratings_;              // what the filter goes by
   std::shared_ptr<SettingsStore> store_;     // once open
   std::optional<QString> folderToRemember_;  // opened before the store was
   quint64 latestScan_ = 0;

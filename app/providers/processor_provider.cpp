@@ -288,6 +288,12 @@ QFuture<std::optional<quint64>> ProcessorService::computePHash(const QString& pa
   return andThen(initialize(), this, [this, path] { return processor_->computePHash(path); });
 }
 
+QFuture<std::optional<HashAndSharpness>> ProcessorService::computeHashAndSharpness(
+    const QString& path) {
+  return andThen(initialize(), this,
+                 [this, path] { return processor_->computeHashAndSharpness(path); });
+}
+
 QFuture<void> ProcessorService::dispose() {
   disposing_ = true;
   supersedeWaitingPreview();

@@ -101,6 +101,8 @@ class ProcessorService : public QObject {
   // Context-free as well: on the worker, between context jobs, never waiting
   // for them. Nothing when the engine cannot hash the file.
   QFuture<std::optional<quint64>> computePHash(const QString& path);
+  // The same, with the sharpness of the decode the hash was taken from.
+  QFuture<std::optional<HashAndSharpness>> computeHashAndSharpness(const QString& path);
 
   bool isBusy() const { return otherPhotoJobs_ > 0; }
   const std::optional<PhotoInEngine>& photoInEngine() const { return held_; }

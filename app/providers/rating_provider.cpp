@@ -111,7 +111,8 @@ void RatingNotifier::onSidecarRatings(const QHash<QString, int>& found) {
 
 void RatingNotifier::followFolder(FileBrowserNotifier& browser) {
   connect(&browser, &StateHolder::changed, this, [this, &browser] {
-    const QStringList& files = browser.state().files;
+    // The whole folder: the ratings decide what the browser lists.
+    const QStringList& files = browser.state().folderFiles;
     // Most changes of the browser leave the list itself alone (and shared).
     if (files.constData() == followedFiles_.constData() && files.size() == followedFiles_.size())
       return;
@@ -126,7 +127,9 @@ void RatingNotifier::save() const {
 
 const Provider<RatingNotifier> ratingProvider{[](ProviderContainer& c) {
   auto ratings = std::make_unique<RatingNotifier>(sharedSettings(), c.read(sidecarAccessProvider));
-  ratings->followFolder(c.read(fileBrowserProvider));
+  FileBrowserNotifier& browser = c.read(fileBrowserProvider);
+  ratings->followFolder(browser);
+  browser.followRatings(*ratings);
   return ratings;
 }};
 

@@ -11,6 +11,7 @@
 #include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
+#include "screens/home_slots.h"
 #include "widgets/controls/bar_button.h"
 #include "widgets/theme/theme.h"
 
@@ -171,6 +172,7 @@ void HomeMenuBar::addButtons() {
   addButton(QStringLiteral("duplicates"), QStringLiteral("find_replace"), [&w] {
     w.findDuplicates();
   })->setToolTip(QStringLiteral("Find Duplicates"));
+  row_->addWidget(makeSensitivitySelector(c, this));
   row_->addStretch(1);
   addButton(QStringLiteral("fullscreen"), QStringLiteral("fullscreen"), [&w] {
     w.enterFullscreen();

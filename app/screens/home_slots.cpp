@@ -3,8 +3,10 @@
 #include "widgets/adjustments/adjustment_panel.h"
 #include "widgets/controls/export_button.h"
 #include "widgets/file_browser/file_browser_panel.h"
+#include "widgets/file_browser/rating_filter_dropdown.h"
 #include "widgets/file_browser/rating_strip.h"
 #include "widgets/file_browser/selection_strip.h"
+#include "widgets/file_browser/sensitivity_dropdown.h"
 #include "widgets/file_browser/sort_dropdown.h"
 #include "widgets/preview/crop_toolbar.h"
 
@@ -31,6 +33,14 @@ CropToolbar* makeCropToolbar(ProviderContainer&, QWidget* parent) {
 
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent) {
   return new SortDropdown(container, parent);
+}
+
+QWidget* makeRatingFilterSelector(ProviderContainer& container, QWidget* parent) {
+  return new RatingFilterDropdown(container, parent);
+}
+
+QWidget* makeSensitivitySelector(ProviderContainer& container, QWidget* parent) {
+  return new SensitivityDropdown(container, parent);
 }
 
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent) {

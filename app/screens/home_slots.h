@@ -21,6 +21,8 @@ AdjustmentPanel* makeAdjustmentPanel(ProviderContainer& container, QWidget* pare
 SelectionStrip* makeSelectionStrip(ProviderContainer& container, QWidget* parent);
 CropToolbar* makeCropToolbar(ProviderContainer& container, QWidget* parent);
 QWidget* makeSortSelector(ProviderContainer& container, QWidget* parent);
+QWidget* makeRatingFilterSelector(ProviderContainer& container, QWidget* parent);
+QWidget* makeSensitivitySelector(ProviderContainer& container, QWidget* parent);
 QWidget* makeRatingStrip(ProviderContainer& container, QWidget* parent);
 QAbstractButton* makeExportButton(ProviderContainer& container, QWidget* parent);
 

@@ -18,6 +18,7 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   row->setContentsMargins(8, 0, 8, 0);
   row->setSpacing(4);
   row->addWidget(makeSortSelector(container, this));
+  row->addWidget(makeRatingFilterSelector(container, this));
   compare_ = new ToolbarButton(QStringLiteral("compare"), QString(), this);
   connect(compare_, &QAbstractButton::clicked, this,
           [&container] { container.read(imageProvider).toggleBeforeAfter(); });

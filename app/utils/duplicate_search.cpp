@@ -7,8 +7,41 @@ namespace brumelin::app {
 
 int hammingDistance(quint64 a, quint64 b) { return std::popcount(a ^ b); }
 
-DuplicateSearch::DuplicateSearch(QStringList files, HashOf hashOf)
-    : files_(std::move(files)), hashOf_(std::move(hashOf)) {}
+namespace {
+
+struct SensitivityRow {
+  DuplicateSensitivity sensitivity;
+  const char* name;
+  int maxDistance;
+};
+constexpr SensitivityRow kSensitivities[] = {
+    {DuplicateSensitivity::strict, "strict", 8},
+    {DuplicateSensitivity::normal, "normal", DuplicateSearch::defaultMaxDistance},
+    {DuplicateSensitivity::loose, "loose", 16},
+};
+
+const SensitivityRow& rowOf(DuplicateSensitivity sensitivity) {
+  for (const SensitivityRow& row : kSensitivities)
+    if (row.sensitivity == sensitivity) return row;
+  return kSensitivities[1];
+}
+
+}  // namespace
+
+int maxDistanceOf(DuplicateSensitivity sensitivity) { return rowOf(sensitivity).maxDistance; }
+
+QString sensitivityName(DuplicateSensitivity sensitivity) {
+  return QString::fromLatin1(rowOf(sensitivity).name);
+}
+
+std::optional<DuplicateSensitivity> sensitivityNamed(const QString& name) {
+  for (const SensitivityRow& row : kSensitivities)
+    if (name == QLatin1String(row.name)) return row.sensitivity;
+  return std::nullopt;
+}
+
+DuplicateSearch::DuplicateSearch(QStringList files, HashOf hashOf, int maxDistance)
+    : files_(std::move(files)), hashOf_(std::move(hashOf)), maxDistance_(maxDistance) {}
 
 std::optional<quint64> DuplicateSearch::hashAt(qsizetype index) {
   const QString& path = files_[index];
@@ -46,7 +79,7 @@ std::optional<DuplicateGroup> DuplicateSearch::step() {
   for (qsizetype j = i + 1; j <= lastOfWindow(i); ++j) {
     if (used_.contains(files_[j])) continue;
     const std::optional<quint64> hash = hashAt(j);
-    if (hash && hammingDistance(*opener, *hash) <= maxDistance) {
+    if (hash && hammingDistance(*opener, *hash) <= maxDistance_) {
       group.append(files_[j]);
       used_.insert(files_[j]);
     }
@@ -56,8 +89,8 @@ std::optional<DuplicateGroup> DuplicateSearch::step() {
   return group;
 }
 
-QList<DuplicateGroup> DuplicateSearch::run(QStringList files, HashOf hashOf) {
-  DuplicateSearch search(std::move(files), std::move(hashOf));
+QList<DuplicateGroup> DuplicateSearch::run(QStringList files, HashOf hashOf, int maxDistance) {
+  DuplicateSearch search(std::move(files), std::move(hashOf), maxDistance);
   while (!search.atEnd()) search.step();
   return search.groups();
 }

@@ -24,13 +24,22 @@ using HashOf = std::function<std::optional<quint64>(const QString& path)>;
 
 int hammingDistance(quint64 a, quint64 b);
 
+// How different two photos may be and still count as one shot: 8, 10 or 16
+// bits. Loose catches a pair taken with and without the camera's HDR.
+enum class DuplicateSensitivity { strict, normal, loose };
+int maxDistanceOf(DuplicateSensitivity sensitivity);
+// "strict", "normal", "loose": the stored form.
+QString sensitivityName(DuplicateSensitivity sensitivity);
+std::optional<DuplicateSensitivity> sensitivityNamed(const QString& name);
+
 class DuplicateSearch {
  public:
-  static constexpr int maxDistance = 10;
+  static constexpr int defaultMaxDistance = 10;
   static constexpr int window = 20;
 
   // Without `hashOf`, every hash a step needs must have been added first.
-  explicit DuplicateSearch(QStringList files, HashOf hashOf = {});
+  explicit DuplicateSearch(QStringList files, HashOf hashOf = {},
+                           int maxDistance = defaultMaxDistance);
 
   bool atEnd() const { return next_ >= files_.size(); }
   // Index of the opener the next step looks at.
@@ -50,7 +59,8 @@ class DuplicateSearch {
   const QList<DuplicateGroup>& groups() const { return groups_; }
 
   // Every group of `files`, in one go.
-  static QList<DuplicateGroup> run(QStringList files, HashOf hashOf);
+  static QList<DuplicateGroup> run(QStringList files, HashOf hashOf,
+                                   int maxDistance = defaultMaxDistance);
 
  private:
   std::optional<quint64> hashAt(qsizetype index);
@@ -58,6 +68,7 @@ class DuplicateSearch {
 
   QStringList files_;
   HashOf hashOf_;
+  int maxDistance_;
   QHash<QString, std::optional<quint64>> hashes_;  // a failed hash is remembered as absent
   QSet<QString> used_;
   QList<DuplicateGroup> groups_;

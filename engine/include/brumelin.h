@@ -155,6 +155,15 @@ BRUMELIN_API int32_t brumelin_read_file_exif(const char* path, BrumelinExif* rec
  * to an empty image. */
 BRUMELIN_API int32_t brumelin_phash(const char* path, uint64_t* out);
 
+/* The perceptual hash of brumelin_phash and the picture's sharpness, from the
+ * one decode the hash is taken from: the variance of the Laplacian over the
+ * middle half (each way) of the grey picture shrunk to 256 pixels on its long
+ * edge. Higher is sharper; comparable between shots of one scene (a burst),
+ * not an absolute measure. IN path; OUT *out_hash and *out_sharpness, 0 until
+ * computed. Needs no context; any thread. Result codes as brumelin_phash. */
+BRUMELIN_API int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
+                                              double* out_sharpness);
+
 /* Develop settings. Setters store values unchanged and never fail. */
 BRUMELIN_API void brumelin_set_exposure(EngineContext* ctx, float value);
 BRUMELIN_API void brumelin_set_brightness(EngineContext* ctx, float value);

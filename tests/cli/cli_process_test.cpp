@@ -113,9 +113,15 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop"}, 2, "err", "no files given"},
       {{"info"}, 2, "err", "no files given"},
       {{"dupes", "a", "b"}, 2, "err", "exactly one folder"},
+      {{"dupes", "--distance", "65", "a"},
+       2,
+       "err",
+       "distance must be a whole number from 0 to 64"},
+      {{"dupes", "-d", "x", "a"}, 2, "err", "got 'x'"},
+      {{"dupes", "a", "--distance"}, 2, "err", "option '--distance' needs a value"},
       {{"--help"}, 0, "out", "usage: brumelin-cli COMMAND"},
       {{"develop", "--help"}, 0, "out", "usage: brumelin-cli develop FILE..."},
-      {{"dupes", "-h"}, 0, "out", "usage: brumelin-cli dupes DIR"},
+      {{"dupes", "-h"}, 0, "out", "usage: brumelin-cli dupes DIR [--distance N]"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -475,6 +481,21 @@ TEST(CliProcess, DupesGroupsTheNearDuplicatePairOnly) {
   const ToolRun run = runCli({"dupes", dir.path()});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, original + "\n" + smaller + "\n");
+
+  // The two Canon SX60 shots, one with HDR on, are 16 bits apart.
+  QTemporaryDir hdr;
+  const QStringList pair = {copyInto(hdr, kPhotos + "/jpeg/canon_sx60_pair_hdr_off.jpg", "a.jpg"),
+                            copyInto(hdr, kPhotos + "/jpeg/canon_sx60_pair_hdr_on.jpg", "b.jpg")};
+  for (const auto& [distance, grouped] :
+       {std::pair{"", false}, {"15", false}, {"16", true}, {"64", true}}) {
+    SCOPED_TRACE(distance);
+    const QStringList args = QString(distance).isEmpty()
+                                 ? QStringList{"dupes", hdr.path()}
+                                 : QStringList{"dupes", "--distance", distance, hdr.path()};
+    const ToolRun loose = runCli(args);
+    EXPECT_EQ(loose.exitCode, 0) << loose.err.toStdString();
+    EXPECT_EQ(loose.out, grouped ? pair.join('\n') + "\n" : QString());
+  }
 
   const ToolRun missing = runCli({"dupes", dir.filePath("nowhere")});
   EXPECT_EQ(missing.exitCode, 1);

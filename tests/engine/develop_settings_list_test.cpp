@@ -90,7 +90,8 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  EXPECT_EQ(declared.size(), 69u);  // the first interface's 68 and brumelin_read_file_exif
+  // the first interface's 68, brumelin_read_file_exif and brumelin_phash_sharpness
+  EXPECT_EQ(declared.size(), 70u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

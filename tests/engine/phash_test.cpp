@@ -173,3 +173,85 @@ TEST(PerceptualHash, NullArgumentsAndMissingPreview) {
   EXPECT_EQ(brumelin_phash(photo("raw/generated/gen_grbg_12bit_nopreview.dng").c_str(), &hash), -2);
   EXPECT_EQ(hash, 0u);
 }
+
+namespace {
+
+struct Scored {
+  int32_t rc;
+  uint64_t hash;
+  double sharpness;
+};
+
+Scored score_file(const std::string& path) {
+  Scored scored{0, 0xDEADBEEF, -1};
+  scored.rc = brumelin_phash_sharpness(path.c_str(), &scored.hash, &scored.sharpness);
+  return scored;
+}
+
+// A frame of a burst and a copy of it with Gaussian blur of sigma 2, both
+// written the same way so that only the blur tells them apart.
+struct BurstPair {
+  std::string sharp, blurred;
+};
+
+BurstPair burst_pair(const ScratchDir& dir, const std::string& source, const std::string& name) {
+  const cv::Mat frame = cv::imread(source, cv::IMREAD_COLOR);
+  EXPECT_FALSE(frame.empty()) << source;
+  cv::Mat blurred;
+  cv::GaussianBlur(frame, blurred, cv::Size(0, 0), 2.0);
+  BurstPair pair{dir.file(name + "_sharp.jpg"), dir.file(name + "_blurred.jpg")};
+  cv::imwrite(pair.sharp, frame, {cv::IMWRITE_JPEG_QUALITY, 95});
+  cv::imwrite(pair.blurred, blurred, {cv::IMWRITE_JPEG_QUALITY, 95});
+  return pair;
+}
+
+}  // namespace
+
+// Through sizes from 640 to 4048 pixels and both codecs the hash source
+// takes reduced: a sigma of 2 at the stored size still shows at 256 pixels.
+TEST(Sharpness, TheSharpFrameOfABurstScoresClearlyAboveItsBlurredCopy) {
+  ScratchDir dir;
+  for (const char* source :
+       {"jpeg/nikon_coolpix_p6000_gps.jpg", "jpeg/olympus_em1ii_bracket_1.jpg",
+        "jpeg/canon_sx60_pair_hdr_off.jpg", "jpeg/google_pixel_fullres_gps.jpg",
+        "other/nikon_coolpix_p7000_exif.webp", "other/htc_desire_gps.webp"}) {
+    SCOPED_TRACE(source);
+    const BurstPair pair = burst_pair(dir, photo(source), std::filesystem::path(source).stem());
+    const Scored sharp = score_file(pair.sharp), blurred = score_file(pair.blurred);
+    ASSERT_EQ(sharp.rc, 0);
+    ASSERT_EQ(blurred.rc, 0);
+    EXPECT_GT(sharp.sharpness, blurred.sharpness * 1.1);
+    // Blurring a frame of a burst does not make it another picture.
+    EXPECT_LE(distance(sharp.hash, blurred.hash), 10);
+  }
+}
+
+// One decode serves both: the hash is brumelin_phash's own, and the result
+// codes are its codes, for raws and ordinary images alike.
+TEST(Sharpness, HashAndResultCodesAreThoseOfThePerceptualHash) {
+  ScratchDir dir;
+  const std::string flat = dir.file("flat.png");
+  cv::imwrite(flat, cv::Mat(300, 400, CV_8UC3, cv::Scalar::all(90)));
+  for (const std::string& path :
+       {photo("jpeg/olympus_e-p3_lens.jpg"),
+        photo("raw/generated/gen_kitchen_rggb_jpegpreview_gps.dng"),
+        photo("raw/generated/gen_bggr_rgbthumb_orient6.dng"),
+        photo("raw/generated/gen_grbg_12bit_nopreview.dng"), photo("raw/bad/empty_zero_bytes.nef"),
+        dir.file("missing.jpg"), flat}) {
+    SCOPED_TRACE(path);
+    uint64_t hash = 0;
+    const int32_t rc = brumelin_phash(path.c_str(), &hash);
+    const Scored scored = score_file(path);
+    EXPECT_EQ(scored.rc, rc);
+    EXPECT_EQ(scored.hash, hash);
+    if (rc != 0) {
+      EXPECT_EQ(scored.sharpness, 0.0);
+    }
+  }
+  EXPECT_EQ(score_file(flat).sharpness, 0.0) << "a flat picture has no edges";
+  uint64_t hash = 0;
+  double sharpness = 0;
+  EXPECT_EQ(brumelin_phash_sharpness(nullptr, &hash, &sharpness), -1);
+  EXPECT_EQ(brumelin_phash_sharpness(flat.c_str(), nullptr, &sharpness), -1);
+  EXPECT_EQ(brumelin_phash_sharpness(flat.c_str(), &hash, nullptr), -1);
+}

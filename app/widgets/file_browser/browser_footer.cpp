@@ -32,8 +32,9 @@ BrowserFooter::BrowserFooter(QWidget* parent)
   row->addWidget(delete_);
 }
 
-void BrowserFooter::showCounts(int fileCount, int multiSelectedCount, bool hasSelection) {
-  count_->setText(footerText(fileCount, multiSelectedCount));
+void BrowserFooter::showCounts(int fileCount, int multiSelectedCount, bool hasSelection,
+                               int folderCount) {
+  count_->setText(footerText(fileCount, multiSelectedCount, folderCount));
   delete_->setVisible(hasSelection);
   delete_->setToolTip(deleteButtonToolTip(multiSelectedCount));
 }

@@ -19,7 +19,7 @@ class BrowserFooter : public QWidget {
   QLabel* countLabel() const { return count_; }
   IconButton* deleteButton() const { return delete_; }
 
-  void showCounts(int fileCount, int multiSelectedCount, bool hasSelection);
+  void showCounts(int fileCount, int multiSelectedCount, bool hasSelection, int folderCount = -1);
 
  signals:
   void deleteRequested();

@@ -23,8 +23,10 @@ QString folderNameOf(const QString& path) {
   return segments.isEmpty() ? path : segments.last();
 }
 
-QString footerText(int fileCount, int multiSelectedCount) {
+QString footerText(int fileCount, int multiSelectedCount, int folderCount) {
   if (multiSelectedCount > 1) return QStringLiteral("%1 selected").arg(multiSelectedCount);
+  if (folderCount >= 0 && folderCount != fileCount)
+    return QStringLiteral("%1 of %2").arg(fileCount).arg(plural(folderCount, "file"));
   return plural(fileCount, "file");
 }
 

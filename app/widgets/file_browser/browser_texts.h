@@ -15,7 +15,9 @@ QString fileNameOf(const QString& path);
 // The last non-empty segment, "\" counting as "/"; the whole path when there is none.
 QString folderNameOf(const QString& path);
 
-QString footerText(int fileCount, int multiSelectedCount);
+// "<n> files", or "<n> of <m> files" while the rating filter hides some of
+// the folder's `folderCount`; "<n> selected" over both.
+QString footerText(int fileCount, int multiSelectedCount, int folderCount = -1);
 QString deleteButtonToolTip(int multiSelectedCount);
 // After a deletion: how many went, and what became of those that did not.
 QString deletionReport(int deleted, const QStringList& stillThere, int alreadyGone);

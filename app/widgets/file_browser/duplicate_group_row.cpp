@@ -6,6 +6,7 @@
 #include "widgets/file_browser/browser_style.h"
 #include "widgets/file_browser/browser_texts.h"
 #include "widgets/file_browser/delayed_tool_tip.h"
+#include "widgets/file_browser/sharpest_badge.h"
 #include "widgets/file_browser/thumbnail_tile.h"
 
 namespace brumelin::app {
@@ -19,14 +20,17 @@ DuplicateGroupRow::DuplicateGroupRow(QWidget* parent) : QWidget(parent) {
 }
 
 void DuplicateGroupRow::setGroup(const QStringList& group, const QString& shownPath,
-                                 const QString& badge, bool selected) {
-  if (group == group_ && shownPath == shownPath_ && badge == badge_ && selected == selected_)
+                                 const QString& badge, bool selected, bool sharpest) {
+  if (group == group_ && shownPath == shownPath_ && badge == badge_ && selected == selected_ &&
+      sharpest == sharpest_)
     return;
   group_ = group;
   shownPath_ = shownPath;
   badge_ = badge;
   selected_ = selected;
-  setToolTip(duplicateRowToolTip(shownPath, int(group.size())));
+  sharpest_ = sharpest;
+  const QString toolTip = duplicateRowToolTip(shownPath, int(group.size()));
+  setToolTip(sharpest ? toolTip + QStringLiteral("  ·  ") + sharpestText().toLower() : toolTip);
   update();
 }
 
@@ -43,6 +47,7 @@ void DuplicateGroupRow::paintEvent(QPaintEvent*) {
   paintTilePicture(painter, pictureArea(rect()), picture_);
   if (selected_) painter.fillRect(QRect(width() - 2, 0, 2, height()), kAccent);
   paintBadge(painter);
+  if (sharpest_) paintSharpestBadge(painter, pictureArea(rect()), true);
 }
 
 void DuplicateGroupRow::paintBadge(QPainter& painter) const {

@@ -1,8 +1,9 @@
 #pragma once
 // One group of near-duplicates folded into a row, 72 high: the member shown
 // (the selected one if the selection is in the group, else the first), an
-// amber badge with the group size or the member's place in it, and the
-// selected look while the selection is in the group.
+// amber badge with the group size or the member's place in it, the green
+// mark when the member shown is the sharpest of the group, and the selected
+// look while the selection is in the group.
 
 #include <QStringList>
 #include <QWidget>
@@ -21,9 +22,10 @@ class DuplicateGroupRow : public QWidget {
   const QString& shownPath() const { return shownPath_; }
   const QString& badgeText() const { return badge_; }
   bool isSelected() const { return selected_; }
+  bool showsSharpest() const { return sharpest_; }
 
   void setGroup(const QStringList& group, const QString& shownPath, const QString& badge,
-                bool selected);
+                bool selected, bool sharpest = false);
   // The embedded thumbnail of the shown member.
   void setPicture(const TilePicture& picture);
 
@@ -41,6 +43,7 @@ class DuplicateGroupRow : public QWidget {
   QString shownPath_;
   QString badge_;
   bool selected_ = false;
+  bool sharpest_ = false;
   TilePicture picture_;
 };
 

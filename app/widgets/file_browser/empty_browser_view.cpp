@@ -48,4 +48,10 @@ void EmptyBrowserView::showFolderOpen(bool folderOpen) {
   openFolder_->setVisible(!folderOpen);
 }
 
+void EmptyBrowserView::showFilteredOut(const QString& filterLabel) {
+  icon_->setPixmap(iconOf(QStringLiteral("filter_alt"), 40, kMutedIcon).pixmap(40, 40));
+  message_->setText(QStringLiteral("No photos match\n\"%1\"").arg(filterLabel));
+  openFolder_->setVisible(false);
+}
+
 }  // namespace brumelin::app

@@ -19,6 +19,8 @@ class EmptyBrowserView : public QWidget {
   QPushButton* openFolderButton() const { return openFolder_; }
 
   void showFolderOpen(bool folderOpen);
+  // The folder has photos, but none passes the rating filter of this label.
+  void showFilteredOut(const QString& filterLabel);
 
  signals:
   void openFolderRequested();

@@ -156,10 +156,13 @@ void FileBrowserPanel::showState() {
   showDuplicateProgress();
   const bool hasFiles = !state.files.isEmpty();
   body_->setCurrentWidget(hasFiles ? static_cast<QWidget*>(scroll_) : empty_);
-  empty_->showFolderOpen(state.directoryPath.has_value());
+  if (state.folderFiles.isEmpty())
+    empty_->showFolderOpen(state.directoryPath.has_value());
+  else
+    empty_->showFilteredOut(ratingFilterLabel(state.ratingFilter));
   footer_->setVisible(hasFiles);
   footer_->showCounts(int(state.files.size()), int(state.multiSelected.size()),
-                      state.selectedFilePath().has_value());
+                      state.selectedFilePath().has_value(), int(state.folderFiles.size()));
   showRows(fileListEntries(state));
 }
 
@@ -238,7 +241,7 @@ QWidget* FileBrowserPanel::makeRow(const FileListEntry& entry) {
 
 void FileBrowserPanel::updateRow(QWidget* row, const FileListEntry& entry) {
   if (auto* group = qobject_cast<DuplicateGroupRow*>(row)) {
-    group->setGroup(entry.group, entry.path, entry.badge, entry.selected);
+    group->setGroup(entry.group, entry.path, entry.badge, entry.selected, entry.sharpest);
     group->setPicture(pictureOf(entry.path, false));
     return;
   }

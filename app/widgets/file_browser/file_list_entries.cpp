@@ -21,15 +21,19 @@ QStringList groupOpenedBy(const QString& path, const QList<QStringList>& groups)
   return {};
 }
 
+// Outside the selection the row shows the sharpest member, so that a click
+// on it puts "Keep this" on that one.
 FileListEntry duplicateRow(const QStringList& group, const FileBrowserState& state) {
   const std::optional<QString> selected = state.selectedFilePath();
   const qsizetype position = selected ? group.indexOf(*selected) : -1;
-  const QString shown = position >= 0 ? group[position] : group.first();
+  const std::optional<QString> sharpest = state.sharpestOf(group);
+  const QString shown = position >= 0 ? group[position] : sharpest.value_or(group.first());
   return {.path = shown,
           .index = int(state.files.indexOf(shown)),
           .group = group,
           .badge = position >= 0 ? QStringLiteral("%1/%2").arg(position + 1).arg(group.size())
                                  : QString::number(group.size()),
+          .sharpest = shown == sharpest,
           .selected = position >= 0,
           .multiSelected = false};
 }
@@ -37,12 +41,13 @@ FileListEntry duplicateRow(const QStringList& group, const FileBrowserState& sta
 }  // namespace
 
 QList<FileListEntry> fileListEntries(const FileBrowserState& state) {
-  const QSet<QString> hidden = hiddenMembers(state.duplicateGroups);
+  const QList<QStringList> groups = state.listedDuplicateGroups();
+  const QSet<QString> hidden = hiddenMembers(groups);
   QList<FileListEntry> entries;
   for (qsizetype index = 0; index < state.files.size(); ++index) {
     const QString& path = state.files[index];
     if (hidden.contains(path)) continue;
-    const QStringList group = groupOpenedBy(path, state.duplicateGroups);
+    const QStringList group = groupOpenedBy(path, groups);
     if (group.size() >= 2) {
       entries.append(duplicateRow(group, state));
       continue;
@@ -51,6 +56,7 @@ QList<FileListEntry> fileListEntries(const FileBrowserState& state) {
                     .index = int(index),
                     .group = {},
                     .badge = {},
+                    .sharpest = false,
                     .selected = index == state.selectedIndex,
                     .multiSelected = state.multiSelected.contains(path)});
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The rows of the browser list: every photo of the folder in display order,
-// each group of near-duplicates folded into one row at its first member.
+// The rows of the browser list: every listed photo in display order, each
+// group of near-duplicates folded into one row at its first listed member.
 
 #include <QList>
 #include <QString>
@@ -11,10 +11,11 @@ namespace brumelin::app {
 struct FileBrowserState;
 
 struct FileListEntry {
-  QString path;       // the photo shown
-  int index = -1;     // of `path` in the folder list
-  QStringList group;  // a duplicate row's members; empty for a single tile
-  QString badge;      // a duplicate row's "<n>" or "<position>/<n>"
+  QString path;           // the photo shown
+  int index = -1;         // of `path` in the folder list
+  QStringList group;      // a duplicate row's members; empty for a single tile
+  QString badge;          // a duplicate row's "<n>" or "<position>/<n>"
+  bool sharpest = false;  // a duplicate row shows the sharpest of its group
   bool selected = false;
   bool multiSelected = false;
 

@@ -149,6 +149,7 @@ void SelectionStrip::refreshTiles() {
   const std::optional<QString> current = browser_.state().selectedFilePath();
   for (StripTile* tile : tiles_) {
     tile->setCurrent(tile->path() == current);
+    tile->setSharpest(tile->path() == contents_.sharpest);
     tile->setPicture(pictures_.pictureOf(tile->path()));
     tile->setVisibleRegion(region_.state());
   }

@@ -17,32 +17,25 @@ QStringList inFolderOrder(const QStringList& files, const QStringList& chosen) {
   return ordered;
 }
 
-// Members deleted since the search stay in the group until it is searched
-// again; they are not shown, and a group left with one photo is none.
-QStringList listedMembers(const QStringList& group, const QStringList& files) {
-  QStringList listed;
-  for (const QString& member : group)
-    if (files.contains(member)) listed.append(member);
-  return listed;
-}
-
 }  // namespace
 
 StripContents resolveStrip(const FileBrowserState& state) {
   if (state.hasMultiSelection()) {
     const QStringList photos = inFolderOrder(state.files, state.multiSelected);
-    return {StripKind::selection, photos, QStringLiteral("%1 selected").arg(photos.size()), {}};
+    return {StripKind::selection, photos, QStringLiteral("%1 selected").arg(photos.size()), {}, {}};
   }
   const std::optional<QString> selected = state.selectedFilePath();
   if (!selected) return {};
+  // Members deleted since the search, or that the rating filter hides, are not
+  // shown; a group left with one photo is none.
   for (const QStringList& group : state.duplicateGroups) {
     if (!group.contains(*selected)) continue;
-    const QStringList members = listedMembers(group, state.files);
-    if (members.size() >= 2)
-      return {StripKind::group, members, QStringLiteral("Duplicate group (%1)").arg(members.size()),
-              group};
+    const QStringList members = state.listedMembersOf(group);
+    if (members.size() < 2) continue;
+    return {StripKind::group, members, QStringLiteral("Duplicate group (%1)").arg(members.size()),
+            group, state.sharpestOf(members).value_or(QString())};
   }
-  return {StripKind::selection, {*selected}, QStringLiteral("Current photo"), {}};
+  return {StripKind::selection, {*selected}, QStringLiteral("Current photo"), {}, {}};
 }
 
 QString keepThisToolTip(int groupSize) {

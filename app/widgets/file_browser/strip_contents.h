@@ -17,6 +17,7 @@ struct StripContents {
   QStringList photos;
   QString label;
   QStringList group;  // the duplicate group as found, for ungrouping
+  QString sharpest;   // of a group's photos, once all are scored
 
   bool operator==(const StripContents&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "widgets/file_browser/browser_texts.h"
+#include "widgets/file_browser/sharpest_badge.h"
 #include "widgets/file_browser/tile_picture.h"
 #include "widgets/preview/navigator_rect_painter.h"
 #include "widgets/theme/theme.h"
@@ -28,6 +29,14 @@ void StripTile::setCurrent(bool current) {
   if (current == current_) return;
   current_ = current;
   placeNavigator();
+  update();
+}
+
+void StripTile::setSharpest(bool sharpest) {
+  if (sharpest == sharpest_) return;
+  sharpest_ = sharpest;
+  setToolTip(sharpest ? folderNameOf(path_) + QStringLiteral("  ·  ") + sharpestText().toLower()
+                      : folderNameOf(path_));
   update();
 }
 
@@ -59,6 +68,7 @@ void StripTile::paintEvent(QPaintEvent*) {
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   paintTilePicture(painter, pictureArea(),
                    {.edited = {}, .embedded = picture_, .hasCacheEntry = false});
+  if (sharpest_) paintSharpestBadge(painter, pictureArea(), false);
   const int frameWidth = current_ ? 2 : 1;
   painter.setPen(QPen(current_ ? theme::accent : kOtherFrame, frameWidth));
   painter.setBrush(Qt::NoBrush);

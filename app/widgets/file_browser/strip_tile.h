@@ -2,7 +2,7 @@
 // One photo of the selection strip: 60 wide, its embedded thumbnail centred
 // and scaled down to fit over a dark ground, framed in the accent colour
 // when it is the current photo, where the canvas's visible region is drawn
-// over it.
+// over it; the green mark on the sharpest photo of a duplicate group.
 
 #include <QImage>
 #include <QWidget>
@@ -23,6 +23,8 @@ class StripTile : public QWidget {
   const QString& path() const { return path_; }
   bool isCurrent() const { return current_; }
   void setCurrent(bool current);
+  bool isSharpest() const { return sharpest_; }
+  void setSharpest(bool sharpest);
   // A null picture draws the grey image glyph.
   void setPicture(const QImage& picture);
   // Drawn only on the current photo's tile.
@@ -43,6 +45,7 @@ class StripTile : public QWidget {
 
   QString path_;
   bool current_ = false;
+  bool sharpest_ = false;
   QImage picture_;
   std::optional<QRectF> region_;
   NavigatorRectPainter* navigator_;

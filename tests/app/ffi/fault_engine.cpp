@@ -222,6 +222,15 @@ FAULT_API int32_t brumelin_read_file_exif(const char* path, void* out) {
   return -2;
 }
 
+FAULT_API int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
+                                           double* out_sharpness) {
+  record(std::string("brumelin_phash_sharpness ") + path);
+  if (actOnMagicPath(stemOf(path).c_str())) return -1;
+  *out_hash = 0xFEDCBA9876543210ull;
+  *out_sharpness = 42.5;
+  return 0;
+}
+
 // EXIF: written by offset, as the record's layout says.
 FAULT_API int32_t brumelin_get_exif(EngineContext* ctx, void* record) {
   if (!loaded(ctx)) return fail(ctx, "no file loaded");

@@ -40,6 +40,8 @@ everyOperation() {
       {"extractThumbnail",
        [=](IsolateProcessor& p) { return discard(p.extractThumbnail("photo")); }},
       {"computePHash", [=](IsolateProcessor& p) { return discard(p.computePHash("photo")); }},
+      {"computeHashAndSharpness",
+       [=](IsolateProcessor& p) { return discard(p.computeHashAndSharpness("photo")); }},
       {"segmentSubject", [](IsolateProcessor& p) { return p.segmentSubject(); }},
       {"setBgBlur", [](IsolateProcessor& p) { return p.setBgBlur(30); }},
       {"exportSubjectPng", [](IsolateProcessor& p) { return p.exportSubjectPng("out.png"); }},
@@ -187,6 +189,9 @@ TEST_F(ProcessorOnStandIn, AnEngineFailureFailsOnlyItsCommand) {
   EXPECT_EQ(testing::resultOf(processor.extractThumbnail("abc")), QByteArray("abc"));
   EXPECT_EQ(testing::resultOf(processor.computePHash("fail")), std::nullopt);
   EXPECT_EQ(testing::resultOf(processor.computePHash("photo")), 0xFEDCBA9876543210ull);
+  EXPECT_EQ(testing::resultOf(processor.computeHashAndSharpness("fail")), std::nullopt);
+  EXPECT_EQ(testing::resultOf(processor.computeHashAndSharpness("photo")),
+            (HashAndSharpness{0xFEDCBA9876543210ull, 42.5}));
   EXPECT_FALSE(processor.deadMessage());
 }
 

@@ -161,6 +161,9 @@ TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
 TEST_F(BridgeOnStandIn, PerceptualHashIsNothingOnFailure) {
   EXPECT_EQ(bridge_.computePHash("photo"), 0xFEDCBA9876543210ull);
   EXPECT_EQ(bridge_.computePHash("fail"), std::nullopt);
+  EXPECT_EQ(bridge_.computeHashAndSharpness("photo"),
+            (HashAndSharpness{0xFEDCBA9876543210ull, 42.5}));
+  EXPECT_EQ(bridge_.computeHashAndSharpness("fail"), std::nullopt);
 }
 
 TEST(BridgeStartUp, InitAndContextFailuresHaveTheirOwnTexts) {

@@ -10,9 +10,12 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <functional>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "ffi/engine_test_support.h"
 #include "providers/processor_provider.h"
+#include "providers/rating_provider.h"
 #include "qt_test_support.h"
 #include "sample_photos.h"
 #include "temporary_data_home.h"
@@ -472,6 +475,151 @@ TEST_F(FileBrowserTest, SelectedPathIsPublishedOnlyWhenItChanges) {
   EXPECT_EQ(changes.count(), 3);
 }
 
+// The rating filter, over the ratings holder as the application wires it.
+class RatingFilterTest : public FileBrowserTest {
+ protected:
+  RatingFilterTest() {
+    photos_ = addFiles({"a0.jpg", "b1.jpg", "c5.jpg", "d8.jpg", "e10.jpg", "f0.jpg"});
+    browser_ = makeBrowser();
+    open(*browser_, folder_.path());
+    EXPECT_TRUE(
+        waitUntil(&ratings_, &StateHolder::changed, [&] { return ratings_.state().isLoaded; }));
+    browser_->followRatings(ratings_);
+    for (const auto& [index, rating] : {std::pair{1, 1}, {2, 5}, {3, 8}, {4, 10}})
+      ratings_.setRatingForPaths({photos_[index]}, rating);
+  }
+  QStringList photosAt(std::initializer_list<int> indices) const {
+    QStringList paths;
+    for (int i : indices) paths.append(photos_[i]);
+    return paths;
+  }
+  FileBrowserNotifier& browser() { return *browser_; }
+  const FileBrowserState& state() { return browser_->state(); }
+
+  QStringList photos_;  // a0 … f0, named by their ratings
+  std::unique_ptr<FileBrowserNotifier> browser_;
+  RatingNotifier ratings_{settingsAt(settingsPath())};
+};
+
+// The list, and with it the arrows: they step through the listed photos only,
+// wrapping at the ends of the filtered list.
+TEST_F(RatingFilterTest, ListsAndStepsThroughOnlyThePhotosThatPass) {
+  const struct {
+    RatingFilter filter;
+    std::initializer_list<int> listed;
+  } cases[] = {
+      {RatingFilter::all, {0, 1, 2, 3, 4, 5}}, {RatingFilter::rated1, {1, 2, 3, 4}},
+      {RatingFilter::rated5, {2, 3, 4}},       {RatingFilter::rated8, {3, 4}},
+      {RatingFilter::unrated, {0, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ratingFilterName(c.filter).toStdString());
+    browser().setRatingFilter(c.filter);
+    const QStringList listed = photosAt(c.listed);
+    EXPECT_EQ(state().files, listed);
+    EXPECT_EQ(state().folderFiles, photos_);
+    QStringList visited;
+    for (qsizetype i = 0; i <= listed.size(); ++i) {
+      browser().nextFile();
+      visited.append(state().selectedFilePath().value_or("none"));
+    }
+    EXPECT_EQ(visited, listed + QStringList{listed.first()});
+    browser().previousFile();
+    EXPECT_EQ(state().selectedFilePath(), listed.last());
+  }
+}
+
+// Rating the photo on screen out of the filter does not pull it away from
+// under the user: it stays, with the rest of the selection, until the
+// selection moves on, and the arrow goes on from where it stood.
+TEST_F(RatingFilterTest, APhotoRatedOutOfTheFilterStaysUntilTheSelectionMovesOn) {
+  browser().setRatingFilter(RatingFilter::unrated);
+  const QString c3 = addFiles({"c3.jpg"}).first();
+  open(browser(), folder_.path());
+  ASSERT_EQ(state().files, (QStringList{photos_[0], c3, photos_[5]}));
+  browser().selectFile(0);
+  browser().toggleMultiSelect(1);  // a0 and c3 selected, c3 focused
+  ratings_.setRatingForPaths({photos_[0], c3}, 3);
+  EXPECT_EQ(state().files, (QStringList{photos_[0], c3, photos_[5]}));
+  EXPECT_EQ(state().selectedFilePath(), c3);
+
+  browser().nextFile();  // the selection stays a0 and c3: both stay listed
+  EXPECT_EQ(state().selectedFilePath(), photos_[5]);
+  EXPECT_EQ(state().files, (QStringList{photos_[0], c3, photos_[5]}));
+  browser().selectFile(2);  // a new selection: the rated ones go
+  EXPECT_EQ(state().files, QStringList{photos_[5]});
+  EXPECT_EQ(state().selectedIndex, 0);
+  EXPECT_EQ(state().multiSelected, QStringList{photos_[5]});
+}
+
+// A filter chosen by the user is exact: what it hides leaves the focus and
+// the selection, so that no command acts on a photo out of sight.
+TEST_F(RatingFilterTest, ChoosingAFilterDropsHiddenPhotosFromFocusAndSelection) {
+  browser().selectFile(2);
+  browser().toggleMultiSelect(0);
+  browser().toggleMultiSelect(4);  // c5, a0, e10 selected; e10 focused
+  browser().setRatingFilter(RatingFilter::rated5);
+  EXPECT_EQ(state().files, photosAt({2, 3, 4}));
+  EXPECT_EQ(state().selectedFilePath(), photos_[4]);
+  EXPECT_EQ(state().multiSelected, photosAt({2, 4}));
+
+  browser().setRatingFilter(RatingFilter::unrated);
+  EXPECT_EQ(state().files, photosAt({0, 5}));
+  EXPECT_EQ(state().selectedIndex, -1);
+  EXPECT_TRUE(state().multiSelected.isEmpty());
+  browser().nextFile();  // from nothing, onto the first listed
+  EXPECT_EQ(state().selectedFilePath(), photos_[0]);
+}
+
+// Sorting and deleting work on the whole folder, and the list follows.
+TEST_F(RatingFilterTest, SortingAndDeletingKeepTheFilter) {
+  browser().setRatingFilter(RatingFilter::rated5);
+  browser().setSortBy(FileSortBy::ratingHighestFirst, ratings_.state().ratings);
+  EXPECT_EQ(state().files, photosAt({4, 3, 2}));
+  EXPECT_EQ(state().folderFiles, photosAt({4, 3, 2, 1, 0, 5}));
+  EXPECT_EQ(resultOf(browser().deleteFiles({photos_[3], photos_[0]})), 2);
+  EXPECT_EQ(state().files, photosAt({4, 2}));
+  EXPECT_EQ(state().folderFiles, photosAt({4, 2, 1, 5}));
+  browser().setRatingFilter(RatingFilter::all);
+  EXPECT_EQ(state().files, photosAt({4, 2, 1, 5}));
+}
+
+// Read before the last folder reopens, so that it opens filtered; a stored
+// value of no known choice reads as the default.
+TEST_F(FileBrowserTest, KeepsTheFilterAndTheDuplicateSensitivityInTheSettingsStore) {
+  auto store = std::make_shared<SettingsStore>(settingsFolder_.filePath("choices.json"));
+  const SettingsOpener opener = [store] { return QtFuture::makeReadyFuture(store); };
+  {
+    FileBrowserNotifier browser(opener);
+    QCoreApplication::processEvents();  // hands over the store
+    EXPECT_EQ(browser.state().ratingFilter, RatingFilter::all);
+    EXPECT_EQ(browser.state().duplicateSensitivity, DuplicateSensitivity::normal);
+    browser.setRatingFilter(RatingFilter::rated8);
+    browser.setDuplicateSensitivity(DuplicateSensitivity::loose);
+  }
+  EXPECT_EQ(store->getString(FileBrowserNotifier::ratingFilterKey), "rated8");
+  EXPECT_EQ(store->getString(FileBrowserNotifier::duplicateSensitivityKey), "loose");
+  const QString unrated = addFiles({"a.jpg"}).first();
+  ASSERT_TRUE(resultOf(store->setString(FileBrowserNotifier::lastFolderKey, folder_.path())));
+  {
+    FileBrowserNotifier restarted(opener);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restarted.state().ratingFilter, RatingFilter::rated8);
+    EXPECT_EQ(restarted.state().duplicateSensitivity, DuplicateSensitivity::loose);
+    waitScanned(restarted);
+    EXPECT_EQ(restarted.state().folderFiles, QStringList{unrated});
+    EXPECT_TRUE(restarted.state().files.isEmpty());
+  }
+  ASSERT_TRUE(resultOf(store->setString(FileBrowserNotifier::ratingFilterKey, "rated11")));
+  ASSERT_TRUE(resultOf(store->setString(FileBrowserNotifier::duplicateSensitivityKey, "Loose")));
+  FileBrowserNotifier third(opener);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(third.state().ratingFilter, RatingFilter::all);
+  EXPECT_EQ(third.state().duplicateSensitivity, DuplicateSensitivity::normal);
+  waitScanned(third);
+  EXPECT_TRUE(resultOf(store->setString("flush", "1")));
+}
+
 // The duplicate search, hashing through the engine service on the real engine.
 class DuplicateFinderTest : public FileBrowserTest {
  protected:
@@ -598,7 +746,7 @@ TEST_F(DuplicateFinderTest, HashesOffTheWindowsThreadOneAtATime) {
   QStringList calls;
   ASSERT_TRUE(QTest::qWaitFor([&] {
     calls += controls.takeCalls();
-    return calls.contains("brumelin_phash " + photos[2]);
+    return calls.contains("brumelin_phash_sharpness " + photos[2]);
   }));
   // The engine is stuck in that file now; the window's event loop still turns.
   bool timerFired = false;
@@ -614,6 +762,84 @@ TEST_F(DuplicateFinderTest, HashesOffTheWindowsThreadOneAtATime) {
   // Released, the stuck file hashes too; the stand-in hashes every file alike.
   EXPECT_EQ(browser->state().duplicateGroups, QList<QStringList>{photos});
   EXPECT_EQ(browser->state().duplicateProgress, std::nullopt);
+}
+
+// The two Canon SX60 shots, one with HDR on, are 16 bits apart; two frames
+// of an exposure bracket 8.
+TEST_F(DuplicateFinderTest, SensitivityDecidesWhichShotsCountAsOne) {
+  const QStringList photos = copyPhotos({{"jpeg/canon_sx60_pair_hdr_off.jpg", "1_hdr_off.jpg"},
+                                         {"jpeg/canon_sx60_pair_hdr_on.jpg", "2_hdr_on.jpg"},
+                                         {"jpeg/olympus_em1ii_bracket_1.jpg", "3_bracket.jpg"},
+                                         {"jpeg/olympus_em1ii_bracket_3.jpg", "4_bracket.jpg"}});
+  auto browser = browserOnEngine();
+  const QStringList bracket{photos[2], photos[3]}, hdr{photos[0], photos[1]};
+  const std::pair<DuplicateSensitivity, QList<QStringList>> cases[] = {
+      {DuplicateSensitivity::strict, {bracket}},
+      {DuplicateSensitivity::normal, {bracket}},
+      {DuplicateSensitivity::loose, {hdr, bracket}},
+  };
+  for (const auto& [sensitivity, groups] : cases) {
+    SCOPED_TRACE(sensitivityName(sensitivity).toStdString());
+    browser->setDuplicateSensitivity(sensitivity);
+    ASSERT_TRUE(waitFor(browser->findDuplicates()));
+    EXPECT_EQ(browser->state().duplicateGroups, groups);
+  }
+}
+
+// Only the listed photos are searched; groups found before a filter changed
+// show only their listed members, and none with fewer than two.
+TEST_F(DuplicateFinderTest, TheSearchAndItsGroupsFollowTheRatingFilter) {
+  const QStringList photos = copyTwoPairs();
+  auto browser = browserOnEngine();
+  RatingNotifier ratings(settingsAt(settingsPath()));
+  ASSERT_TRUE(waitUntil(&ratings, &StateHolder::changed, [&] { return ratings.state().isLoaded; }));
+  browser->followRatings(ratings);
+  ratings.setRatingForPaths({photos[0], photos[2], photos[5]}, 6);
+
+  browser->setRatingFilter(RatingFilter::rated5);
+  const QFuture<void> filtered = browser->findDuplicates();
+  EXPECT_EQ(browser->state().duplicateProgress, (DuplicateProgress{0, 3}));
+  ASSERT_TRUE(waitFor(filtered));
+  const QList<QStringList> turnedPair{{photos[2], photos[5]}};
+  EXPECT_EQ(browser->state().duplicateGroups, turnedPair);
+  EXPECT_FALSE(browser->state().sharpness.contains(photos[3]));  // never hashed
+
+  browser->setRatingFilter(RatingFilter::all);
+  ASSERT_TRUE(waitFor(browser->findDuplicates()));
+  const QList<QStringList> bothPairs{{photos[0], photos[3]}, {photos[2], photos[5]}};
+  EXPECT_EQ(browser->state().listedDuplicateGroups(), bothPairs);
+  ratings.setRatingForPaths({photos[5]}, 2);
+  browser->setRatingFilter(RatingFilter::rated5);
+  EXPECT_EQ(browser->state().duplicateGroups, bothPairs);  // as found
+  EXPECT_TRUE(browser->state().listedDuplicateGroups().isEmpty());
+  browser->setRatingFilter(RatingFilter::unrated);
+  EXPECT_EQ(browser->state().listedDuplicateGroups(), QList<QStringList>{});
+  browser->setRatingFilter(RatingFilter::rated1);
+  EXPECT_EQ(browser->state().listedDuplicateGroups(), turnedPair);
+}
+
+// A burst where one frame is a copy blurred with a Gaussian of sigma 2: the
+// sharp frame is suggested wherever it stands in the group. Copies of one
+// file tie, and a tie suggests nothing.
+TEST_F(DuplicateFinderTest, TheSharpestFrameOfABurstIsSuggested) {
+  const cv::Mat frame =
+      cv::imread(testing::samplePhoto("jpeg/olympus_em1ii_bracket_1.jpg").toStdString());
+  ASSERT_FALSE(frame.empty());
+  cv::Mat blurred;
+  cv::GaussianBlur(frame, blurred, cv::Size(0, 0), 2.0);
+  const QStringList burst{folder_.filePath("1_blurred.jpg"), folder_.filePath("2_sharp.jpg")};
+  cv::imwrite(burst[0].toStdString(), blurred, {cv::IMWRITE_JPEG_QUALITY, 95});
+  cv::imwrite(burst[1].toStdString(), frame, {cv::IMWRITE_JPEG_QUALITY, 95});
+  const QStringList copies = copyPhotos({{"jpeg/nikon_coolpix_p6000_gps.jpg", "3_copy.jpg"},
+                                         {"jpeg/nikon_coolpix_p6000_gps.jpg", "4_copy.jpg"}});
+  auto browser = browserOnEngine();
+  ASSERT_TRUE(waitFor(browser->findDuplicates()));
+  const FileBrowserState& state = browser->state();
+  ASSERT_EQ(state.duplicateGroups, (QList<QStringList>{burst, copies}));
+  EXPECT_EQ(state.sharpestOf(burst), burst[1]);
+  EXPECT_EQ(state.sharpestOf({burst[1], burst[0]}), burst[1]);
+  EXPECT_EQ(state.sharpestOf(copies), std::nullopt);
+  EXPECT_EQ(state.sharpness.value(copies[0]), state.sharpness.value(copies[1]));
 }
 
 TEST_F(DuplicateFinderTest, ABrowserThatGoesMidSearchCancelsIt) {

@@ -34,6 +34,7 @@ class ProgramRun {
                             std::make_unique<FileBrowserNotifier>(settingsAt(settings)));
     auto ratings = std::make_unique<RatingNotifier>(settingsAt(settings), sidecars());
     ratings->followFolder(browser());
+    browser().followRatings(*ratings);
     container_.overrideWith(ratingProvider, std::move(ratings));
   }
   ~ProgramRun() { quit(); }
@@ -136,6 +137,17 @@ TEST_F(SidecarPersistenceTest, OtherToolsRatingsComeInWithTheFolderAndOurChanges
   ASSERT_TRUE(written.wait());
   EXPECT_EQ(readSidecar(photos[1]).rating, 4);
   EXPECT_EQ(testing::readFile(dir.filePath("shots/b.xmp")), otherNaming);
+}
+
+// The sidecars of the whole folder are read, not only of the photos listed:
+// under a filter, the photos a sidecar rates are what gets listed.
+TEST_F(SidecarPersistenceTest, SidecarRatingsDecideWhatTheRatingFilterLists) {
+  testing::exiftool({"-XMP-xmp:Rating=3", sidecarPathFor(photos[1])});
+  ProgramRun run(shots(), settings());
+  run.browser().setRatingFilter(RatingFilter::rated5);
+  run.openFolder();
+  EXPECT_TRUE(waitUntil(&run.browser(), &StateHolder::changed,
+                        [&] { return run.browser().state().files == QStringList{photos[1]}; }));
 }
 
 TEST_F(SidecarPersistenceTest, ResetToNeutralKeepsTheSidecarWithoutOurSettings) {

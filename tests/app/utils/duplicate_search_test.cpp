@@ -63,6 +63,26 @@ TEST(DuplicateSearch, DistanceLimitIsInclusive) {
   EXPECT_EQ(hammingDistance(0, ~0ull), 64);
 }
 
+TEST(DuplicateSearch, SensitivitySetsTheMostBitsAPairMayDifferIn) {
+  const struct {
+    DuplicateSensitivity sensitivity;
+    int distance;
+    bool grouped;
+  } cases[] = {
+      {DuplicateSensitivity::strict, 8, true},  {DuplicateSensitivity::strict, 9, false},
+      {DuplicateSensitivity::normal, 10, true}, {DuplicateSensitivity::normal, 11, false},
+      {DuplicateSensitivity::loose, 16, true},  {DuplicateSensitivity::loose, 17, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sensitivityName(c.sensitivity).toStdString() + " " + std::to_string(c.distance));
+    Folder folder(2);
+    folder.hashes = {{"f00", 0}, {"f01", bits(c.distance)}};
+    const auto groups =
+        DuplicateSearch::run(folder.files, folder.hashOf(), maxDistanceOf(c.sensitivity));
+    EXPECT_EQ(groups.size(), c.grouped ? 1 : 0);
+  }
+}
+
 TEST(DuplicateSearch, MembersAreComparedWithTheOpenerOnly) {
   // B is 8 bits from A, C 6 from B but 14 from A.
   Folder folder(3);

@@ -43,6 +43,7 @@ class WidgetFixture : public ::testing::Test, protected SampleShots {
                                               hashesThrough(container.read(processorProvider))));
     container.overrideWith(ratingProvider, std::make_unique<RatingNotifier>(
                                                settingsAt(dir.filePath("settings.json"))));
+    browser().followRatings(container.read(ratingProvider));  // as the container wires them
     container.overrideWith(fullscreenProvider, std::make_unique<FullscreenNotifier>(
                                                    settingsAt(dir.filePath("settings.json"))));
     container.overrideWith(pasteSelectionProvider, std::make_unique<PasteSelectionNotifier>(

@@ -33,6 +33,10 @@ TEST(BrowserTexts, CountsInFooterDialogAndStrip) {
   EXPECT_EQ(footerText(1, 1), "1 file");
   EXPECT_EQ(footerText(4, 0), "4 files");
   EXPECT_EQ(footerText(4, 2), "2 selected");
+  EXPECT_EQ(footerText(3, 0, 10), "3 of 10 files");
+  EXPECT_EQ(footerText(1, 1, 1), "1 file");
+  EXPECT_EQ(footerText(0, 0, 1), "0 of 1 file");
+  EXPECT_EQ(footerText(3, 2, 10), "2 selected");
   EXPECT_EQ(deleteButtonToolTip(1), "Delete file");
   EXPECT_EQ(deleteButtonToolTip(3), "Delete 3 files");
   EXPECT_EQ(deleteTitle(1), "Delete file?");

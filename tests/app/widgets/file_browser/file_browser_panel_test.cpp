@@ -157,6 +157,45 @@ TEST_F(FileBrowserPanelTest, EmptyViewsAndFooterCounts) {
   EXPECT_EQ(panel.footer()->deleteButton()->toolTip(), "Delete 2 files");
 }
 
+TEST_F(FileBrowserPanelTest, TheRatingFilterSetsTheTilesAndTheCounts) {
+  const QStringList files = openShots({"a.dng", "b.dng", "c.dng"});
+  container.read(ratingProvider).setRatingForPaths({files[1]}, 6);
+  browser().setRatingFilter(RatingFilter::rated5);
+  EXPECT_EQ(tilePaths(), QStringList{files[1]});
+  EXPECT_EQ(panel.footer()->countLabel()->text(), "1 of 3 files");
+
+  browser().setRatingFilter(RatingFilter::rated8);
+  EXPECT_TRUE(panel.emptyView()->isVisibleTo(&panel));
+  EXPECT_EQ(panel.emptyView()->message()->text(), "No photos match\n\"Rated 8+\"");
+  EXPECT_FALSE(panel.emptyView()->openFolderButton()->isVisibleTo(&panel));
+  EXPECT_FALSE(panel.footer()->isVisibleTo(&panel));
+
+  browser().setRatingFilter(RatingFilter::all);
+  EXPECT_EQ(tilePaths(), files);
+  EXPECT_EQ(panel.footer()->countLabel()->text(), "3 files");
+}
+
+// A group whose first member the filter hides folds at its first listed one;
+// a group left with one listed member is a plain tile.
+TEST_F(FileBrowserPanelTest, DuplicateRowsFoldOnlyTheListedMembers) {
+  const QStringList files = openShots({"a.dng", "b.dng", "c.dng"});
+  const QFuture<void> search = browser().findDuplicates();
+  ASSERT_TRUE(eventually([&] { return search.isFinished(); }));
+  ASSERT_EQ(browser().state().duplicateGroups, QList<QStringList>{files});
+  container.read(ratingProvider).setRatingForPaths({files[1], files[2]}, 6);
+  browser().setRatingFilter(RatingFilter::rated5);
+  ASSERT_EQ(panel.duplicateRows().size(), 1);
+  EXPECT_EQ(panel.duplicateRows().first()->group(), files.mid(1));
+  EXPECT_EQ(panel.duplicateRows().first()->shownPath(), files[1]);
+  EXPECT_EQ(panel.duplicateRows().first()->badgeText(), "2");
+  EXPECT_TRUE(tilePaths().isEmpty());
+
+  container.read(ratingProvider).setRatingForPaths({files[2]}, 0);
+  browser().setRatingFilter(RatingFilter::rated5);
+  EXPECT_TRUE(panel.duplicateRows().isEmpty());
+  EXPECT_EQ(tilePaths(), QStringList{files[1]});
+}
+
 TEST_F(FileBrowserPanelTest, DeletesExactlyTheConfirmedFiles) {
   struct Case {
     const char* name;

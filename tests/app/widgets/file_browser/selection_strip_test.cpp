@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "widgets/dialogs/delete_confirmation.h"
+#include "widgets/file_browser/duplicate_group_row.h"
+#include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/keep_this_dialog.h"
 #include "widgets/file_browser/strip_action.h"
 #include "widgets/file_browser/strip_path_label.h"
@@ -185,6 +187,51 @@ TEST_F(SelectionStripTest, GroupActionsDeleteExactlyWhatWasConfirmed) {
           << name.toStdString();
     EXPECT_EQ(!browser().state().duplicateGroups.isEmpty(), c.groupLeft);
   }
+}
+
+// A burst with one sharp frame between two blurred copies: the group's row
+// shows the sharp one with its mark, a click on the row puts "Keep this" on
+// it, and its strip tile carries the mark.
+TEST_F(SelectionStripTest, TheSharpestOfABurstIsMarkedAndPreselectedForKeepThis) {
+  const QImage frame(kPhotos + "/jpeg/olympus_em1ii_bracket_1.jpg");
+  ASSERT_FALSE(frame.isNull());
+  const QImage soft =
+      frame.scaled(frame.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+          .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QDir().mkpath(shots());
+  const QStringList burst{QDir(shots()).filePath("1_soft.jpg"),
+                          QDir(shots()).filePath("2_sharp.jpg"),
+                          QDir(shots()).filePath("3_soft.jpg")};
+  ASSERT_TRUE(soft.save(burst[0], "JPEG", 95));
+  ASSERT_TRUE(frame.save(burst[1], "JPEG", 95));
+  ASSERT_TRUE(soft.save(burst[2], "JPEG", 95));
+  FileBrowserPanel panel(container);
+  panel.show();
+  browser().openDirectory(shots());
+  ASSERT_TRUE(eventually([&] { return browser().state().files == burst; }));
+  findGroup();
+
+  ASSERT_EQ(panel.duplicateRows().size(), 1);
+  DuplicateGroupRow* row = panel.duplicateRows().first();
+  EXPECT_EQ(row->shownPath(), burst[1]);
+  EXPECT_TRUE(row->showsSharpest());
+  EXPECT_EQ(row->toolTip(), "2_sharp.jpg  ·  3 duplicates  ·  sharpest");
+  click(row);
+  EXPECT_EQ(browser().state().selectedFilePath(), burst[1]);
+  QList<bool> marks;
+  for (StripTile* tile : strip.tiles()) marks << tile->isSharpest();
+  EXPECT_EQ(marks, (QList<bool>{false, true, false}));
+
+  click(strip.action("Keep this"));
+  auto* dialog = openDialog<KeepThisDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QLabel*>("keptLine")->text(), "Keep: 2_sharp.jpg");
+  EXPECT_EQ(dialog->findChild<QLabel*>("othersList")->text(), "1_soft.jpg\n3_soft.jpg");
+  click(dialog->cancelButton());
+
+  browser().selectFile(0);  // the selection shows its own member, still marked as not sharpest
+  EXPECT_EQ(row->shownPath(), burst[0]);
+  EXPECT_FALSE(row->showsSharpest());
 }
 
 TEST_F(SelectionStripTest, DeletedMembersLeaveTheGroup) {

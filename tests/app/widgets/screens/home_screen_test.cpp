@@ -21,6 +21,9 @@
 #include "widgets/controls/toolbar_button.h"
 #include "widgets/dialogs/confirmation_box.h"
 #include "widgets/dialogs/delete_confirmation.h"
+#include "widgets/file_browser/browser_footer.h"
+#include "widgets/file_browser/file_browser_panel.h"
+#include "widgets/file_browser/rating_filter_dropdown.h"
 #include "widgets/preview/zoom_math.h"
 #include "widgets/screens/home_screen_fixture.h"
 
@@ -59,6 +62,21 @@ class HomeScreenTest : public HomeScreenFixture {
   HomeMenuBar& bar() { return screen->menuBar(); }
   QString entryText(const char* key) { return bar().entry(QString::fromLatin1(key))->text(); }
   bool entryEnabled(const char* key) { return bar().entry(QString::fromLatin1(key))->isEnabled(); }
+  // Exports the folder's photos into a new folder through the dialog, as the
+  // user does, and waits for the report; the folder's path.
+  QString exportAllThroughTheDialog() {
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    container.read(exportProvider).setConfig(ExportConfig{}.copyWith({.outputDirectory = out}));
+    screen->showExportDialog(ExportScope::all);
+    auto* dialog = screen->findChild<ExportDialog*>();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return out;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("exportAction")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(eventually([&] { return screen->statusMessage().text().startsWith("Exported"); }));
+    return out;
+  }
   BarButton& button(const char* role) { return *bar().button(QString::fromLatin1(role)); }
   // Counts from now on how many times the open photo goes into `processing`.
   void countProcessing() {
@@ -462,15 +480,7 @@ TEST_F(HomeScreenTest, AFinishedExportReportsItsCountAndFolder) {
   openFolderOf({kNikon, kSony});
   selectAndOpen(0);
   StatusMessage& status = screen->statusMessage();
-  const QString out = dir.filePath("out");
-  QDir().mkpath(out);
-  container.read(exportProvider).setConfig(ExportConfig{}.copyWith({.outputDirectory = out}));
-  screen->showExportDialog(ExportScope::all);
-  auto* dialog = screen->findChild<ExportDialog*>();
-  ASSERT_NE(dialog, nullptr);
-  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("exportAction")),
-                    Qt::LeftButton);
-  ASSERT_TRUE(eventually([&] { return status.text().startsWith("Exported"); }));
+  const QString out = exportAllThroughTheDialog();
   EXPECT_EQ(status.text(), "Exported 2 photos to " + out);
   EXPECT_FALSE(status.actionButton()->isHidden());
   EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
@@ -478,6 +488,39 @@ TEST_F(HomeScreenTest, AFinishedExportReportsItsCountAndFolder) {
   screen->postMessage("Found 1 duplicate groups", StatusStyle::plain, StatusMessage::shortTime);
   EXPECT_TRUE(status.actionButton()->isHidden());
   EXPECT_TRUE(status.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The photos the rating filter hides are out of the list, its count, the
+// arrows' way and "Export All in Folder".
+TEST_F(HomeScreenTest, TheRatingFilterSetsTheListTheArrowsAndExportAll) {
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  openFolderOf({kNikon, kSony, kOlympus});
+  const QStringList all = browser().state().files;
+  container.read(ratingProvider).setRatingForPaths({all[0], all[2]}, 6);
+  auto* filter = screen->findChild<RatingFilterDropdown*>();
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->currentText(), "All");
+  while (filter->currentText() != "Rated 5+") QTest::keyClick(filter, Qt::Key_Down);
+
+  const QStringList rated{all[0], all[2]};
+  EXPECT_EQ(browser().state().files, rated);
+  EXPECT_EQ(entryText("Export All in Folder"), "Export All in Folder (2)…");
+  auto* panel = screen->findChild<FileBrowserPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->footer()->countLabel()->text(), "2 of 3 files");
+  EXPECT_EQ(panel->tiles().size(), 2);
+
+  selectAndOpen(0);
+  press(Qt::Key_Right);
+  waitForOpen(all[2]);
+  press(Qt::Key_Right);
+  waitForOpen(all[0]);
+
+  const QString out = exportAllThroughTheDialog();
+  EXPECT_EQ(screen->statusMessage().text(), "Exported 2 photos to " + out);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"0_nikon_coolpix_p6000_gps_edited.jpeg",
+                                                           "2_olympus_e-p3_lens_edited.jpeg"}));
 }
 
 TEST_F(HomeScreenTest, ArrowsChangeThePhotoExceptInATextField) {
