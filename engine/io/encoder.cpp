@@ -82,11 +82,11 @@ int32_t export_developed(EngineContext* ctx, const char* path, const char* failu
     OutputSpace space = OutputSpace::srgb;
     output_space_from_code(ctx->output_colour_space, space);
     const std::string file(path);
-    const std::vector<uint8_t> bytes =
-        encode(file, in_output_space(ctx->developed, space, depth), space);
+    std::vector<uint8_t> bytes = encode(file, in_output_space(ctx->developed, space, depth), space);
     const std::vector<uint8_t> with_profile =
-        bytes.empty() ? bytes
-                      : with_icc_profile(bytes, icc_profile(space), profile_description(space));
+        bytes.empty()
+            ? bytes
+            : with_icc_profile(std::move(bytes), icc_profile(space), profile_description(space));
     if (with_profile.empty() || !write_file_atomically(file, with_profile)) {
       ctx->fail(failure_text);
       return BRUMELIN_ERR;

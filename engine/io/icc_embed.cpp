@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace brumelin {
 namespace {
@@ -108,10 +109,11 @@ constexpr uint16_t kTypeUndefined = 7;
 class TiffBytes {
  public:
   explicit TiffBytes(std::vector<uint8_t>& bytes) : b_(bytes), little_(bytes[0] == 'I') {}
-  uint32_t get(size_t at, int size) const {
+  uint32_t get(size_t at, int size) const { return get_from(&b_[at], size); }
+  uint32_t get_from(const uint8_t* bytes, int size) const {
     uint32_t value = 0;
     for (int i = 0; i < size; ++i) {
-      const uint32_t byte = b_[at + static_cast<size_t>(i)];
+      const uint32_t byte = bytes[i];
       value |= little_ ? byte << (8 * i) : byte << (8 * (size - 1 - i));
     }
     return value;
@@ -131,28 +133,35 @@ class TiffBytes {
   bool little_;
 };
 
-std::vector<uint8_t> tiff_with_profile(const std::vector<uint8_t>& tiff,
+// In place: a 16-bit TIFF is the largest file an export writes, and only
+// its end changes.
+std::vector<uint8_t> tiff_with_profile(std::vector<uint8_t> tiff,
                                        const std::vector<uint8_t>& profile) {
   if (tiff.size() < 8) return {};
-  std::vector<uint8_t> out = tiff;
-  TiffBytes t(out);
+  TiffBytes t(tiff);
   const size_t ifd = t.get(4, 4);
   if (t.get(2, 2) != 42 || ifd + 2 > tiff.size()) return {};
   const size_t count = t.get(ifd, 2);
   const size_t entries = ifd + 2;
   if (entries + count * 12 + 4 > tiff.size()) return {};
-  if (out.size() % 2) out.push_back(0);  // values start on a word boundary
-  const auto profile_at = static_cast<uint32_t>(out.size());
-  out.insert(out.end(), profile.begin(), profile.end());
-  if (out.size() % 2) out.push_back(0);
-  const auto new_ifd = static_cast<uint32_t>(out.size());
+  const uint32_t next_ifd = t.get(entries + count * 12, 4);
+  // Copied out first: the appends below may move the buffer.
+  const std::vector<uint8_t> old_entries(
+      tiff.begin() + static_cast<std::ptrdiff_t>(entries),
+      tiff.begin() + static_cast<std::ptrdiff_t>(entries + count * 12));
+  tiff.reserve(tiff.size() + profile.size() + (count + 1) * 12 + 8);
+  if (tiff.size() % 2) tiff.push_back(0);  // values start on a word boundary
+  const auto profile_at = static_cast<uint32_t>(tiff.size());
+  tiff.insert(tiff.end(), profile.begin(), profile.end());
+  if (tiff.size() % 2) tiff.push_back(0);
+  const auto new_ifd = static_cast<uint32_t>(tiff.size());
   t.append(static_cast<uint32_t>(count + 1), 2);
   bool placed = false;
   for (size_t i = 0; i <= count; ++i) {
-    const size_t entry = entries + i * 12;
+    const auto entry = old_entries.begin() + static_cast<std::ptrdiff_t>(i * 12);
     // Tags stay in ascending order, as readers expect; the profile's goes in
     // before the first larger one (the encoder writes none of its own).
-    if (!placed && (i == count || t.get(entry, 2) > kIccTag)) {
+    if (!placed && (i == count || t.get_from(&*entry, 2) > kIccTag)) {
       t.append(kIccTag, 2);
       t.append(kTypeUndefined, 2);
       t.append(static_cast<uint32_t>(profile.size()), 4);
@@ -160,24 +169,23 @@ std::vector<uint8_t> tiff_with_profile(const std::vector<uint8_t>& tiff,
       placed = true;
     }
     if (i == count) break;
-    out.insert(out.end(), tiff.begin() + static_cast<std::ptrdiff_t>(entry),
-               tiff.begin() + static_cast<std::ptrdiff_t>(entry + 12));
+    tiff.insert(tiff.end(), entry, entry + 12);
   }
-  t.append(t.get(entries + count * 12, 4), 4);  // the next directory, if any
+  t.append(next_ifd, 4);
   t.put(4, new_ifd, 4);
-  return out;
+  return tiff;
 }
 
 }  // namespace
 
-std::vector<uint8_t> with_icc_profile(const std::vector<uint8_t>& encoded,
+std::vector<uint8_t> with_icc_profile(std::vector<uint8_t> encoded,
                                       const std::vector<uint8_t>& profile, const char* name) {
   if (profile.empty()) return {};
   if (starts_with(encoded, {0xFF, 0xD8})) return jpeg_with_profile(encoded, profile);
   if (starts_with(encoded, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
     return png_with_profile(encoded, profile, name);
   if (starts_with(encoded, {'I', 'I', 42, 0}) || starts_with(encoded, {'M', 'M', 0, 42}))
-    return tiff_with_profile(encoded, profile);
+    return tiff_with_profile(std::move(encoded), profile);
   return encoded;
 }
 

@@ -11,7 +11,7 @@ namespace brumelin {
 // `name`, after IHDR), a TIFF's tag 34675 in its first directory. Any other
 // format comes back unchanged; a JPEG, PNG or TIFF that cannot be read as one
 // comes back empty.
-std::vector<uint8_t> with_icc_profile(const std::vector<uint8_t>& encoded,
+std::vector<uint8_t> with_icc_profile(std::vector<uint8_t> encoded,
                                       const std::vector<uint8_t>& profile, const char* name);
 
 }  // namespace brumelin

@@ -2,8 +2,10 @@
 // file carries (read back by exiftool and Little CMS, not by our own code),
 // the EXIF ColorSpace tag, and the setter's contract.
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "core_support.h"
 #include "io/colour_profile.h"
 #include "io/file_access.h"
+#include "io/file_writer.h"
 #include "io/icc_embed.h"
 
 namespace brumelin::test {
@@ -312,6 +315,68 @@ TEST(ColourExport, AJpegProfileLongerThanASegmentIsCutIntoNumberedParts) {
     EXPECT_EQ(cv::norm(cv::imdecode(out, cv::IMREAD_UNCHANGED), bgr, cv::NORM_INF),
               cv::norm(cv::imdecode(jpeg, cv::IMREAD_UNCHANGED), bgr, cv::NORM_INF));
   }
+}
+
+// libtiff's warnings while it reads, such as tags out of order.
+std::vector<std::string> g_tiff_warnings;
+void note_tiff_warning(const char*, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  g_tiff_warnings.emplace_back(text);
+}
+
+// A small RGB TIFF in either byte order with a tag past the profile's
+// (DNGVersion, 50706), as libtiff writes it.
+std::vector<uint8_t> tiny_tiff(const ScratchDir& dir, const char* mode) {
+  const std::string path = dir.file("tiny.tiff");
+  TIFF* tif = TIFFOpen(path.c_str(), mode);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_DNGVERSION, "\1\4\0\0");
+  for (uint32_t row = 0; row < 2; ++row) {
+    uint8_t line[12];
+    for (int i = 0; i < 12; ++i) line[i] = static_cast<uint8_t>(row * 100 + i);
+    TIFFWriteScanline(tif, line, row);
+  }
+  TIFFClose(tif);
+  return read_whole_file(path);
+}
+
+// In both byte orders the profile is where libtiff looks for it, the other
+// tags and the pixels read as before, and libtiff has nothing to warn about.
+TEST(ColourExport, TheTiffProfileTagJoinsTheFirstDirectoryInEitherByteOrder) {
+  ScratchDir dir;
+  const std::vector<uint8_t> profile = icc_profile(OutputSpace::prophoto_rgb);
+  const TIFFErrorHandler before = TIFFSetWarningHandler(note_tiff_warning);
+  for (const char* mode : {"wl", "wb"}) {
+    SCOPED_TRACE(mode);
+    g_tiff_warnings.clear();
+    const std::vector<uint8_t> original = tiny_tiff(dir, mode);
+    const std::vector<uint8_t> out = with_icc_profile(original, profile, "unused");
+    ASSERT_FALSE(out.empty());
+    const std::string path = dir.file("with_profile.tiff");
+    ASSERT_TRUE(write_file_atomically(path, out));
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint32_t size = 0;
+    void* data = nullptr;
+    ASSERT_EQ(TIFFGetField(tif, TIFFTAG_ICCPROFILE, &size, &data), 1);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size),
+              profile);
+    uint8_t* version = nullptr;
+    ASSERT_EQ(TIFFGetField(tif, TIFFTAG_DNGVERSION, &version), 1);
+    EXPECT_EQ(version[1], 4);
+    uint8_t line[12];
+    ASSERT_EQ(TIFFReadScanline(tif, line, 1), 1);
+    EXPECT_EQ(line[11], 111);
+    TIFFClose(tif);
+    EXPECT_TRUE(g_tiff_warnings.empty()) << g_tiff_warnings.front();
+  }
+  TIFFSetWarningHandler(before);
 }
 
 }  // namespace
