@@ -156,9 +156,11 @@ struct BatchRun {
   QMap<QString, QByteArray> files;  // every file in the folder afterwards, by relative path
 };
 
-BatchRun developMixedBatch(const QString& jobs) {
+BatchRun developMixedBatch(const QString& jobs, const QString& colourSpace) {
   QTemporaryDir dir;
-  QStringList args = {"develop", "-j", jobs, "-o", dir.filePath("out"), "--quality", "85"};
+  QStringList args = {"develop",           "-j",        jobs, "-o",
+                      dir.filePath("out"), "--quality", "85", "--colour-space",
+                      colourSpace};
   for (const BatchFile& file : kMixedBatch)
     args.append(file.sample ? copyInto(dir, kPhotos + "/" + file.sample, file.name)
                             : dir.filePath(file.name));
@@ -172,26 +174,30 @@ BatchRun developMixedBatch(const QString& jobs) {
   return batch;
 }
 
+// In sRGB, and in ProPhoto RGB, whose conversion the jobs' threads share.
 TEST(CliProcess, DevelopWritesAndSaysTheSameWhateverTheNumberOfJobs) {
-  const BatchRun oneJob = developMixedBatch("1");
-  EXPECT_EQ(oneJob.tool.exitCode, 1);
-  EXPECT_EQ(linesOf(oneJob.tool.out).size(), 8) << oneJob.tool.out.toStdString();
-  // Only the tool's own lines: a decoder that dies must not speak between them.
-  const QStringList failures = linesOf(oneJob.tool.err);
-  EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
-  for (const QString& line : failures)
-    EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
-  EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
+  for (const QString space : {"srgb", "prophoto"}) {
+    SCOPED_TRACE(space.toStdString());
+    const BatchRun oneJob = developMixedBatch("1", space);
+    EXPECT_EQ(oneJob.tool.exitCode, 1);
+    EXPECT_EQ(linesOf(oneJob.tool.out).size(), 8) << oneJob.tool.out.toStdString();
+    // Only the tool's own lines: a decoder that dies must not speak between them.
+    const QStringList failures = linesOf(oneJob.tool.err);
+    EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
+    for (const QString& line : failures)
+      EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
+    EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
 
-  for (const char* jobs : {"2", "4"}) {
-    SCOPED_TRACE(std::string("-j ") + jobs);
-    const BatchRun batch = developMixedBatch(jobs);
-    EXPECT_EQ(batch.tool.exitCode, oneJob.tool.exitCode);
-    EXPECT_EQ(batch.tool.out, oneJob.tool.out);
-    EXPECT_EQ(batch.tool.err, oneJob.tool.err);
-    EXPECT_EQ(batch.files.keys(), oneJob.files.keys());
-    for (const QString& name : oneJob.files.keys())
-      EXPECT_TRUE(batch.files.value(name) == oneJob.files.value(name)) << name.toStdString();
+    for (const char* jobs : {"2", "4"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      const BatchRun batch = developMixedBatch(jobs, space);
+      EXPECT_EQ(batch.tool.exitCode, oneJob.tool.exitCode);
+      EXPECT_EQ(batch.tool.out, oneJob.tool.out);
+      EXPECT_EQ(batch.tool.err, oneJob.tool.err);
+      EXPECT_EQ(batch.files.keys(), oneJob.files.keys());
+      for (const QString& name : oneJob.files.keys())
+        EXPECT_TRUE(batch.files.value(name) == oneJob.files.value(name)) << name.toStdString();
+    }
   }
 }
 
