@@ -146,23 +146,32 @@ std::optional<std::string> setJson(CommandLine& line, const std::string&) {
   return std::nullopt;
 }
 
+std::optional<std::string> setColourSpace(CommandLine& line, const std::string& value) {
+  static constexpr std::pair<std::string_view, app::ExportColorSpace> kSpaces[] = {
+      {"srgb", app::ExportColorSpace::sRGB},
+      {"adobe", app::ExportColorSpace::adobeRGB},
+      {"prophoto", app::ExportColorSpace::proPhotoRGB}};
+  for (const auto& [name, space] : kSpaces) {
+    if (value != name) continue;
+    line.develop.exportConfig.colorSpace = space;
+    return std::nullopt;
+  }
+  return "unknown colour space '" + value + "' (expected srgb, adobe or prophoto)";
+}
+
 std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
   line.develop.exportConfig.exifHandling = app::ExifHandling::strip;
   return std::nullopt;
 }
 
-constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
-                                      {"format", 'f', true, setFormat},
-                                      {"quality", 'q', true, setQuality},
-                                      {"template", 't', true, setTemplate},
-                                      {"auto", 0, false, setAuto},
-                                      {"set", 's', true, addAssignment},
-                                      {"strip-exif", 0, false, stripExif},
-                                      {"no-sidecar", 0, false, ignoreSidecar},
-                                      {"jobs", 'j', true, setJobs},
-                                      {"files-from", 0, true, setFilesFrom},
-                                      {"null", '0', false, setNulSeparated},
-                                      {"skip-existing", 0, false, setSkipExisting}};
+constexpr Option kDevelopOptions[] = {
+    {"output", 'o', true, setOutputDirectory},   {"format", 'f', true, setFormat},
+    {"quality", 'q', true, setQuality},          {"colour-space", 0, true, setColourSpace},
+    {"template", 't', true, setTemplate},        {"auto", 0, false, setAuto},
+    {"set", 's', true, addAssignment},           {"strip-exif", 0, false, stripExif},
+    {"no-sidecar", 0, false, ignoreSidecar},     {"jobs", 'j', true, setJobs},
+    {"files-from", 0, true, setFilesFrom},       {"null", '0', false, setNulSeparated},
+    {"skip-existing", 0, false, setSkipExisting}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -185,6 +194,9 @@ constexpr std::string_view kDevelopHelp =
     "                         each source\n"
     "  -f, --format FORMAT    jpeg (default), png or tiff\n"
     "  -q, --quality N        JPEG quality, 1 to 100 (default 100)\n"
+    "      --colour-space S   srgb (default), adobe (Adobe RGB (1998)) or\n"
+    "                         prophoto (ProPhoto RGB); the file carries its\n"
+    "                         ICC profile\n"
     "  -t, --template T       file name without extension; {name}, {date} and\n"
     "                         {index} are replaced (default {name}_edited)\n"
     "      --auto             start from the automatic enhancement instead of the\n"

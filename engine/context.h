@@ -40,6 +40,7 @@ struct EngineContext {
   cv::Mat mask;
   float bg_blur = 0;
   bool mask_valid = false;
+  int32_t output_colour_space = 0;  // BRUMELIN_COLOUR_SPACE_*; kept across photos
 
   bool has_image() const { return !image.pixels.empty() || !source.empty(); }
   // The photo as loaded: the raw decode when there is one, else the ordinary image.

@@ -9,6 +9,9 @@
 #include "brumelin.h"
 #include "develop_settings.def"
 
+// Rows too long for the table's column: the colour space of the exports.
+#define BRUMELIN_OUTPUT_EXPORTS(X) X(setOutputColourSpace, brumelin_set_output_colour_space)
+
 #define BRUMELIN_ENGINE_EXPORTS(X, SETTER)         \
   X(init, brumelin_init)                           \
   X(shutdown, brumelin_shutdown)                   \
@@ -53,6 +56,7 @@
   X(exportJpeg, brumelin_export_jpeg)              \
   X(exportTiff, brumelin_export_tiff)              \
   X(exportPng, brumelin_export_png)                \
+  BRUMELIN_OUTPUT_EXPORTS(X)                       \
   X(getHistogram, brumelin_get_histogram)          \
   X(getExif, brumelin_get_exif)                    \
   X(readFileExif, brumelin_read_file_exif)         \

@@ -154,6 +154,8 @@ void NativeBridge::exportImage(EngineContext* ctx, const QString& path,
                                const ExportConfig& config) {
   const QByteArray utf8 = path.toUtf8();
   const int32_t keepMetadata = config.exifHandling == ExifHandling::strip ? 0 : 1;
+  check(ctx, fn_.setOutputColourSpace(ctx, code(config.colorSpace)),
+        "brumelin_set_output_colour_space");
   int32_t rc = 0;
   switch (config.format) {
     case ExportFormat::jpeg:

@@ -11,7 +11,8 @@
 namespace brumelin::app {
 
 enum class ExportFormat { jpeg, tiff, png };
-// The enumerator value is the code the TIFF export receives.
+// The enumerator value is the engine's BRUMELIN_COLOUR_SPACE_* number (which
+// the TIFF export also receives, and ignores).
 enum class ExportColorSpace { sRGB = 0, adobeRGB = 1, proPhotoRGB = 2 };
 enum class ExifHandling { preserve, strip };
 enum class ExportScope { current, selected, all };
@@ -43,7 +44,8 @@ struct ExportConfig {
   ExportFormat format = ExportFormat::jpeg;
   int quality = 100;  // JPEG quality; the engine clamps it to 1 … 100
   static constexpr int pngBitDepth = 16;
-  ExportColorSpace colorSpace = ExportColorSpace::proPhotoRGB;
+  // sRGB: what a viewer that ignores profiles still shows right.
+  ExportColorSpace colorSpace = ExportColorSpace::sRGB;
   static constexpr bool embedIcc = true;
   ExifHandling exifHandling = ExifHandling::preserve;
   static constexpr ResizeOptions resize{};

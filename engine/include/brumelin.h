@@ -42,6 +42,14 @@
 /* brumelin_read_file_exif: the file carries no EXIF. */
 #define BRUMELIN_ERR_NO_EXIF (-2)
 
+/* brumelin_set_output_colour_space: no colour space has that number. */
+#define BRUMELIN_ERR_UNKNOWN_COLOUR_SPACE (-2)
+
+/* Output colour spaces of the exports (brumelin_set_output_colour_space). */
+#define BRUMELIN_COLOUR_SPACE_SRGB 0
+#define BRUMELIN_COLOUR_SPACE_ADOBE_RGB 1
+#define BRUMELIN_COLOUR_SPACE_PROPHOTO_RGB 2
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,6 +90,16 @@ BRUMELIN_API int32_t brumelin_export_png(EngineContext* ctx, const char* path, i
                                          int32_t embed_exif);
 BRUMELIN_API int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t color_space,
                                           int32_t embed_exif);
+/* The colour space the three exports above write in (BRUMELIN_COLOUR_SPACE_*;
+ * sRGB until set), kept by the context through loads, unloads and resets.
+ * The developed picture's sRGB values are converted with relative
+ * colorimetric intent (at 16 bits for 16-bit files; sRGB itself is written
+ * unconverted), and the file carries that space's ICC profile: JPEG APP2
+ * "ICC_PROFILE", PNG iCCP, TIFF tag 34675. A JPEG's copied EXIF says
+ * ColorSpace 1 for sRGB, 0xFFFF (uncalibrated) otherwise. The color_space
+ * argument of brumelin_export_tiff stays ignored. 0 ok; -1 null context (no
+ * message); -2 unknown number (the setting stays as it was). */
+BRUMELIN_API int32_t brumelin_set_output_colour_space(EngineContext* ctx, int32_t space);
 
 /* Thumbnails. Raw files (any extension other than .jpg .jpeg .png .tif .tiff
  * .bmp .webp) give the camera's embedded preview: JPEG previews byte for byte,

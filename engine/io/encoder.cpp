@@ -8,8 +8,10 @@
 
 #include "brumelin.h"
 #include "firewall.h"
+#include "io/colour_profile.h"
 #include "io/exif_block.h"
 #include "io/file_writer.h"
+#include "io/icc_embed.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -58,8 +60,9 @@ std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
 }
 
 std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<uint8_t> jpeg,
-                                  cv::Size picture) {
-  const std::vector<uint8_t> block = exif_block_of(source_path, picture.width, picture.height);
+                                  cv::Size picture, uint16_t exif_colour_space) {
+  const std::vector<uint8_t> block =
+      exif_block_of(source_path, picture.width, picture.height, exif_colour_space);
   if (block.empty()) return jpeg;
   std::vector<uint8_t> spliced = splice_exif(jpeg, block);
   return spliced.empty() ? jpeg : spliced;
@@ -67,29 +70,39 @@ std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<ui
 
 namespace {
 
-enum class Depth { k8, k16 };
-
-// developed (RGBA16) -> encoder order BGR at the wanted depth. Narrowed
-// first, so that the reordering moves a byte per sample instead of two.
-cv::Mat for_encoder(const cv::Mat& developed, Depth depth) {
-  cv::Mat bgr;
-  cv::cvtColor(depth == Depth::k16 ? developed : to_8bit(developed), bgr, cv::COLOR_RGBA2BGR);
-  return bgr;
-}
-
-// Shared steps of the three exports; `write` gets the encoder-ready image.
-template <class Write>
-int32_t export_developed(EngineContext* ctx, const char* path, const char* failure_text,
-                         Depth depth, Write&& write) {
+// Shared steps of the three exports; `encode` gets the encoder-ready image
+// in the context's output space and returns the file's bytes (empty: failed),
+// which then carry that space's profile.
+template <class Encode>
+int32_t export_developed(EngineContext* ctx, const char* path, const char* failure_text, int depth,
+                         Encode&& encode) {
   return guarded_with_image(ctx, path != nullptr, [&]() -> int32_t {
     // Exports render when needed but leave `processed` as they found it.
     if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
-    if (!write(std::string(path), for_encoder(ctx->developed, depth))) {
+    OutputSpace space = OutputSpace::srgb;
+    output_space_from_code(ctx->output_colour_space, space);
+    const std::string file(path);
+    std::vector<uint8_t> bytes = encode(file, in_output_space(ctx->developed, space, depth), space);
+    const std::vector<uint8_t> with_profile =
+        bytes.empty()
+            ? bytes
+            : with_icc_profile(std::move(bytes), icc_profile(space), profile_description(space));
+    if (with_profile.empty() || !write_file_atomically(file, with_profile)) {
       ctx->fail(failure_text);
       return BRUMELIN_ERR;
     }
     return BRUMELIN_OK;
   });
+}
+
+// EXIF's ColorSpace knows only sRGB and "uncalibrated", which sends a reader
+// to the embedded profile.
+uint16_t exif_colour_space(OutputSpace space) {
+  return space == OutputSpace::srgb ? kExifColourSpaceSrgb : kExifColourSpaceUncalibrated;
+}
+
+std::vector<uint8_t> encode_plain(const std::string& file, const cv::Mat& img, OutputSpace) {
+  return encode_for(file, img);
 }
 
 }  // namespace
@@ -101,30 +114,37 @@ extern "C" {
 int32_t brumelin_export_jpeg(EngineContext* ctx, const char* path, int32_t quality, int32_t,
                              int32_t embed_exif) {
   return brumelin::export_developed(
-      ctx, path, "JPEG write failed", brumelin::Depth::k8,
-      [&](const std::string& file, const cv::Mat& img) {
+      ctx, path, "JPEG write failed", CV_8U,
+      [&](const std::string& file, const cv::Mat& img, brumelin::OutputSpace space) {
         const int q = std::clamp(quality, 1, 100);
         std::vector<uint8_t> bytes = brumelin::encode_for(file, img, {cv::IMWRITE_JPEG_QUALITY, q});
-        if (bytes.empty()) return false;
-        if (embed_exif && !ctx->file_path.empty())
-          bytes = brumelin::with_exif_of(ctx->file_path, std::move(bytes), img.size());
-        return brumelin::write_file_atomically(file, bytes);
+        if (!bytes.empty() && embed_exif && !ctx->file_path.empty())
+          bytes = brumelin::with_exif_of(ctx->file_path, std::move(bytes), img.size(),
+                                         brumelin::exif_colour_space(space));
+        return bytes;
       });
 }
 
 int32_t brumelin_export_png(EngineContext* ctx, const char* path, int32_t bit_depth, int32_t) {
-  const auto depth = bit_depth == 16 ? brumelin::Depth::k16 : brumelin::Depth::k8;
-  return brumelin::export_developed(ctx, path, "PNG write failed", depth,
-                                    [](const std::string& file, const cv::Mat& img) {
-                                      return brumelin::encode_and_write(file, img);
-                                    });
+  return brumelin::export_developed(ctx, path, "PNG write failed", bit_depth == 16 ? CV_16U : CV_8U,
+                                    brumelin::encode_plain);
 }
 
 int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int32_t, int32_t) {
-  return brumelin::export_developed(ctx, path, "TIFF write failed", brumelin::Depth::k16,
-                                    [](const std::string& file, const cv::Mat& img) {
-                                      return brumelin::encode_and_write(file, img);
-                                    });
+  return brumelin::export_developed(ctx, path, "TIFF write failed", CV_16U, brumelin::encode_plain);
+}
+
+int32_t brumelin_set_output_colour_space(EngineContext* ctx, int32_t space) {
+  if (!ctx) return BRUMELIN_ERR;
+  return brumelin::guarded(ctx, [&]() -> int32_t {
+    brumelin::OutputSpace known;
+    if (!brumelin::output_space_from_code(space, known)) {
+      ctx->fail("unknown colour space " + std::to_string(space));
+      return BRUMELIN_ERR_UNKNOWN_COLOUR_SPACE;
+    }
+    ctx->output_colour_space = space;
+    return BRUMELIN_OK;
+  });
 }
 
 }  // extern "C"

@@ -22,9 +22,10 @@ bool encode_and_write(const std::string& path, const cv::Mat& img,
 std::vector<uint8_t> splice_exif(const std::vector<uint8_t>& jpeg,
                                  const std::vector<uint8_t>& exif_block);
 
-// The encoded JPEG with the source's EXIF spliced in, before anything is
-// written; the JPEG as it was when the source has none or it cannot be copied.
+// The encoded JPEG with the source's EXIF spliced in, its ColorSpace tag set
+// to `exif_colour_space`, before anything is written; the JPEG as it was when
+// the source has none or it cannot be copied.
 std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<uint8_t> jpeg,
-                                  cv::Size picture);
+                                  cv::Size picture, uint16_t exif_colour_space);
 
 }  // namespace brumelin

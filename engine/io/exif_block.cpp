@@ -274,6 +274,22 @@ void mark_upright(ExifData* data) {
     exif_set_short(entry->data, exif_data_get_byte_order(data), 1);
 }
 
+// The source's tag described the camera's file; the export's pixels are in
+// the space they were written in, whatever the source said or left out.
+void mark_colour_space(ExifData* data, uint16_t colour_space) {
+  ExifContent* exif = data->ifd[EXIF_IFD_EXIF];
+  ExifEntry* entry = exif_content_get_entry(exif, EXIF_TAG_COLOR_SPACE);
+  if (!entry) {
+    entry = exif_entry_new();
+    if (!entry) return;
+    exif_content_add_entry(exif, entry);
+    exif_entry_initialize(entry, EXIF_TAG_COLOR_SPACE);
+    exif_entry_unref(entry);
+  }
+  if (entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data)
+    exif_set_short(entry->data, exif_data_get_byte_order(data), colour_space);
+}
+
 void set_number(ExifData* data, ExifIfd ifd, ExifTag tag, uint32_t value) {
   ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], tag);
   if (!entry || !entry->data || entry->components < 1) return;
@@ -409,10 +425,12 @@ std::vector<uint8_t> serialise_for_app1(ExifData* data) {
   return block;
 }
 
-std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height) {
+std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height,
+                                   uint16_t colour_space) {
   ExifDataPtr data = read_source_exif(source_path, width, height);
   if (!data) return {};
   mark_upright(data.get());
+  mark_colour_space(data.get(), colour_space);
   return serialise_for_app1(data.get());
 }
 

@@ -39,9 +39,15 @@ ExifDataPtr exif_from_tiff(const std::vector<uint8_t>& file, int width, int heig
 // then it does not fit, or there is nothing to write.
 std::vector<uint8_t> serialise_for_app1(ExifData* data);
 
-// The block for `source_path` and a picture of width x height, ready for
-// splicing; empty when there is none. The engine delivers pixels already
-// turned upright, so the block says so.
-std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height);
+// EXIF's ColorSpace values: sRGB, and "uncalibrated" (any other space, named
+// by the file's embedded profile).
+constexpr uint16_t kExifColourSpaceSrgb = 1;
+constexpr uint16_t kExifColourSpaceUncalibrated = 0xFFFF;
+
+// The block for `source_path` and a picture of width x height in the EXIF
+// colour space `colour_space`, ready for splicing; empty when there is none.
+// The engine delivers pixels already turned upright, so the block says so.
+std::vector<uint8_t> exif_block_of(const std::string& source_path, int width, int height,
+                                   uint16_t colour_space = kExifColourSpaceSrgb);
 
 }  // namespace brumelin

@@ -100,6 +100,10 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
+      {{"develop", "--colour-space", "rec2020", f},
+       2,
+       "err",
+       "unknown colour space 'rec2020' (expected srgb, adobe or prophoto)"},
       {{"develop", "-j", "0", f}, 2, "err", "jobs must be a whole number of at least 1, got '0'"},
       {{"develop", "--jobs", "-1", f},
        2,
@@ -179,9 +183,11 @@ struct BatchRun {
   QMap<QString, QByteArray> files;  // every file in the folder afterwards, by relative path
 };
 
-BatchRun developMixedBatch(const QString& jobs) {
+BatchRun developMixedBatch(const QString& jobs, const QString& colourSpace) {
   QTemporaryDir dir;
-  QStringList args = {"develop", "-j", jobs, "-o", dir.filePath("out"), "--quality", "85"};
+  QStringList args = {"develop",           "-j",        jobs, "-o",
+                      dir.filePath("out"), "--quality", "85", "--colour-space",
+                      colourSpace};
   for (const BatchFile& file : kMixedBatch)
     args.append(file.sample ? copyInto(dir, kPhotos + "/" + file.sample, file.name)
                             : dir.filePath(file.name));
@@ -195,26 +201,30 @@ BatchRun developMixedBatch(const QString& jobs) {
   return batch;
 }
 
+// In sRGB, and in ProPhoto RGB, whose conversion the jobs' threads share.
 TEST(CliProcess, DevelopWritesAndSaysTheSameWhateverTheNumberOfJobs) {
-  const BatchRun oneJob = developMixedBatch("1");
-  EXPECT_EQ(oneJob.tool.exitCode, 1);
-  EXPECT_EQ(linesOf(oneJob.tool.out).size(), 8) << oneJob.tool.out.toStdString();
-  // Only the tool's own lines: a decoder that dies must not speak between them.
-  const QStringList failures = linesOf(oneJob.tool.err);
-  EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
-  for (const QString& line : failures)
-    EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
-  EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
+  for (const QString space : {"srgb", "prophoto"}) {
+    SCOPED_TRACE(space.toStdString());
+    const BatchRun oneJob = developMixedBatch("1", space);
+    EXPECT_EQ(oneJob.tool.exitCode, 1);
+    EXPECT_EQ(linesOf(oneJob.tool.out).size(), 8) << oneJob.tool.out.toStdString();
+    // Only the tool's own lines: a decoder that dies must not speak between them.
+    const QStringList failures = linesOf(oneJob.tool.err);
+    EXPECT_EQ(failures.size(), 5) << oneJob.tool.err.toStdString();
+    for (const QString& line : failures)
+      EXPECT_TRUE(line.startsWith("brumelin-cli: {dir}/")) << line.toStdString();
+    EXPECT_TRUE(oneJob.files.contains("out/x_edited_edited.jpeg"));
 
-  for (const char* jobs : {"2", "4"}) {
-    SCOPED_TRACE(std::string("-j ") + jobs);
-    const BatchRun batch = developMixedBatch(jobs);
-    EXPECT_EQ(batch.tool.exitCode, oneJob.tool.exitCode);
-    EXPECT_EQ(batch.tool.out, oneJob.tool.out);
-    EXPECT_EQ(batch.tool.err, oneJob.tool.err);
-    EXPECT_EQ(batch.files.keys(), oneJob.files.keys());
-    for (const QString& name : oneJob.files.keys())
-      EXPECT_TRUE(batch.files.value(name) == oneJob.files.value(name)) << name.toStdString();
+    for (const char* jobs : {"2", "4"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      const BatchRun batch = developMixedBatch(jobs, space);
+      EXPECT_EQ(batch.tool.exitCode, oneJob.tool.exitCode);
+      EXPECT_EQ(batch.tool.out, oneJob.tool.out);
+      EXPECT_EQ(batch.tool.err, oneJob.tool.err);
+      EXPECT_EQ(batch.files.keys(), oneJob.files.keys());
+      for (const QString& name : oneJob.files.keys())
+        EXPECT_TRUE(batch.files.value(name) == oneJob.files.value(name)) << name.toStdString();
+    }
   }
 }
 
@@ -323,13 +333,23 @@ TEST(CliProcess, SetExposureBrightensTheOutput) {
 }
 
 // Each case develops the same raw with the tool and through the bridge with
-// the export runner's calls; the files must be identical.
+// the export runner's calls; the files must be identical, and carry the
+// profile of the colour space asked for.
 struct SameEngineCase {
   const char* name;
   QStringList options;
   app::ExportConfig config;
   EditParams (*settings)(NativeBridge&, EngineContext*);
+  const char* profile;
 };
+
+// The embedded profile's description, as exiftool reads it.
+QString profileDescription(const QString& path) {
+  QProcess exiftool;
+  exiftool.start(QStringLiteral("exiftool"), {"-s3", "-ProfileDescription", path});
+  exiftool.waitForFinished(60000);
+  return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+}
 
 TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
   EditParams set;
@@ -340,17 +360,31 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
       {"defaults",
        {"--quality", "90"},
        app::ExportConfig{}.copyWith({.quality = 90}),
-       [](NativeBridge&, EngineContext*) { return EditParams::defaults(); }},
+       [](NativeBridge&, EngineContext*) { return EditParams::defaults(); },
+       "sRGB IEC61966-2.1 (brumelin)"},
+      {"adobe",
+       {"--colour-space", "adobe"},
+       app::ExportConfig{}.copyWith({.colorSpace = app::ExportColorSpace::adobeRGB}),
+       [](NativeBridge&, EngineContext*) { return EditParams::defaults(); },
+       "Adobe RGB (1998) compatible (brumelin)"},
+      {"prophoto tiff",
+       {"--colour-space", "prophoto", "--format", "tiff"},
+       app::ExportConfig{}.copyWith(
+           {.format = app::ExportFormat::tiff, .colorSpace = app::ExportColorSpace::proPhotoRGB}),
+       [](NativeBridge&, EngineContext*) { return EditParams::defaults(); },
+       "ProPhoto RGB ROMM (brumelin)"},
       {"set",
        {"--set", "exposure=0.5", "--set", "vignette.amount=-20", "--format", "png"},
        app::ExportConfig{}.copyWith({.format = app::ExportFormat::png}),
-       [](NativeBridge&, EngineContext*) { return kSet; }},
+       [](NativeBridge&, EngineContext*) { return kSet; },
+       "sRGB IEC61966-2.1 (brumelin)"},
       {"auto",
        {"--auto", "--strip-exif"},
        app::ExportConfig{}.copyWith({.exifHandling = app::ExifHandling::strip}),
        [](NativeBridge& bridge, EngineContext* ctx) {
          return app::withAutoLiftCurve(bridge.autoEnhance(ctx));
-       }},
+       },
+       "sRGB IEC61966-2.1 (brumelin)"},
   };
   NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
   bridge.init();
@@ -369,6 +403,7 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
     const QByteArray written = contentsOf(linesOf(run.out).value(0));
     EXPECT_FALSE(written.isEmpty());
     EXPECT_TRUE(written == contentsOf(reference));
+    EXPECT_EQ(profileDescription(linesOf(run.out).value(0)), c.profile);
   }
   bridge.destroyContext(ctx);
   bridge.shutdown();

@@ -54,6 +54,13 @@ TEST(CommandLineParser, OptionsFillTheExportSettings) {
   EXPECT_GE(processorCount(), 1);
   EXPECT_EQ(parsed({"develop", "-j", "3", "a.jpg"}).develop.jobs, 3);
   EXPECT_EQ(parsed({"develop", "--jobs=12", "a.jpg"}).develop.jobs, 12);
+  EXPECT_EQ(plain.develop.exportConfig.colorSpace, app::ExportColorSpace::sRGB);
+  for (const auto& [name, space] : {std::pair{"srgb", app::ExportColorSpace::sRGB},
+                                    {"adobe", app::ExportColorSpace::adobeRGB},
+                                    {"prophoto", app::ExportColorSpace::proPhotoRGB}})
+    EXPECT_EQ(parsed({"develop", "--colour-space", name, "a.jpg"}).develop.exportConfig.colorSpace,
+              space)
+        << name;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -114,6 +116,17 @@ inline bool make_raw(const std::string& rgb_path, const std::string& dng_path,
                           rgb_path + "' '" + dng_path + "' --max-size 0 " + extra_args +
                           " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
+}
+
+// What a shell command prints on stdout.
+inline std::string shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 256> chunk;
+    while (fgets(chunk.data(), chunk.size(), pipe)) out += chunk.data();
+    pclose(pipe);
+  }
+  return out;
 }
 
 inline bool have_exiftool() {

@@ -90,8 +90,9 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  // the first interface's 68, brumelin_read_file_exif and brumelin_phash_sharpness
-  EXPECT_EQ(declared.size(), 70u);
+  // the first interface's 68 and those added beside them: brumelin_read_file_exif,
+  // brumelin_phash_sharpness and brumelin_set_output_colour_space
+  EXPECT_EQ(declared.size(), 71u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

@@ -10,8 +10,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core_support.h"
+#include "io/colour_profile.h"
 #include "io/encoder.h"
 #include "io/file_access.h"
+#include "io/icc_embed.h"
 #include "render.h"
 
 namespace brumelin::test {
@@ -32,16 +34,6 @@ int orientation_of(ExifData* data) {
 
 ExifDataPtr exif_of(const std::string& path) {
   return ExifDataPtr(exif_data_new_from_file(path.c_str()));
-}
-
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 256> chunk;
-    while (fgets(chunk.data(), chunk.size(), pipe)) out += chunk.data();
-    pclose(pipe);
-  }
-  return out;
 }
 
 // exiftool's verdict on a file: "OK" or its list of warnings.
@@ -130,7 +122,8 @@ TEST(ExifCopy, AJpegSourceGivesOneApp1InPlaceOfTheEncodersApp0) {
             "N");
 }
 
-TEST(ExifCopy, WithoutEmbeddingOrWithoutSourceExifTheFileIsTheEncodersOutput) {
+// Nothing but the sRGB profile joins the encoder's output then.
+TEST(ExifCopy, WithoutEmbeddingOrWithoutSourceExifTheFileIsTheEncodersOutputWithItsProfile) {
   ScratchDir dir;
   write_photo(dir.file("bare.jpg"), 40, 30);  // the encoder writes no EXIF
   write_photo(dir.file("bare.png"), 40, 30);
@@ -145,7 +138,9 @@ TEST(ExifCopy, WithoutEmbeddingOrWithoutSourceExifTheFileIsTheEncodersOutput) {
   cv::cvtColor(ctx->developed, bgr, cv::COLOR_RGBA2BGR);
   std::vector<uint8_t> encoded;
   ASSERT_TRUE(cv::imencode(".jpeg", to_8bit(bgr), encoded, {cv::IMWRITE_JPEG_QUALITY, 77}));
-  EXPECT_EQ(read_whole_file(dir.file("off.jpeg")), encoded);
+  EXPECT_EQ(read_whole_file(dir.file("off.jpeg")),
+            with_icc_profile(encoded, icc_profile(OutputSpace::srgb),
+                             profile_description(OutputSpace::srgb)));
 }
 
 // The decoders turn pictures upright; the copy must not ask for a second turn.

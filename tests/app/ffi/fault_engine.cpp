@@ -183,6 +183,11 @@ FAULT_API int32_t brumelin_export_tiff(EngineContext* ctx, const char* path, int
   return actOnMagicPath(path) ? fail(ctx, "TIFF write failed", -3) : 0;
 }
 
+FAULT_API int32_t brumelin_set_output_colour_space(EngineContext*, int32_t space) {
+  recordCall("brumelin_set_output_colour_space", space);
+  return 0;
+}
+
 // Thumbnails: "none" succeeds without a block, "empty" with an empty one;
 // otherwise the block holds the path's own bytes.
 FAULT_API int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out, int32_t* size) {

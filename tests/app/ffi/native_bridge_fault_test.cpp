@@ -140,7 +140,8 @@ TEST_F(BridgeOnStandIn, ExifRecordIsDecodedByOffset) {
   EXPECT_EQ(m.gps, std::nullopt);                     // longitude NaN
 }
 
-// Format → the export call and its arguments; "Export" names failures.
+// Format → the colour space, then the export call and its arguments;
+// "Export" names failures.
 TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
   ExportConfig jpeg;
   jpeg.quality = 85;
@@ -152,8 +153,9 @@ TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
   bridge_.exportImage(ctx_, "b.tif", tiff);
   bridge_.exportImage(ctx_, "c.png", png);
   EXPECT_THAT(controls_.takeCalls(),
-              ElementsAre("brumelin_export_jpeg a.jpg 85 1 1", "brumelin_export_tiff b.tif 1 0",
-                          "brumelin_export_png c.png 16 1"));
+              ElementsAre("brumelin_set_output_colour_space 0", "brumelin_export_jpeg a.jpg 85 1 1",
+                          "brumelin_set_output_colour_space 1", "brumelin_export_tiff b.tif 1 0",
+                          "brumelin_set_output_colour_space 0", "brumelin_export_png c.png 16 1"));
   EXPECT_EQ(failureOf([&] { bridge_.exportImage(ctx_, "fail", png); }),
             "Export failed (rc=-3): PNG write failed");
 }

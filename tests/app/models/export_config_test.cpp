@@ -11,7 +11,7 @@ TEST(ExportConfig, DefaultsAndTextForm) {
   const ExportConfig config;
   EXPECT_EQ(config.toString(),
             "ExportConfig(format: ExportFormat.jpeg, quality: 100, pngBitDepth: 16, "
-            "colorSpace: ExportColorSpace.proPhotoRGB, embedIcc: true, "
+            "colorSpace: ExportColorSpace.sRGB, embedIcc: true, "
             "exifHandling: ExifHandling.preserve, "
             "resize: ResizeOptions(longEdge: null, shortEdge: null, dpi: 72.0), "
             "outputDirectory: , filenameTemplate: {name}_edited)");
@@ -23,7 +23,7 @@ TEST(ExportConfig, EachCopiedFieldMakesADistinctValue) {
   const ExportConfig::Changes changes[] = {
       {.format = ExportFormat::png},
       {.quality = 85},
-      {.colorSpace = ExportColorSpace::sRGB},
+      {.colorSpace = ExportColorSpace::proPhotoRGB},
       {.exifHandling = ExifHandling::strip},
       {.outputDirectory = QStringLiteral("/photos/out")},
       {.filenameTemplate = QStringLiteral("{name}_{index}")},

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
@@ -213,7 +214,7 @@ TEST_F(ExportDialogTest, FormEditsItsOwnCopyUntilExport) {
   click(*dialog, "browseButton");
   EXPECT_EQ(dialog->config().outputDirectory, "/picked");
 
-  QTest::keyClick(part<QComboBox>(*dialog, "colorSpace"), Qt::Key_Up);
+  QTest::keyClick(part<QComboBox>(*dialog, "colorSpace"), Qt::Key_Down);
   QTest::keyClick(part<QComboBox>(*dialog, "exif"), Qt::Key_Down);
   EXPECT_EQ(dialog->config().colorSpace, ExportColorSpace::adobeRGB);
   EXPECT_EQ(dialog->config().exifHandling, ExifHandling::strip);
@@ -276,6 +277,38 @@ TEST_F(ExportDialogTest, ExportsTheCurrentPhotoUnderTheTemplateIntoTheChosenFold
     EXPECT_EQ(exporter().state().config.filenameTemplate, effectiveFilenameTemplate(row.typed));
     EXPECT_TRUE(decodes(QDir(outputFolder()).filePath(row.fileName)));
   }
+}
+
+// What exiftool reads of a written file.
+QString exiftoolTag(const QString& tag, const QString& path) {
+  QProcess exiftool;
+  exiftool.start(QStringLiteral("exiftool"), {"-s3", "-" + tag, path});
+  exiftool.waitForFinished(60000);
+  return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+}
+
+// "Color Space" starts at "sRGB", shows a choice kept from an earlier export,
+// and the file is written in the space chosen: its profile and its EXIF say so.
+TEST_F(ExportDialogTest, TheChosenColorSpaceIsTheWrittenFilesProfile) {
+  copy(kKitchen, "shot.dng");
+  openShots(1);
+  openFirstShot();
+  {
+    const auto dialog = showDialog(ExportScope::current);
+    EXPECT_EQ(part<QComboBox>(*dialog, "colorSpace")->currentText(), "sRGB");
+  }
+  exporter().setConfig(ExportConfig{}.copyWith({.colorSpace = ExportColorSpace::proPhotoRGB}));
+  const auto dialog = showDialog(ExportScope::current);
+  auto* colorSpace = part<QComboBox>(*dialog, "colorSpace");
+  EXPECT_EQ(colorSpace->currentText(), "ProPhoto RGB");
+  QTest::keyClick(colorSpace, Qt::Key_Up);
+  EXPECT_EQ(colorSpace->currentText(), "Adobe RGB");
+  type(*dialog, "outputFolder", outputFolder());
+  exportAndWait(*dialog);
+  const QString file = QDir(outputFolder()).filePath("shot_edited.jpeg");
+  ASSERT_TRUE(decodes(file));
+  EXPECT_EQ(exiftoolTag("ProfileDescription", file), "Adobe RGB (1998) compatible (brumelin)");
+  EXPECT_EQ(exiftoolTag("ColorSpace#", file), "65535");
 }
 
 TEST_F(ExportDialogTest, EnterInTheFormExportsAsTheDefaultButtonDoes) {
