@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
 #include "widgets/controls/toolbar_button.h"
@@ -22,6 +23,10 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(compare_, &QAbstractButton::clicked, this,
           [&container] { container.read(imageProvider).toggleBeforeAfter(); });
   row->addWidget(compare_);
+  sideBySide_ =
+      new ToolbarButton(QStringLiteral("view_column"), HomeScreen::sideBySideToolTip, this);
+  connect(sideBySide_, &QAbstractButton::clicked, this, [this] { window_.toggleSideBySide(); });
+  row->addWidget(sideBySide_);
   row->addStretch(1);
   ratingStrip_ = makeRatingStrip(container, this);
   row->addWidget(ratingStrip_);
@@ -33,6 +38,8 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(exportButton, &QAbstractButton::clicked, this, [this] { window_.showExportDialog(); });
   row->addWidget(exportButton);
   connect(&container.read(imageProvider), &StateHolder::changed, this, &Toolbar::refresh);
+  connect(&container.read(fileBrowserProvider), &StateHolder::changed, this, &Toolbar::refresh);
+  connect(&window_, &HomeScreen::sideBySideChanged, this, &Toolbar::refresh);
   // The fitted photo's scale on screen follows the canvas's size.
   connect(&window_.canvas(), &ImageCanvas::resized, this, &Toolbar::refresh);
   refresh();
@@ -79,6 +86,8 @@ void Toolbar::refresh() {
   compare_->setActive(image.showingOriginal);
   compare_->setToolTip(image.showingOriginal ? QStringLiteral("Show edited (\\)")
                                              : QStringLiteral("Compare with original (\\)"));
+  sideBySide_->setEnabled(window_.canShowSideBySide() || window_.sideBySideShown());
+  sideBySide_->setActive(window_.sideBySideShown());
   ratingStrip_->setVisible(open);
   zoomGroup_->setVisible(open);
   zoomLabel_->setText(zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),

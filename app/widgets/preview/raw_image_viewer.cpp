@@ -50,6 +50,10 @@ void RawImageViewer::showDecoded(QImage decoded, quint64 ticket) {
   update();
 }
 
+std::optional<QRectF> RawImageViewer::visiblePart() const {
+  return brumelin::app::visibleRegion(QSizeF(size()), image_.width(), image_.height(), transform_);
+}
+
 void RawImageViewer::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kCanvasBackground);

@@ -34,6 +34,9 @@ class RawImageViewer : public QWidget {
 
   // The decoded picture on screen; null before the first one is ready.
   const QImage& image() const { return image_; }
+  // The part of the picture in view, in 0 … 1 picture coordinates; nothing
+  // when all of it is (or nothing is shown).
+  std::optional<QRectF> visiblePart() const;
 
  signals:
   void interactionEnded();
