@@ -9,6 +9,7 @@
 #include "ffi/native_bridge.h"
 #include "providers/file_browser_provider.h"
 #include "providers/processor_provider.h"
+#include "utils/stored_orientation.h"
 
 namespace brumelin::app {
 namespace {
@@ -38,6 +39,8 @@ std::optional<StandInPicture> decodeStandIn(const QString& path, const QByteArra
     reader.setScaledSize(shrunkToFit(size, maxSide));
   QImage decoded = reader.read();
   if (decoded.isNull()) return std::nullopt;
+  // A raw's preview lies as the sensor did; the developed photo is upright.
+  if (!isOrdinaryImage(path)) decoded = turnedUpright(decoded, storedOrientation(path));
   decoded = decoded.convertToFormat(QImage::Format_RGBA8888);
   const qsizetype rowBytes = qsizetype(decoded.width()) * 4;
   QByteArray pixels(rowBytes * decoded.height(), Qt::Uninitialized);

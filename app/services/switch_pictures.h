@@ -55,8 +55,9 @@ class SwitchPictures : public QObject {
   QThreadPool thread_;
 };
 
-// Decodes an encoded picture (JPEG, PNG, …) to RGBA, shrunk to at most
-// `maxSide` on its longer side; nothing for bytes that are not a picture.
+// Decodes an encoded picture (JPEG, PNG, …) of the photo at `path` to RGBA,
+// shrunk to at most `maxSide` on its longer side and, for a raw, turned as
+// the raw says; nothing for bytes that are not a picture.
 std::optional<StandInPicture> decodeStandIn(const QString& path, const QByteArray& encoded,
                                             int maxSide);
 

@@ -13,6 +13,7 @@ using testing::waitFor;
 
 const QString kOrdinary = testing::samplePhoto("jpeg/olympus_em1ii_bracket_1.jpg");
 const QString kNoPreview = testing::samplePhoto("raw/generated/gen_grbg_12bit_nopreview.dng");
+const QString kTurned = testing::samplePhoto("raw/generated/gen_bggr_rgbthumb_orient6.dng");
 
 QByteArray pngOf(QSize size, QColor colour) {
   QImage picture(size, QImage::Format_RGB32);
@@ -31,9 +32,9 @@ class SwitchPicturesTest : public testing::EditorFixture {
 
 // Each kind of photo gives the largest picture at hand: a raw its camera's
 // embedded preview (1024 x 768 in the kitchen raw, whose own pixels are
-// 1200 x 900), an ordinary photo its thumbnail, a raw without a preview
-// nothing, and a photo the browser holds a thumbnail of that one, without
-// the file being read.
+// 1200 x 900) turned as the raw is, an ordinary photo its thumbnail, a raw
+// without a preview nothing, and a photo the browser holds a thumbnail of
+// that one, without the file being read.
 TEST_F(SwitchPicturesTest, GivesTheLargestPictureAtHandDecodedToRgba) {
   const QString cached = copy(kNoPreview, "cached.dng");
   browser.cacheThumbnail(cached, pngOf({40, 30}, Qt::red));
@@ -48,6 +49,10 @@ TEST_F(SwitchPicturesTest, GivesTheLargestPictureAtHandDecodedToRgba) {
        StandInSource::embeddedPreview},
       {"ordinary photo", copy(kOrdinary, "b.jpg"), QSize(160, 120), StandInSource::thumbnail},
       {"raw without a preview", copy(kNoPreview, "c.dng"), std::nullopt, {}},
+      // A 256 x 192 bitmap preview in a raw stored turned (orientation 6):
+      // upright, as the developed photo (768 x 1024) is.
+      {"raw stored turned", copy(kTurned, "d.dng"), QSize(192, 256),
+       StandInSource::embeddedPreview},
       {"thumbnail in the browser", cached, QSize(40, 30), StandInSource::embeddedPreview},
       {"not a photo at all", dir.filePath("shots/missing.arw"), std::nullopt, {}},
   };
