@@ -116,7 +116,7 @@ QFuture<void> EditorSync::loadFile(const QString& path) {
 
 QFuture<bool> EditorSync::whenLoadMayStart() {
   const bool inARun =
-      sinceLastSwitch_.isValid() && sinceLastSwitch_.elapsed() < keyRepeatPause.count();
+      sinceLastSwitch_.isValid() && sinceLastSwitch_.elapsed() < loadPause_.interval();
   sinceLastSwitch_.start();
   if (pausedLoad_) finishPausedLoad(false);
   if (!inARun) return QtFuture::makeReadyFuture(true);

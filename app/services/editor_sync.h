@@ -57,6 +57,9 @@ class EditorSync : public QObject {
   // pictures at hand show each photo and the engine is not kept busy with
   // photos passed, so that the one stopped at starts loading at once.
   static constexpr std::chrono::milliseconds keyRepeatPause{150};
+  // 0: every switch loads at once (how the benchmark measures the editor
+  // without the pause).
+  void setKeyRepeatPause(std::chrono::milliseconds pause) { loadPause_.setInterval(pause); }
   QFuture<void> switchToFile(const QString& path);
   // The two halves of a switch, for callers that time the load alone: the
   // settings swap and the load, then the render with the file's settings.

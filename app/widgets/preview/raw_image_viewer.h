@@ -40,6 +40,8 @@ class RawImageViewer : public QWidget {
 
  signals:
   void interactionEnded();
+  // The picture of this buffer is on screen now.
+  void pictureShown(const QByteArray& rgba);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,7 +53,7 @@ class RawImageViewer : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void showDecoded(QImage decoded, quint64 ticket);
+  void showDecoded(QImage decoded, quint64 ticket, const QByteArray& rgba);
 
   ViewTransform& transform_;
   BusySpinner* spinner_;
