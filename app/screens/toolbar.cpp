@@ -8,6 +8,9 @@
 #include "screens/home_screen.h"
 #include "widgets/controls/toolbar_button.h"
 #include "widgets/preview/image_canvas.h"
+#include "widgets/preview/raw_image_viewer.h"
+#include "widgets/preview/side_by_side_view.h"
+#include "widgets/preview/view_transform.h"
 #include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
@@ -40,6 +43,10 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(&container.read(imageProvider), &StateHolder::changed, this, &Toolbar::refresh);
   connect(&container.read(fileBrowserProvider), &StateHolder::changed, this, &Toolbar::refresh);
   connect(&window_, &HomeScreen::sideBySideChanged, this, &Toolbar::refresh);
+  connect(&window_.sideBySideView().viewTransform(), &ViewTransform::changed, this,
+          &Toolbar::refresh);
+  connect(&window_.sideBySideView().viewer(0), &RawImageViewer::pictureShown, this,
+          &Toolbar::refresh);
   // The fitted photo's scale on screen follows the canvas's size.
   connect(&window_.canvas(), &ImageCanvas::resized, this, &Toolbar::refresh);
   refresh();
@@ -90,8 +97,10 @@ void Toolbar::refresh() {
   sideBySide_->setActive(window_.sideBySideShown());
   ratingStrip_->setVisible(open);
   zoomGroup_->setVisible(open);
-  zoomLabel_->setText(zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),
-                                    image.displayWidth(), image.displayHeight()));
+  zoomLabel_->setText(window_.sideBySideShown()
+                          ? window_.sideBySideView().zoomText()
+                          : zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),
+                                          image.displayWidth(), image.displayHeight()));
 }
 
 }  // namespace brumelin::app

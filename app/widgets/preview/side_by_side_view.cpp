@@ -10,6 +10,7 @@
 #include "providers/side_by_side_provider.h"
 #include "widgets/preview/raw_image_viewer.h"
 #include "widgets/preview/view_transform.h"
+#include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
 namespace {
@@ -80,6 +81,17 @@ void SideBySideView::showState() {
     pane.caption->raise();
     placeCaption(pane);
   }
+}
+
+void SideBySideView::zoom100() {
+  const RawImageViewer& left = viewer(0);
+  zoomTo100(*transform_, QSizeF(left.size()), left.image().width(), left.image().height());
+}
+
+QString SideBySideView::zoomText() const {
+  const RawImageViewer& left = viewer(0);
+  return zoomLabelText(transform_->scale(), QSizeF(left.size()), left.image().width(),
+                       left.image().height());
 }
 
 QString SideBySideView::captionText(int side) const { return panes_[side].caption->text(); }

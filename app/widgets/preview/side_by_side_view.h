@@ -26,6 +26,10 @@ class SideBySideView : public QWidget {
   explicit SideBySideView(ProviderContainer& container, QWidget* parent = nullptr);
 
   ViewTransform& viewTransform() const { return *transform_; }
+  // One pixel of the left photo's preview per screen pixel, about the centre.
+  void zoom100();
+  // What the toolbar's zoom label says for the left photo ("" before it shows).
+  QString zoomText() const;
   RawImageViewer& viewer(int side) const { return *panes_[side].viewer; }
   QString captionText(int side) const;
   // The photo of the half under the pointer; nothing when it is over neither.

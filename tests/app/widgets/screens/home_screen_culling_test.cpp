@@ -1,5 +1,6 @@
 // Culling in the main window: a switch shows the next photo's picture at
 // hand at once, and two selected photos can be looked at side by side.
+#include <QLabel>
 #include <QPromise>
 #include <QWheelEvent>
 
@@ -10,6 +11,8 @@
 #include "widgets/preview/image_canvas.h"
 #include "widgets/preview/raw_image_viewer.h"
 #include "widgets/preview/side_by_side_view.h"
+#include "widgets/preview/view_transform.h"
+#include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
 namespace {
@@ -150,6 +153,15 @@ TEST_F(HomeScreenCullingTest, SideBySideShowsBothUnderOneZoomAndPan) {
   press(Qt::Key_3);
   EXPECT_EQ(ratingOf(files[0]), 3);
   EXPECT_EQ(ratingOf(files[1]), 7);
+
+  // The window's zoom keys act on the two photos too.
+  press(Qt::Key_F);
+  EXPECT_FALSE(left.visiblePart());
+  EXPECT_FALSE(right.visiblePart());
+  press(Qt::Key_Z);
+  EXPECT_EQ(screen->toolbar().zoomLabel()->text(), QStringLiteral("100%"));
+  EXPECT_EQ(screen->sideBySideView().viewTransform().scale(),
+            zoom100Scale(QSizeF(left.size()), left.image().width(), left.image().height()));
 
   press(Qt::Key_Escape);
   EXPECT_FALSE(screen->sideBySideShown());
