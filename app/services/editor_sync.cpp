@@ -94,7 +94,7 @@ QFuture<void> EditorSync::switchToFile(const QString& path) {
   return andThen(loadFile(path), this, [this, path] { return renderLoadedFile(path); });
 }
 
-QFuture<void> EditorSync::loadFile(const QString& path) {
+QFuture<void> EditorSync::loadFile(const QString& path, const LoadTimer& timeLoad) {
   EditNotifier& edit = holders_.edit;
   // The first of a run of switches keeps the editor of the photo on screen.
   if (!shownSession_ && edit.currentFilePath() == holders_.image.state().filePath)
@@ -105,9 +105,10 @@ QFuture<void> EditorSync::loadFile(const QString& path) {
   holders_.image.expect(
       path, pictures_ ? pictures_->pictureFor(path)
                       : QtFuture::makeReadyFuture<std::optional<StandInPicture>>(std::nullopt));
-  return andThen(whenLoadMayStart(), this, [this, switchNumber, path](bool mayStart) {
+  return andThen(whenLoadMayStart(), this, [this, switchNumber, path, timeLoad](bool mayStart) {
     if (!mayStart) return QtFuture::makeReadyFuture();
-    return andThen(holders_.image.loadImage(path), this, [this, switchNumber, path] {
+    const auto load = [this, path] { return holders_.image.loadImage(path); };
+    return andThen(timeLoad ? timeLoad(load) : load(), this, [this, switchNumber, path] {
       restoreShownPhotoAfterFailure(switchNumber, path);
       return QtFuture::makeReadyFuture();
     });

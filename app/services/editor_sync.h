@@ -63,7 +63,10 @@ class EditorSync : public QObject {
   QFuture<void> switchToFile(const QString& path);
   // The two halves of a switch, for callers that time the load alone: the
   // settings swap and the load, then the render with the file's settings.
-  QFuture<void> loadFile(const QString& path);
+  // `timeLoad` wraps the load itself, once it starts (a switch dropped for a
+  // newer one never loads).
+  using LoadTimer = std::function<QFuture<void>(const std::function<QFuture<void>()>& load)>;
+  QFuture<void> loadFile(const QString& path, const LoadTimer& timeLoad = {});
   QFuture<void> renderLoadedFile(const QString& path);
   bool isSwitching() const { return switching_ > 0; }
   // Runs a change that has already given each selected photo settings of
