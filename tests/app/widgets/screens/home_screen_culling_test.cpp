@@ -8,6 +8,7 @@
 #include "providers/side_by_side_provider.h"
 #include "screens/toolbar.h"
 #include "widgets/controls/toolbar_button.h"
+#include "widgets/preview/crop_overlay.h"
 #include "widgets/preview/image_canvas.h"
 #include "widgets/preview/raw_image_viewer.h"
 #include "widgets/preview/side_by_side_view.h"
@@ -81,6 +82,28 @@ TEST_F(HomeScreenCullingTest, TheNextPhotosPictureShowsAtOnceAndTheRatingKeysRat
   EXPECT_FALSE(image().state().standIn);
   EXPECT_TRUE(eventually([&] { return screen->statusMessage().isHidden(); }))
       << "the preview mark goes with the preview";
+}
+
+// The crop rectangle belongs to the open photo: not drawn over the picture
+// of the next one while that loads.
+TEST_F(HomeScreenCullingTest, TheCropRectangleGivesWayToThePictureOfTheNextPhoto) {
+  openFolderOf({kKitchen, kLivingRoom});
+  const QStringList files = browser().state().files;
+  screen->resize(1400, 900);
+  screen->show();
+  selectAndOpen(0);
+  screen->toggleCropMode();
+  const auto overlayShown = [&] {
+    return screen->cropOverlay() != nullptr && screen->cropOverlay()->isVisible();
+  };
+  ASSERT_TRUE(eventually(overlayShown));
+  EngineHeld held(container.read(processorProvider), files[0]);
+  press(Qt::Key_Right);
+  ASSERT_TRUE(eventually([&] { return image().state().standIn.has_value(); }));
+  EXPECT_FALSE(overlayShown());
+  held.release();
+  waitForOpen(files[1]);
+  EXPECT_TRUE(eventually(overlayShown)) << "the next photo's own rectangle";
 }
 
 TEST_F(HomeScreenCullingTest, TheSideBySideViewNeedsExactlyTwoSelectedPhotos) {
