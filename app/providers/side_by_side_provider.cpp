@@ -9,7 +9,23 @@ namespace brumelin::app {
 
 SideBySideNotifier::SideBySideNotifier(ProcessorService& engine, ImageNotifier& image,
                                        EditNotifier& edit, QObject* parent)
-    : StateNotifier({}, parent), engine_(engine), image_(image), edit_(edit) {}
+    : StateNotifier({}, parent), engine_(engine), image_(image), edit_(edit) {
+  connect(&image_, &StateHolder::changed, this, &SideBySideNotifier::followOpenPhoto);
+}
+
+void SideBySideNotifier::followOpenPhoto() {
+  if (!state().isShown) return;
+  for (int side : {0, 1}) {
+    const ComparedPhoto& shown = state().photos[side];
+    std::optional<PreviewImage> edited = openPhotoPreview(shown.path);
+    if (!edited ||
+        (shown.preview && shown.preview->pixels.constData() == edited->pixels.constData()))
+      continue;
+    SideBySideState next = state();
+    next.photos[side] = {shown.path, std::move(edited), std::nullopt};
+    publish(std::move(next));
+  }
+}
 
 void SideBySideNotifier::show(const QString& left, const QString& right) {
   const quint64 showing = ++showings_;

@@ -5,7 +5,7 @@
 // service that loads the photo with its settings and renders it, after which
 // the editor's photo goes back in before the editor's next job. The open
 // photo, when it is one of the two and its developed preview is on screen,
-// is taken as it is.
+// is taken as it is, and follows its edits as the editor renders them.
 
 #include <QString>
 #include <array>
@@ -46,6 +46,7 @@ class SideBySideNotifier : public StateNotifier<SideBySideState> {
 
  private:
   void render(int side, quint64 showing);
+  void followOpenPhoto();
   std::optional<PreviewImage> openPhotoPreview(const QString& path) const;
 
   ProcessorService& engine_;

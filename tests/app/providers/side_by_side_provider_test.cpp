@@ -58,14 +58,20 @@ TEST_F(SideBySideNotifierTest, RendersEachWithItsSettingsAndGivesTheEngineBackTo
   EXPECT_EQ(*image.state().previewBuffer, openPreview) << "the open photo, not the last compared";
 }
 
-// The open photo's preview on screen is the one shown; a render still on
-// its way when the view is left is not published.
+// The open photo's preview on screen is the one shown, edits and all; a
+// render still on its way when the view is left is not published.
 TEST_F(SideBySideNotifierTest, TakesTheOpenPhotosPreviewAndForgetsWhatComesAfterHiding) {
   openInEditor(files[0]);
   sideBySide.show(files[0], files[1]);
   const ComparedPhoto& open = sideBySide.state().photos[0];
   ASSERT_TRUE(open.preview);
   EXPECT_EQ(open.preview->pixels.constData(), image.state().previewBuffer->constData());
+  // An edit of the open photo shows there once the editor has rendered it.
+  ASSERT_TRUE(waitFor(image.refreshPreview(EditParams{}.copyWith({.exposure = 1}))));
+  EXPECT_EQ(sideBySide.state().photos[0].preview->pixels.constData(),
+            image.state().previewBuffer->constData());
+
+  sideBySide.show(files[1], files[0]);
   sideBySide.hide();
   QSignalSpy changes(&sideBySide, &StateHolder::changed);
   ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));  // after the render, in order
