@@ -140,7 +140,8 @@ Outcome arrowThrough(const QString& folder, const QString& scratch, bool referen
     QTimer heartbeat;
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-      gaps.push_back(double(tick.nsecsElapsed()) / 1e6 - 10.0), tick.restart();
+      gaps.push_back(double(tick.nsecsElapsed()) / 1e6 - 10.0);
+      tick.restart();
     });
     QTimer keys;
     keys.setInterval(1000 / keysPerSecond);
