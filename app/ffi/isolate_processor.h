@@ -69,6 +69,9 @@ class IsolateProcessor : public QObject {
   QFuture<void> dispose();
 
   bool isInitialized() const { return initialized_; }
+  // The library the worker opens (absent: the usual search), for other
+  // threads that bind it for context-free calls.
+  const std::optional<QString>& libraryPath() const { return libraryPath_; }
   const std::optional<QString>& deadMessage() const { return deadMessage_; }
 
  private:

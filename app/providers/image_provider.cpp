@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "utils/future_chain.h"
+#include "utils/when_finished.h"
 
 namespace brumelin::app {
 
@@ -20,8 +21,10 @@ ImageState ImageState::copyWith(const Changes& c) const {
                   c.metadata ? c.metadata : metadata,
                   c.zoomLevel.value_or(zoomLevel),
                   c.panOffset.value_or(panOffset),
-                  c.cropLeftOut.value_or(cropLeftOut)};
+                  c.cropLeftOut.value_or(cropLeftOut),
+                  c.standIn ? c.standIn : standIn};
   if (c.clearErrorMessage) next.errorMessage.reset();
+  if (c.clearStandIn) next.standIn.reset();
   return next;
 }
 
@@ -37,22 +40,57 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
         if (reply.superseded()) return;
         const OpenedPhoto& opened = *reply.photo;
         const PreviewImage& preview = opened.preview;
-        publish(state().copyWith({.filePath = path,
-                                  .imageWidth = preview.width,
-                                  .imageHeight = preview.height,
-                                  .previewBuffer = preview.pixels,
-                                  .originalPreviewBuffer = preview.pixels,
-                                  .originalWidth = preview.width,
-                                  .originalHeight = preview.height,
-                                  .showingOriginal = false,
-                                  .status = ImageLoadingStatus::idle,
-                                  .metadata = opened.metadata,
-                                  .zoomLevel = 1.0,
-                                  .panOffset = PanOffset{},
-                                  // Rendered as loaded, so without any crop.
-                                  .cropLeftOut = leaveCropOut_}));
+        publish(state().copyWith(settled(path, {.filePath = path,
+                                                .imageWidth = preview.width,
+                                                .imageHeight = preview.height,
+                                                .previewBuffer = preview.pixels,
+                                                .originalPreviewBuffer = preview.pixels,
+                                                .originalWidth = preview.width,
+                                                .originalHeight = preview.height,
+                                                .showingOriginal = false,
+                                                .status = ImageLoadingStatus::idle,
+                                                .metadata = opened.metadata,
+                                                .zoomLevel = 1.0,
+                                                .panOffset = PanOffset{},
+                                                // Rendered as loaded, so without any crop.
+                                                .cropLeftOut = leaveCropOut_})));
       },
-      [this](std::exception_ptr error) { publishFailure(error); });
+      [this, path](std::exception_ptr error) {
+        // The photo that failed is no longer shown: the open one is, with the error.
+        publish(state().copyWith(settled(path, failure(error))));
+      });
+}
+
+void ImageNotifier::expect(const QString& path,
+                           const QFuture<std::optional<StandInPicture>>& picture) {
+  expected_ = path;
+  ImageState::Changes changes{.status = ImageLoadingStatus::loading, .clearErrorMessage = true};
+  // Back to the photo that is open: it is on screen already.
+  if (path == state().filePath) changes.clearStandIn = true;
+  publish(state().copyWith(changes));
+  if (path == state().filePath) return;
+  whenFinished(picture, this, [this, path](const QFuture<std::optional<StandInPicture>>& done) {
+    std::optional<StandInPicture> shown;
+    if (done.resultCount() > 0) shown = done.result();
+    showStandIn(path, std::move(shown));
+  });
+}
+
+void ImageNotifier::showStandIn(const QString& path, std::optional<StandInPicture> picture) {
+  if (expected_ != path) return;
+  // Without a picture of its own, an earlier photo's stand-in must not stay
+  // for this one.
+  if (picture && picture->path == path)
+    publish(state().copyWith({.standIn = std::move(picture)}));
+  else if (state().standIn)
+    publish(state().copyWith({.clearStandIn = true}));
+}
+
+ImageState::Changes ImageNotifier::settled(const QString& path, ImageState::Changes changes) {
+  if (expected_ != path) return changes;
+  expected_.reset();
+  changes.clearStandIn = true;
+  return changes;
 }
 
 QFuture<void> ImageNotifier::refreshPreview(const std::optional<EditParams>& params) {
@@ -79,9 +117,12 @@ std::optional<EditParams> ImageNotifier::renderedParams(
   return params.value_or(engine_.editorPhoto()->params).copyWith({.clearCrop = true});
 }
 
+ImageState::Changes ImageNotifier::failure(std::exception_ptr error) {
+  return {.status = ImageLoadingStatus::error, .errorMessage = errorMessageOf(error)};
+}
+
 void ImageNotifier::publishFailure(std::exception_ptr error) {
-  publish(state().copyWith(
-      {.status = ImageLoadingStatus::error, .errorMessage = errorMessageOf(error)}));
+  publish(state().copyWith(failure(error)));
 }
 
 void ImageNotifier::toggleBeforeAfter() {

@@ -24,6 +24,19 @@ struct PanOffset {
   bool operator==(const PanOffset&) const = default;
 };
 
+// What a switch to another photo shows until that photo is developed: the
+// largest picture of it at hand, decoded to RGBA.
+enum class StandInSource { embeddedPreview, thumbnail };
+
+struct StandInPicture {
+  QString path;
+  QByteArray pixels;  // RGBA, 8 bits a channel, rows top to bottom
+  int width = 0;
+  int height = 0;
+  StandInSource source = StandInSource::embeddedPreview;
+  bool operator==(const StandInPicture&) const = default;
+};
+
 struct ImageState {
   std::optional<QString> filePath;
   int imageWidth = 0;
@@ -43,6 +56,9 @@ struct ImageState {
   // The preview shows the whole frame with the photo's crop left out, as the
   // crop tool needs it (see ImageNotifier::setCropLeftOut).
   bool cropLeftOut = false;
+  // Shown in place of the open photo while the photo asked for loads; gone
+  // once that load has settled either way.
+  std::optional<StandInPicture> standIn;
 
   struct Changes {
     std::optional<QString> filePath{};
@@ -59,18 +75,33 @@ struct ImageState {
     std::optional<double> zoomLevel{};
     std::optional<PanOffset> panOffset{};
     std::optional<bool> cropLeftOut{};
+    std::optional<StandInPicture> standIn{};
     bool clearErrorMessage = false;
+    bool clearStandIn = false;
   };
   ImageState copyWith(const Changes& changes) const;
   bool operator==(const ImageState&) const = default;
 
   // A photo counts as open when there is a path and a preview.
   bool hasOpenPhoto() const { return filePath && previewBuffer; }
-  const std::optional<QByteArray>& displayBuffer() const {
+  // The photo the user sees: the one a stand-in shows, else the open one.
+  // Single-photo commands that need no developed photo (ratings) act on it.
+  std::optional<QString> photoOnScreen() const {
+    return standIn ? std::optional<QString>(standIn->path) : filePath;
+  }
+  // Shares the pixels (the same buffer object) with the record.
+  std::optional<QByteArray> displayBuffer() const {
+    if (standIn) return standIn->pixels;
     return showingOriginal ? originalPreviewBuffer : previewBuffer;
   }
-  int displayWidth() const { return showingOriginal ? originalWidth : imageWidth; }
-  int displayHeight() const { return showingOriginal ? originalHeight : imageHeight; }
+  int displayWidth() const {
+    if (standIn) return standIn->width;
+    return showingOriginal ? originalWidth : imageWidth;
+  }
+  int displayHeight() const {
+    if (standIn) return standIn->height;
+    return showingOriginal ? originalHeight : imageHeight;
+  }
 };
 
 class ImageNotifier : public StateNotifier<ImageState> {
@@ -87,6 +118,11 @@ class ImageNotifier : public StateNotifier<ImageState> {
   // failure ends in the error status instead). A load or a preview
   // overtaken by a newer request publishes nothing: the newer one will.
   QFuture<void> loadImage(const QString& path);
+  // A switch to `path` has begun (its load may start later): the state says
+  // loading at once, and `picture`, when it comes, is shown in place of the
+  // open photo until the load of `path` settles. A picture that arrives
+  // after that, or after a switch to another photo, is dropped.
+  void expect(const QString& path, const QFuture<std::optional<StandInPicture>>& picture);
   QFuture<void> refreshPreview(const std::optional<EditParams>& params = std::nullopt);
 
   // The crop rectangle is measured on the whole frame, so while the crop
@@ -106,7 +142,11 @@ class ImageNotifier : public StateNotifier<ImageState> {
   QFuture<WhiteBalance> runAutoWhiteBalance();
 
  private:
+  static ImageState::Changes failure(std::exception_ptr error);
   void publishFailure(std::exception_ptr error);
+  void showStandIn(const QString& path, std::optional<StandInPicture> picture);
+  // The switch to `path` is over: its stand-in, if any, gives way.
+  ImageState::Changes settled(const QString& path, ImageState::Changes changes);
 
   // The settings a preview is rendered with (the crop left out if asked).
   std::optional<EditParams> renderedParams(const std::optional<EditParams>& params) const;
@@ -114,6 +154,7 @@ class ImageNotifier : public StateNotifier<ImageState> {
   ProcessorService& engine_;
   quint64 publishedGeneration_ = 0;
   bool leaveCropOut_ = false;
+  std::optional<QString> expected_;  // the photo of the switch under way
 };
 
 extern const Provider<ImageNotifier> imageProvider;

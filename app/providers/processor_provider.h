@@ -65,6 +65,7 @@ class ProcessorService : public QObject {
   // Whether a start succeeded through this service.
   bool isStarted() const { return processor_->isInitialized(); }
   std::optional<QString> deadMessage() const { return processor_->deadMessage(); }
+  const std::optional<QString>& libraryPath() const { return processor_->libraryPath(); }
 
   // --- The editor's photo ---
   // Loads the photo for the editor at that scale and renders it as loaded.

@@ -20,6 +20,7 @@
 #include "providers/paste_selection_provider.h"
 #include "providers/rating_provider.h"
 #include "providers/selection_targets.h"
+#include "providers/side_by_side_provider.h"
 #include "screens/export_dialog.h"
 #include "screens/fullscreen_session.h"
 #include "screens/home_menu_bar.h"
@@ -42,6 +43,7 @@
 #include "widgets/file_browser/file_browser_panel.h"
 #include "widgets/file_browser/selection_strip.h"
 #include "widgets/preview/crop_toolbar.h"
+#include "widgets/preview/side_by_side_view.h"
 #include "widgets/preview/view_transform.h"
 #include "widgets/theme/theme.h"
 
@@ -85,6 +87,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
   connect(&previewTimer_, &QTimer::timeout, this, &HomeScreen::refreshPreviewNow);
   connect(&edit_, &StateHolder::changed, this, &HomeScreen::onEditChanged);
   connect(&browser_, &StateHolder::changed, this, &HomeScreen::onSelectedPhotoChanged);
+  connect(&image_, &StateHolder::changed, this, &HomeScreen::markStandIn);
   lastSelectedPath_ = browser_.state().selectedFilePath();
   installKeyboard();
   // Opens the full-screen view whenever the full-screen state turns on.
@@ -149,6 +152,9 @@ QWidget* HomeScreen::buildCentreColumn() {
   connect(canvas_, &ImageCanvas::doubleClicked, this, &HomeScreen::onCanvasDoubleClicked);
   connect(canvas_, &ImageCanvas::contextMenuRequested, this, &HomeScreen::onCanvasContextMenu);
   layout->addWidget(canvas_, 1);
+  sideBySide_ = new SideBySideView(container_, column);
+  sideBySide_->hide();
+  layout->addWidget(sideBySide_, 1);
   layout->addWidget(buildSelectionStrip(column));
   toolbar_ = new Toolbar(*this, column);
   cropToolbar_ = makeCropToolbar(container_, column);
@@ -196,7 +202,9 @@ void HomeScreen::installKeyboard() {
              postMessage(text, StatusStyle::failure,
                          someRemain ? StatusMessage::failureTime : StatusMessage::shortTime);
            },
-       .pasteSelectedSettings = [this] { pasteSelectedSettings(); }});
+       .pasteSelectedSettings = [this] { pasteSelectedSettings(); },
+       .toggleSideBySide = [this] { toggleSideBySide(); },
+       .leaveSideBySide = [this] { leaveSideBySide(); }});
 }
 
 bool HomeScreen::photoOpen() const { return image_.state().hasOpenPhoto(); }
@@ -232,7 +240,33 @@ void HomeScreen::refreshPreviewNow() {
   });
 }
 
+void HomeScreen::markStandIn() {
+  const std::optional<StandInPicture>& standIn = image_.state().standIn;
+  const std::optional<QString> shown = standIn ? std::optional(standIn->path) : std::nullopt;
+  if (shown == markedStandIn_) return;
+  // Only the marker itself gives way: a message posted meanwhile stays.
+  if (markedStandIn_ && status_->text() == markedText_) status_->dismiss();
+  markedStandIn_ = shown;
+  if (!standIn) return;
+  markedText_ = standInText(*standIn);
+  status_->post(markedText_, StatusStyle::plain, StatusMessage::longTime);
+}
+
+QString HomeScreen::standInText(const StandInPicture& standIn) {
+  const QString name = QFileInfo(standIn.path).fileName();
+  return standIn.source == StandInSource::embeddedPreview
+             ? QStringLiteral("Preview: %1 as the camera saw it, developing…").arg(name)
+             : QStringLiteral("Preview: %1 from its thumbnail, developing…").arg(name);
+}
+
 void HomeScreen::onSelectedPhotoChanged() {
+  // The two photos shown side by side are the selection's; another
+  // selection ends the view.
+  if (sideBySideShown()) {
+    const SideBySideState& shown = container_.read(sideBySideProvider).state();
+    const QStringList& selected = browser_.state().multiSelected;
+    if (selected != QStringList{shown.photos[0].path, shown.photos[1].path}) leaveSideBySide();
+  }
   const std::optional<QString> selected = browser_.state().selectedFilePath();
   if (selected == lastSelectedPath_) return;
   lastSelectedPath_ = selected;
@@ -503,8 +537,38 @@ void HomeScreen::findDuplicates() {
 
 void HomeScreen::refreshMultiThumbnails() { renderer_->refreshOtherSelected(); }
 
+bool HomeScreen::canShowSideBySide() const {
+  return !cropMode_ && browser_.state().multiSelected.size() == 2;
+}
+
+bool HomeScreen::sideBySideShown() const { return !sideBySide_->isHidden(); }
+
+void HomeScreen::toggleSideBySide() {
+  if (sideBySideShown()) return leaveSideBySide();
+  if (!canShowSideBySide()) return;
+  const QStringList& selected = browser_.state().multiSelected;
+  container_.read(sideBySideProvider).show(selected[0], selected[1]);
+  sideBySide_->viewTransform().setIdentity();
+  canvas_->hide();
+  sideBySide_->show();
+  emit sideBySideChanged(true);
+}
+
+void HomeScreen::leaveSideBySide() {
+  if (!sideBySideShown()) return;
+  container_.read(sideBySideProvider).hide();
+  sideBySide_->hide();
+  canvas_->show();
+  emit sideBySideChanged(false);
+}
+
 void HomeScreen::setRatingForSelection(int rating) {
-  const QStringList targets = selectionOrOpenPhoto(browser_.state(), image_.state().filePath);
+  if (sideBySideShown()) {
+    if (const std::optional<QString> pointed = sideBySide_->photoUnderPointer())
+      return container_.read(ratingProvider).setRatingForPaths({*pointed}, rating);
+  }
+  const QStringList targets =
+      selectionOrOpenPhoto(browser_.state(), image_.state().photoOnScreen());
   if (!targets.isEmpty()) container_.read(ratingProvider).setRatingForPaths(targets, rating);
 }
 

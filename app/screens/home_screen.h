@@ -34,11 +34,13 @@ class EditedThumbnailRenderer;
 class HomeMenuBar;
 class KeyboardShortcuts;
 class SelectionStrip;
+class SideBySideView;
 class Toolbar;
 class ImageNotifier;
 class EditNotifier;
 class FileBrowserNotifier;
 class ResourceMonitor;
+struct StandInPicture;
 
 class HomeScreen : public QWidget {
   Q_OBJECT
@@ -75,7 +77,16 @@ class HomeScreen : public QWidget {
   void toggleBlackAndWhite();
   void findDuplicates();
   void refreshMultiThumbnails();
+  // With the side-by-side view up, the photo under the pointer alone.
   void setRatingForSelection(int rating);
+  // Exactly two photos selected: both developed next to each other in place
+  // of the canvas, under one zoom and pan. Leaving returns to the canvas.
+  static inline const QString sideBySideToolTip = QStringLiteral("Two photos side by side (C)");
+  bool canShowSideBySide() const;
+  void toggleSideBySide();
+  void leaveSideBySide();
+  bool sideBySideShown() const;
+  SideBySideView& sideBySideView() { return *sideBySide_; }
   void zoomIn();
   void zoomOut();
   void zoomBy(double factor);
@@ -96,6 +107,8 @@ class HomeScreen : public QWidget {
   void openGivenPaths(const QStringList& paths);
 
   void postMessage(const QString& text, StatusStyle style, std::chrono::milliseconds duration);
+  // What the status line says while a stand-in is on the canvas.
+  static QString standInText(const StandInPicture& standIn);
   // "Exported <n> photos to <folder>" with "Show folder", which opens the
   // folder in the desktop's file manager.
   void postExportReport(int count, const QString& folder);
@@ -124,6 +137,7 @@ class HomeScreen : public QWidget {
 
  signals:
   void cropModeChanged(bool on);
+  void sideBySideChanged(bool shown);
   // Where the export dialog opens once it exists.
   void exportDialogRequested(std::optional<ExportScope> scope);
   // Copying settings changes no published state, yet enables pasting.
@@ -141,6 +155,9 @@ class HomeScreen : public QWidget {
   // Reactions to the holders.
   void onEditChanged();
   void onSelectedPhotoChanged();
+  // The status line says so while a switch shows a photo's picture at hand
+  // in place of its developed preview.
+  void markStandIn();
   void refreshPreviewNow();
   bool globalKeyHandler(QKeyEvent* event);
 
@@ -178,6 +195,7 @@ class HomeScreen : public QWidget {
   QWidget* workspace_ = nullptr;  // the panels, the canvas and its bars
   Toolbar* toolbar_ = nullptr;
   ImageCanvas* canvas_ = nullptr;
+  SideBySideView* sideBySide_ = nullptr;  // in the canvas's place while shown
   QWidget* leftPanel_ = nullptr;
   QWidget* rightPanel_ = nullptr;
   QWidget* bottomBars_ = nullptr;  // the toolbar, or the crop toolbar in crop mode
@@ -199,6 +217,8 @@ class HomeScreen : public QWidget {
   UrlOpener openUrl_;
   EditParams lastParams_;
   std::optional<QString> lastSelectedPath_;
+  std::optional<QString> markedStandIn_;  // the stand-in the status line names
+  QString markedText_;
 };
 
 }  // namespace brumelin::app

@@ -39,8 +39,9 @@ void HomeScreen::askToReplaceEdits(int count) {
 
 QFuture<void> HomeScreen::switchEditorTo(const QString& path) {
   // "Load image" times the load alone; the render after it is a preview.
-  QFuture<void> loaded =
-      monitor_.time(QStringLiteral("Load image"), [this, path] { return sync_->loadFile(path); });
+  QFuture<void> loaded = sync_->loadFile(path, [this](const std::function<QFuture<void>()>& load) {
+    return monitor_.time(QStringLiteral("Load image"), load);
+  });
   return andThen(loaded, this, [this, path] { return sync_->renderLoadedFile(path); });
 }
 

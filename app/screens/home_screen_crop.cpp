@@ -49,8 +49,9 @@ void HomeScreen::placeCropOverlay() {
     cropOverlayPhoto_ = *open.filePath;
   }
   // A preview asked for before crop mode may still arrive with the crop in;
-  // the rectangle waits, as it was, for the whole frame.
-  if (cropOverlay_) cropOverlay_->setVisible(open.cropLeftOut);
+  // the rectangle waits, as it was, for the whole frame. Over the picture of
+  // a photo still loading it would be the open photo's rectangle.
+  if (cropOverlay_) cropOverlay_->setVisible(open.cropLeftOut && !open.standIn);
 }
 
 }  // namespace brumelin::app

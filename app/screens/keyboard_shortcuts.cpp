@@ -59,6 +59,8 @@ const std::array kBindings{
     KeyBinding{Qt::Key_1, kShift, {ShortcutIntent::setRating, 10}},
     KeyBinding{Qt::Key_Exclam, kShift, {ShortcutIntent::setRating, 10}},
     KeyBinding{Qt::Key_Delete, kNone, {ShortcutIntent::deleteSelected}},
+    KeyBinding{Qt::Key_C, kNone, {ShortcutIntent::sideBySide}},
+    KeyBinding{Qt::Key_Escape, kNone, {ShortcutIntent::leaveSideBySide}},
 };
 
 QString actionText(const ShortcutMatch& match) {
@@ -98,6 +100,10 @@ QString actionText(const ShortcutMatch& match) {
       return QStringLiteral("Delete the selected photos");
     case ShortcutIntent::pasteSelected:
       return QStringLiteral("Paste selected settings");
+    case ShortcutIntent::sideBySide:
+      return QStringLiteral("Two selected photos side by side");
+    case ShortcutIntent::leaveSideBySide:
+      return QStringLiteral("Leave the side-by-side view");
   }
   return {};
 }
@@ -242,6 +248,12 @@ void KeyboardShortcuts::run(const ShortcutMatch& match) {
       return confirmAndDelete();
     case ShortcutIntent::pasteSelected:
       return operations_.pasteSelectedSettings();
+    case ShortcutIntent::sideBySide:
+      if (operations_.toggleSideBySide) operations_.toggleSideBySide();
+      return;
+    case ShortcutIntent::leaveSideBySide:
+      if (operations_.leaveSideBySide) operations_.leaveSideBySide();
+      return;
   }
 }
 

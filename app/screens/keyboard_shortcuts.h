@@ -33,6 +33,8 @@ enum class ShortcutIntent {
   nextPhoto,
   deleteSelected,
   pasteSelected,
+  sideBySide,
+  leaveSideBySide,
 };
 
 struct ShortcutMatch {
@@ -77,6 +79,8 @@ struct WindowOperations {
   // Shown on red; longer when a file could not be deleted (`someRemain`).
   std::function<void(const QString& report, bool someRemain)> reportDeleted;
   std::function<void()> pasteSelectedSettings;
+  std::function<void()> toggleSideBySide;
+  std::function<void()> leaveSideBySide;
 };
 
 class KeyboardShortcuts : public QObject {

@@ -3,10 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "providers/file_browser_provider.h"
 #include "providers/image_provider.h"
 #include "screens/home_screen.h"
 #include "widgets/controls/toolbar_button.h"
 #include "widgets/preview/image_canvas.h"
+#include "widgets/preview/raw_image_viewer.h"
+#include "widgets/preview/side_by_side_view.h"
+#include "widgets/preview/view_transform.h"
 #include "widgets/preview/zoom_math.h"
 
 namespace brumelin::app {
@@ -23,6 +27,10 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(compare_, &QAbstractButton::clicked, this,
           [&container] { container.read(imageProvider).toggleBeforeAfter(); });
   row->addWidget(compare_);
+  sideBySide_ =
+      new ToolbarButton(QStringLiteral("view_column"), HomeScreen::sideBySideToolTip, this);
+  connect(sideBySide_, &QAbstractButton::clicked, this, [this] { window_.toggleSideBySide(); });
+  row->addWidget(sideBySide_);
   row->addStretch(1);
   ratingStrip_ = makeRatingStrip(container, this);
   row->addWidget(ratingStrip_);
@@ -34,6 +42,12 @@ Toolbar::Toolbar(HomeScreen& window, QWidget* parent) : QWidget(parent), window_
   connect(exportButton, &QAbstractButton::clicked, this, [this] { window_.showExportDialog(); });
   row->addWidget(exportButton);
   connect(&container.read(imageProvider), &StateHolder::changed, this, &Toolbar::refresh);
+  connect(&container.read(fileBrowserProvider), &StateHolder::changed, this, &Toolbar::refresh);
+  connect(&window_, &HomeScreen::sideBySideChanged, this, &Toolbar::refresh);
+  connect(&window_.sideBySideView().viewTransform(), &ViewTransform::changed, this,
+          &Toolbar::refresh);
+  connect(&window_.sideBySideView().viewer(0), &RawImageViewer::pictureShown, this,
+          &Toolbar::refresh);
   // The fitted photo's scale on screen follows the canvas's size.
   connect(&window_.canvas(), &ImageCanvas::resized, this, &Toolbar::refresh);
   refresh();
@@ -80,10 +94,14 @@ void Toolbar::refresh() {
   compare_->setActive(image.showingOriginal);
   compare_->setToolTip(image.showingOriginal ? QStringLiteral("Show edited (\\)")
                                              : QStringLiteral("Compare with original (\\)"));
+  sideBySide_->setEnabled(window_.canShowSideBySide() || window_.sideBySideShown());
+  sideBySide_->setActive(window_.sideBySideShown());
   ratingStrip_->setVisible(open);
   zoomGroup_->setVisible(open);
-  zoomLabel_->setText(zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),
-                                    image.displayWidth(), image.displayHeight()));
+  zoomLabel_->setText(window_.sideBySideShown()
+                          ? window_.sideBySideView().zoomText()
+                          : zoomLabelText(image.zoomLevel, window_.canvas().viewportSize(),
+                                          image.displayWidth(), image.displayHeight()));
 }
 
 }  // namespace brumelin::app

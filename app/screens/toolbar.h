@@ -1,7 +1,7 @@
 #pragma once
 // The bar below the selection strip: the sort selector, the before/after
-// comparison, the rating strip and the zoom group while a photo is open, and
-// the export button.
+// comparison, two selected photos side by side, the rating strip and the zoom group while a photo
+// is open, and the export button.
 
 #include <QWidget>
 
@@ -21,6 +21,7 @@ class Toolbar : public QWidget {
   explicit Toolbar(HomeScreen& window, QWidget* parent = nullptr);
 
   ToolbarButton* compareButton() const { return compare_; }
+  ToolbarButton* sideBySideButton() const { return sideBySide_; }
   QLabel* zoomLabel() const { return zoomLabel_; }
   QWidget* zoomGroup() const { return zoomGroup_; }
 
@@ -32,6 +33,7 @@ class Toolbar : public QWidget {
 
   HomeScreen& window_;
   ToolbarButton* compare_;
+  ToolbarButton* sideBySide_;
   QWidget* ratingStrip_;
   QWidget* zoomGroup_;
   QLabel* zoomLabel_;

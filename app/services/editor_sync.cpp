@@ -5,16 +5,24 @@
 #include "providers/image_provider.h"
 #include "providers/processor_provider.h"
 #include "services/edited_thumbnail_renderer.h"
+#include "services/switch_pictures.h"
 #include "utils/auto_curve.h"
 #include "utils/future_chain.h"
 
 namespace brumelin::app {
 
-EditorSync::EditorSync(EditorHolders holders, EditedThumbnailRenderer* thumbnails, QObject* parent)
+EditorSync::EditorSync(EditorHolders holders, EditedThumbnailRenderer* thumbnails,
+                       SwitchPictures* pictures, QObject* parent)
     : QObject(parent),
       holders_(holders),
       thumbnails_(thumbnails),
+      pictures_(pictures),
       lastParams_(holders.edit.state().params) {
+  loadPause_.setSingleShot(true);
+  loadPause_.setInterval(keyRepeatPause);
+  connect(&loadPause_, &QTimer::timeout, this, [this] {
+    if (pausedLoad_) finishPausedLoad(true);
+  });
   connect(&holders_.edit, &StateHolder::changed, this, &EditorSync::syncSelection);
   connect(&holders_.browser, &StateHolder::changed, this, &EditorSync::forgetAnswerOnNewSelection);
   saveTimer_.setSingleShot(true);
@@ -86,7 +94,7 @@ QFuture<void> EditorSync::switchToFile(const QString& path) {
   return andThen(loadFile(path), this, [this, path] { return renderLoadedFile(path); });
 }
 
-QFuture<void> EditorSync::loadFile(const QString& path) {
+QFuture<void> EditorSync::loadFile(const QString& path, const LoadTimer& timeLoad) {
   EditNotifier& edit = holders_.edit;
   // The first of a run of switches keeps the editor of the photo on screen.
   if (!shownSession_ && edit.currentFilePath() == holders_.image.state().filePath)
@@ -94,10 +102,35 @@ QFuture<void> EditorSync::loadFile(const QString& path) {
   const quint64 switchNumber = ++switches_;
   // Loading the new file's settings first files the open one's away.
   asSwitch([&] { edit.loadSettingsForFile(path); });
-  return andThen(holders_.image.loadImage(path), this, [this, switchNumber, path] {
-    restoreShownPhotoAfterFailure(switchNumber, path);
-    return QtFuture::makeReadyFuture();
+  holders_.image.expect(
+      path, pictures_ ? pictures_->pictureFor(path)
+                      : QtFuture::makeReadyFuture<std::optional<StandInPicture>>(std::nullopt));
+  return andThen(whenLoadMayStart(), this, [this, switchNumber, path, timeLoad](bool mayStart) {
+    if (!mayStart) return QtFuture::makeReadyFuture();
+    const auto load = [this, path] { return holders_.image.loadImage(path); };
+    return andThen(timeLoad ? timeLoad(load) : load(), this, [this, switchNumber, path] {
+      restoreShownPhotoAfterFailure(switchNumber, path);
+      return QtFuture::makeReadyFuture();
+    });
   });
+}
+
+QFuture<bool> EditorSync::whenLoadMayStart() {
+  const bool inARun =
+      sinceLastSwitch_.isValid() && sinceLastSwitch_.elapsed() < loadPause_.interval();
+  sinceLastSwitch_.start();
+  if (pausedLoad_) finishPausedLoad(false);
+  if (!inARun) return QtFuture::makeReadyFuture(true);
+  pausedLoad_ = std::make_shared<QPromise<bool>>();
+  pausedLoad_->start();
+  loadPause_.start();
+  return pausedLoad_->future();
+}
+
+void EditorSync::finishPausedLoad(bool mayStart) {
+  const std::shared_ptr<QPromise<bool>> paused = std::exchange(pausedLoad_, nullptr);
+  paused->addResult(mayStart);
+  paused->finish();
 }
 
 void EditorSync::restoreShownPhotoAfterFailure(quint64 switchNumber, const QString& path) {
@@ -222,7 +255,7 @@ const Provider<EditorSync> editorSyncProvider{[](ProviderContainer& c) {
   return std::make_unique<EditorSync>(
       EditorHolders{c.read(processorProvider), c.read(imageProvider), c.read(editProvider),
                     c.read(fileBrowserProvider)},
-      &c.read(editedThumbnailRendererProvider));
+      &c.read(editedThumbnailRendererProvider), &c.read(switchPicturesProvider));
 }};
 
 }  // namespace brumelin::app

@@ -4,8 +4,10 @@
 // to all of them, and the batch auto-enhance fills the settings of many
 // files at once. The main window drives it.
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -20,13 +22,16 @@
 namespace brumelin::app {
 
 class EditedThumbnailRenderer;
+class SwitchPictures;
 
 class EditorSync : public QObject {
   Q_OBJECT
 
  public:
+  // With `pictures`, a switch shows the new photo's picture at hand at once
+  // (the image holder's stand-in) while it loads.
   explicit EditorSync(EditorHolders holders, EditedThumbnailRenderer* thumbnails = nullptr,
-                      QObject* parent = nullptr);
+                      SwitchPictures* pictures = nullptr, QObject* parent = nullptr);
 
   // The one-click looks every view offers (the main window, its develop
   // panel, full screen): the engine's suggestion for the open photo as one
@@ -45,10 +50,23 @@ class EditorSync : public QObject {
   // when the preview is there; the image holder reports any failure. When
   // the load fails, the editor is the shown photo's again: its file,
   // settings and history.
+  //
+  // A switch that follows the previous one within `keyRepeatPause` (an
+  // arrow key held or typed fast) waits that long for the next one before
+  // its load starts, and is dropped if one comes: while the keys go on, the
+  // pictures at hand show each photo and the engine is not kept busy with
+  // photos passed, so that the one stopped at starts loading at once.
+  static constexpr std::chrono::milliseconds keyRepeatPause{150};
+  // 0: every switch loads at once (how the benchmark measures the editor
+  // without the pause).
+  void setKeyRepeatPause(std::chrono::milliseconds pause) { loadPause_.setInterval(pause); }
   QFuture<void> switchToFile(const QString& path);
   // The two halves of a switch, for callers that time the load alone: the
   // settings swap and the load, then the render with the file's settings.
-  QFuture<void> loadFile(const QString& path);
+  // `timeLoad` wraps the load itself, once it starts (a switch dropped for a
+  // newer one never loads).
+  using LoadTimer = std::function<QFuture<void>(const std::function<QFuture<void>()>& load)>;
+  QFuture<void> loadFile(const QString& path, const LoadTimer& timeLoad = {});
   QFuture<void> renderLoadedFile(const QString& path);
   bool isSwitching() const { return switching_ > 0; }
   // Runs a change that has already given each selected photo settings of
@@ -100,9 +118,17 @@ class EditorSync : public QObject {
   QFuture<void> enhanceFrom(QStringList paths, qsizetype index);
   QFuture<void> restoreOpenPhoto();
   QFuture<int> enhanceShared(const QStringList& folder);
+  // Completes with true when the load of this switch may start, with false
+  // when a newer switch took its place first.
+  QFuture<bool> whenLoadMayStart();
+  void finishPausedLoad(bool mayStart);
 
   EditorHolders holders_;
   EditedThumbnailRenderer* thumbnails_;
+  SwitchPictures* pictures_;
+  QElapsedTimer sinceLastSwitch_;
+  QTimer loadPause_;
+  std::shared_ptr<QPromise<bool>> pausedLoad_;
   EditParams lastParams_;
   int switching_ = 0;
   quint64 switches_ = 0;

@@ -32,13 +32,13 @@ RatingStrip::RatingStrip(ProviderContainer& container, QWidget* parent)
 }
 
 QStringList RatingStrip::targets() const {
-  return selectionOrOpenPhoto(browser_.state(), image_.state().filePath);
+  return selectionOrOpenPhoto(browser_.state(), image_.state().photoOnScreen());
 }
 
 int RatingStrip::currentRating() const {
   // The photo on screen speaks for the selection.
-  const std::optional<QString> shown =
-      image_.state().filePath ? image_.state().filePath : browser_.state().selectedFilePath();
+  const std::optional<QString> onScreen = image_.state().photoOnScreen();
+  const std::optional<QString> shown = onScreen ? onScreen : browser_.state().selectedFilePath();
   return shown ? ratings_.state().ratings.value(*shown, 0) : 0;
 }
 

@@ -85,8 +85,8 @@ void FloatingTopBar::showState() {
   previous_->setEnabled(canStep);
   next_->setEnabled(canStep);
   // The photo on screen, whether the folder lists it or not.
-  const std::optional<QString> path =
-      image_.state().filePath ? image_.state().filePath : folder.selectedFilePath();
+  const std::optional<QString> onScreen = image_.state().photoOnScreen();
+  const std::optional<QString> path = onScreen ? onScreen : folder.selectedFilePath();
   showFileName(path ? lastSegment(*path) : QStringLiteral("No file open"));
 
   const EditState& edit = edit_.state();

@@ -37,17 +37,23 @@ void RawImageViewer::setBuffer(const QByteArray& rgba, int width, int height) {
   hasBuffer_ = true;
   if (width <= 0 || height <= 0) return;
   const quint64 ticket = ++requested_;
-  whenFinished(
-      QtConcurrent::run(decodeRgba, rgba, width, height), this,
-      [this, ticket](const QFuture<QImage>& decoded) { showDecoded(decoded.result(), ticket); });
+  whenFinished(QtConcurrent::run(decodeRgba, rgba, width, height), this,
+               [this, ticket, rgba](const QFuture<QImage>& decoded) {
+                 showDecoded(decoded.result(), ticket, rgba);
+               });
 }
 
-void RawImageViewer::showDecoded(QImage decoded, quint64 ticket) {
+void RawImageViewer::showDecoded(QImage decoded, quint64 ticket, const QByteArray& rgba) {
   if (ticket <= shown_ || decoded.isNull()) return;
   shown_ = ticket;
   image_ = std::move(decoded);
   spinner_->hide();
   update();
+  emit pictureShown(rgba);
+}
+
+std::optional<QRectF> RawImageViewer::visiblePart() const {
+  return brumelin::app::visibleRegion(QSizeF(size()), image_.width(), image_.height(), transform_);
 }
 
 void RawImageViewer::paintEvent(QPaintEvent*) {

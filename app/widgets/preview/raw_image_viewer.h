@@ -34,9 +34,14 @@ class RawImageViewer : public QWidget {
 
   // The decoded picture on screen; null before the first one is ready.
   const QImage& image() const { return image_; }
+  // The part of the picture in view, in 0 … 1 picture coordinates; nothing
+  // when all of it is (or nothing is shown).
+  std::optional<QRectF> visiblePart() const;
 
  signals:
   void interactionEnded();
+  // The picture of this buffer is on screen now.
+  void pictureShown(const QByteArray& rgba);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,7 +53,7 @@ class RawImageViewer : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void showDecoded(QImage decoded, quint64 ticket);
+  void showDecoded(QImage decoded, quint64 ticket, const QByteArray& rgba);
 
   ViewTransform& transform_;
   BusySpinner* spinner_;

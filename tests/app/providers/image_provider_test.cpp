@@ -152,6 +152,56 @@ TEST(VisibleRegion, NearlyTheWholePhotoCountsAsWhole) {
   }
 }
 
+// Pictures for a switch come from another thread and may come late: only
+// the photo last asked for gets its picture on screen, and only until its
+// load settles; after a failed load the photo that was open is back.
+TEST_F(ImageNotifierTest, AStandInShowsOnlyForTheSwitchUnderWayUntilItsLoadSettles) {
+  load(kKitchen);
+  const QByteArray kitchen = *image->state().previewBuffer;
+  QStringList shown;  // the stand-in of every published state
+  QObject::connect(image.get(), &StateHolder::changed, [&] {
+    shown << (image->state().standIn ? image->state().standIn->path : QStringLiteral("-"));
+  });
+  const auto pictureOf = [](const QString& path) {
+    return StandInPicture{.path = path,
+                          .pixels = QByteArray(2 * 2 * 4, '\x7f'),
+                          .width = 2,
+                          .height = 2,
+                          .source = StandInSource::embeddedPreview};
+  };
+  const auto answer = [](QPromise<std::optional<StandInPicture>>& promise,
+                         std::optional<StandInPicture> picture) {
+    promise.addResult(std::move(picture));
+    promise.finish();
+  };
+  QPromise<std::optional<StandInPicture>> overtaken, current, late;
+  for (auto* promise : {&overtaken, &current, &late}) promise->start();
+
+  image->expect(kLivingRoom, overtaken.future());
+  image->expect(kMissing, current.future());
+  answer(overtaken, pictureOf(kLivingRoom));
+  answer(current, pictureOf(kMissing));
+  ASSERT_TRUE(testing::waitUntil(image.get(), &StateHolder::changed,
+                                 [&] { return image->state().standIn.has_value(); }));
+  EXPECT_EQ(image->state().photoOnScreen(), kMissing);
+  EXPECT_EQ(image->state().displayWidth(), 2);
+
+  QFuture<void> failing = image->loadImage(kMissing);
+  ASSERT_TRUE(waitFor(failing));
+  EXPECT_FALSE(image->state().standIn);
+  EXPECT_EQ(image->state().status, ImageLoadingStatus::error);
+  EXPECT_EQ(image->state().displayBuffer(), kitchen);
+
+  // A picture that comes after its photo has loaded is not shown.
+  image->expect(kLivingRoom, late.future());
+  load(kLivingRoom);
+  answer(late, pictureOf(kLivingRoom));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(image->state().standIn);
+  EXPECT_FALSE(shown.contains(kLivingRoom)) << shown.join(' ').toStdString();
+}
+
 TEST_F(ImageNotifierTest, HistogramCountsTheCurrentPreview) {
   HistogramNotifier histogram([this] { return image->state().hasOpenPhoto(); },
                               [this] { return engine.histogram(); });

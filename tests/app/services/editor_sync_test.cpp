@@ -80,6 +80,30 @@ TEST_F(EditorSyncTest, AFailedSwitchAfterAnotherGivesTheEditorToThePhotoOnScreen
   EXPECT_NE(edit.state().params.saturation, -60);
 }
 
+// Keys typed faster than the pause: the first switch loads at once, the
+// ones in between never load, the last loads once the keys stop; each
+// switch's settings are swapped all the same.
+TEST_F(EditorSyncTest, SwitchesInARunOfKeysLoadOnlyTheFirstAndTheLast) {
+  int loads = 0;
+  const auto timeLoad = [&loads](const std::function<QFuture<void>()>& load) {
+    ++loads;
+    return load();
+  };
+  QStringList opened;
+  QObject::connect(&image, &StateHolder::changed, [&] {
+    if (image.state().filePath && !opened.contains(*image.state().filePath))
+      opened << *image.state().filePath;
+  });
+  QList<QFuture<void>> switches;
+  for (const QString& path : files) switches << sync.loadFile(path, timeLoad);
+  EXPECT_EQ(edit.currentFilePath(), files.last());
+  for (const QFuture<void>& done : switches) ASSERT_TRUE(waitFor(done));
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(opened, QStringList({files.first(), files.last()}));
+  EXPECT_EQ(image.state().filePath, files.last());
+  EXPECT_EQ(image.state().status, ImageLoadingStatus::idle);
+}
+
 TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
   switchTo(0);
   browser.toggleMultiSelect(2);

@@ -48,6 +48,9 @@ TEST(KeyboardShortcutsTest, KeysMatchOnlyWithExactlyTheirModifiers) {
       {"Shift+1", Qt::Key_1, kShift, ShortcutMatch{I::setRating, 10}},
       {"Shift+1 as !", Qt::Key_Exclam, kShift, ShortcutMatch{I::setRating, 10}},
       {"Delete", Qt::Key_Delete, kNone, ShortcutMatch{I::deleteSelected}},
+      {"C", Qt::Key_C, kNone, ShortcutMatch{I::sideBySide}},
+      {"Escape", Qt::Key_Escape, kNone, ShortcutMatch{I::leaveSideBySide}},
+      {"Ctrl+C is not side by side", Qt::Key_C, kCtrl, std::nullopt},
       {"Ctrl+Z with Shift is not undo", Qt::Key_Z, kCtrl | kShift, ShortcutMatch{I::redo}},
       {"Ctrl+Alt+Z", Qt::Key_Z, kCtrl | kAlt, std::nullopt},
       {"Ctrl+Meta+S", Qt::Key_S, kCtrl | kMeta, std::nullopt},
@@ -105,6 +108,8 @@ TEST(KeyboardShortcutsTest, TheShortcutListSaysWhatTheKeysDo) {
       {"Del", "Delete the selected photos"},
       {"Left", "Previous photo"},
       {"Right", "Next photo"},
+      {"C", "Two selected photos side by side"},
+      {"Esc", "Leave the side-by-side view"},
   };
   for (const ShortcutListEntry& row : expected)
     EXPECT_TRUE(list.contains(row)) << row.keys.toStdString() << " " << row.action.toStdString();
