@@ -1,4 +1,4 @@
-// The 68 functions of the engine library, in the order they are looked up.
+// The 70 functions of the engine library, in the order they are looked up.
 // Each X row names the bridge's field and the exported symbol; the setters of
 // the settings list come in as SETTER rows and are bound into `set`, one
 // field per setting named like the engine's own. Signatures come from the
@@ -19,6 +19,8 @@
   X(extractThumb, brumelin_extract_thumbnail)      \
   X(freeThumb, brumelin_free_thumb)                \
   X(pHash, brumelin_phash)                         \
+  X(thumbOrDecode, brumelin_thumbnail_or_decode)   \
+  X(pHashOrDecode, brumelin_phash_or_decode)       \
   X(segmentSubject, brumelin_segment_subject)      \
   X(setBgBlur, brumelin_set_bg_blur)               \
   X(getMask, brumelin_get_mask)                    \

@@ -90,7 +90,7 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  EXPECT_EQ(declared.size(), 68u);
+  EXPECT_EQ(declared.size(), 70u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 
