@@ -9,6 +9,7 @@
 
 #include "brumelin.h"
 #include "firewall.h"
+#include "io/decoded_thumbnail.h"
 #include "io/file_access.h"
 #include "io/image_decode.h"
 #include "io/thumbnail.h"
@@ -77,19 +78,44 @@ int32_t load_hash_source(const std::string& path, cv::Mat& grey) {
   return grey.empty() ? BRUMELIN_ERR : BRUMELIN_OK;
 }
 
+int32_t load_hash_source_or_decode(const std::string& path, cv::Mat& grey) {
+  const int32_t rc = load_hash_source(path, grey);
+  if (is_ordinary_image(path) || !preview_missing_or_unusable(rc)) return rc;
+  const cv::Mat bgr = decoded_raw_picture(path, kHashPreShrinkLongEdge);
+  if (bgr.empty()) return BRUMELIN_ERR;
+  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+  return BRUMELIN_OK;
+}
+
 }  // namespace brumelin
 
-extern "C" int32_t brumelin_phash(const char* path, uint64_t* out) {
+namespace {
+
+using HashSource = int32_t (*)(const std::string&, cv::Mat&);
+
+int32_t hash_through(HashSource load, const char* path, uint64_t* out) {
   if (!path || !out) return BRUMELIN_ERR;
   *out = 0;
   return brumelin::guarded(nullptr, [&]() -> int32_t {
     cv::Mat grey;
-    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != BRUMELIN_OK) return rc;
+    if (int32_t rc = load(path, grey); rc != BRUMELIN_OK) return rc;
     *out = brumelin::hash_of_grey(grey);
     return BRUMELIN_OK;
   });
 }
 
+}  // namespace
+
+extern "C" int32_t brumelin_phash_or_decode(const char* path, uint64_t* out) {
+  return hash_through(brumelin::load_hash_source_or_decode, path, out);
+}
+
+extern "C" int32_t brumelin_phash(const char* path, uint64_t* out) {
+  return hash_through(brumelin::load_hash_source, path, out);
+}
+
+// From the source of brumelin_phash_or_decode, so that a burst of raws without
+// a usable preview is scored as well as hashed.
 extern "C" int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
                                             double* out_sharpness) {
   if (!path || !out_hash || !out_sharpness) return BRUMELIN_ERR;
@@ -97,7 +123,7 @@ extern "C" int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash
   *out_sharpness = 0;
   return brumelin::guarded(nullptr, [&]() -> int32_t {
     cv::Mat grey;
-    if (int32_t rc = brumelin::load_hash_source(path, grey); rc != BRUMELIN_OK) return rc;
+    if (int32_t rc = brumelin::load_hash_source_or_decode(path, grey); rc != BRUMELIN_OK) return rc;
     *out_hash = brumelin::hash_of_grey(grey);
     *out_sharpness = brumelin::sharpness_of_grey(grey);
     return BRUMELIN_OK;

@@ -27,5 +27,7 @@ double sharpness_of_grey(const cv::Mat& grey);
 
 // Loads the grey picture the hash is taken from; 0 or the export's codes.
 int32_t load_hash_source(const std::string& path, cv::Mat& grey);
+// The same, but a raw without a usable embedded preview is decoded instead.
+int32_t load_hash_source_or_decode(const std::string& path, cv::Mat& grey);
 
 }  // namespace brumelin

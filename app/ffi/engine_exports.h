@@ -24,6 +24,8 @@
   X(freeThumb, brumelin_free_thumb)                \
   X(pHash, brumelin_phash)                         \
   X(pHashSharpness, brumelin_phash_sharpness)      \
+  X(thumbOrDecode, brumelin_thumbnail_or_decode)   \
+  X(pHashOrDecode, brumelin_phash_or_decode)       \
   X(segmentSubject, brumelin_segment_subject)      \
   X(setBgBlur, brumelin_set_bg_blur)               \
   X(getMask, brumelin_get_mask)                    \

@@ -36,6 +36,10 @@ void fulfil(QPromise<T>& promise, Reply& reply) {
 
 }  // namespace
 
+QString engineStartFailure(const QString& error) {
+  return kStartFailed + error + kStartFailedAdvice;
+}
+
 void IsolateProcessor::DeleteLater::operator()(QTimer* timer) const {
   timer->stop();
   timer->deleteLater();
@@ -71,7 +75,7 @@ QFuture<void> IsolateProcessor::initialize() {
   try {
     worker_ = std::thread(workerEntryPoint, WorkerSetup{libraryPath_, route_});
   } catch (const std::system_error& e) {
-    markDead(kStartFailed + QString::fromUtf8(e.what()) + kStartFailedAdvice);
+    markDead(engineStartFailure(QString::fromUtf8(e.what())));
     return future;
   }
   startTimer_.start(limits_.start);
@@ -233,7 +237,7 @@ void IsolateProcessor::onHandshake(WorkerHandshake handshake) {
   }
   startTimer_.stop();
   if (handshake.error) {
-    markDead(kStartFailed + *handshake.error + kStartFailedAdvice);
+    markDead(engineStartFailure(*handshake.error));
     return;
   }
   commandPort_ = std::move(handshake.commandPort);

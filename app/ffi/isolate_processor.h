@@ -20,6 +20,10 @@
 
 namespace brumelin::app {
 
+// What every engine call answers once the library could not be bound or
+// started: "Image engine failed to start: <error>" and the advice.
+QString engineStartFailure(const QString& error);
+
 // Raised by an operation on a processor that was never started.
 class ProcessorNotReady : public std::logic_error {
  public:
@@ -40,6 +44,10 @@ class IsolateProcessor : public QObject {
   explicit IsolateProcessor(std::optional<QString> libraryPath = std::nullopt,
                             ProcessorLimits limits = {}, QObject* parent = nullptr);
   ~IsolateProcessor() override;
+
+  // The library it binds (absent: found by the usual search), also for the
+  // other threads that bind it for context-free calls.
+  const std::optional<QString>& libraryPath() const { return libraryPath_; }
 
   // Starts the worker once; callers that overlap a start share it.
   QFuture<void> initialize();
@@ -69,9 +77,6 @@ class IsolateProcessor : public QObject {
   QFuture<void> dispose();
 
   bool isInitialized() const { return initialized_; }
-  // The library the worker opens (absent: the usual search), for other
-  // threads that bind it for context-free calls.
-  const std::optional<QString>& libraryPath() const { return libraryPath_; }
   const std::optional<QString>& deadMessage() const { return deadMessage_; }
 
  private:

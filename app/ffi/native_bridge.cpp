@@ -20,6 +20,16 @@ struct ThumbnailBlock {
   }
 };
 
+// Runs one of the thumbnail exports and copies out the block it hands back.
+template <class Call>
+std::optional<QByteArray> copiedThumbnail(void (*release)(uint8_t*), Call&& call) {
+  ThumbnailBlock block{nullptr, release};
+  int32_t length = 0;
+  const int32_t rc = call(&block.data, &length);
+  if (rc != BRUMELIN_OK || length <= 0 || !block.data) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(block.data), length);
+}
+
 }  // namespace
 
 NativeBridge::NativeBridge() = default;
@@ -219,17 +229,22 @@ void NativeBridge::resetAdjustments(EngineContext* ctx) { fn_.resetAdjustments(c
 
 std::optional<QByteArray> NativeBridge::extractThumbnail(const QString& path) {
   const QByteArray utf8 = path.toUtf8();
-  ThumbnailBlock block{nullptr, fn_.freeThumb};
-  int32_t length = 0;
-  const int32_t rc = fn_.extractThumb(utf8.constData(), &block.data, &length);
-  if (rc != BRUMELIN_OK || length <= 0 || !block.data) return std::nullopt;
-  return QByteArray(reinterpret_cast<const char*>(block.data), length);
+  return copiedThumbnail(fn_.freeThumb, [&](uint8_t** bytes, int32_t* length) {
+    return fn_.extractThumb(utf8.constData(), bytes, length);
+  });
+}
+
+std::optional<QByteArray> NativeBridge::thumbnailOrDecode(const QString& path, int longEdge) {
+  const QByteArray utf8 = path.toUtf8();
+  return copiedThumbnail(fn_.freeThumb, [&](uint8_t** bytes, int32_t* length) {
+    return fn_.thumbOrDecode(utf8.constData(), longEdge, bytes, length);
+  });
 }
 
 std::optional<quint64> NativeBridge::computePHash(const QString& path) {
   const QByteArray utf8 = path.toUtf8();
   uint64_t hash = 0;
-  if (fn_.pHash(utf8.constData(), &hash) != BRUMELIN_OK) return std::nullopt;
+  if (fn_.pHashOrDecode(utf8.constData(), &hash) != BRUMELIN_OK) return std::nullopt;
   return hash;
 }
 

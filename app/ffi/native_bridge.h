@@ -55,6 +55,11 @@ class NativeBridge {
 
   // Context-free operations; an engine failure gives nothing, never an error.
   std::optional<QByteArray> extractThumbnail(const QString& path);
+  // A JPEG for every photo that decodes: the embedded preview where the raw
+  // has a usable one, else its own pixels shrunk to `longEdge` (slow), which
+  // also caps ordinary images.
+  std::optional<QByteArray> thumbnailOrDecode(const QString& path, int longEdge);
+  // From the embedded preview, or the raw's own pixels when it has none.
   std::optional<quint64> computePHash(const QString& path);
   // The EXIF of a file that need not load (a raw cut short); nothing when it has none.
   std::optional<ImageMetadata> readFileExif(const QString& path);

@@ -16,6 +16,7 @@
 #include "utils/duplicate_search.h"
 #include "utils/future_chain.h"
 #include "utils/photo_files.h"
+#include "utils/thumbnail_cache.h"
 #include "utils/trash.h"
 #include "utils/when_finished.h"
 #include "utils/xmp_sidecar.h"
@@ -69,6 +70,7 @@ int deleteFromDisk(const QStringList& paths) {
   for (const QString& path : paths) {
     if (!QFileInfo(path).isFile() || !discardFile(path)) continue;
     discardSidecar(path);
+    removeCacheEntries(path);
     ++deleted;
   }
   return deleted;
@@ -441,6 +443,14 @@ void FileBrowserNotifier::previousFile() {
 void FileBrowserNotifier::cacheThumbnail(const QString& path, const QByteArray& bytes) {
   QHash<QString, QByteArray> cache = state().thumbnailCache;
   cache.insert(path, bytes);
+  publish(state().copyWith({.thumbnailCache = std::move(cache)}));
+}
+
+void FileBrowserNotifier::cacheThumbnails(const QHash<QString, QByteArray>& thumbnails) {
+  if (thumbnails.isEmpty()) return;
+  QHash<QString, QByteArray> cache = state().thumbnailCache;
+  for (auto entry = thumbnails.cbegin(); entry != thumbnails.cend(); ++entry)
+    cache.insert(entry.key(), entry.value());
   publish(state().copyWith({.thumbnailCache = std::move(cache)}));
 }
 

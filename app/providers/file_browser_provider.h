@@ -143,17 +143,18 @@ class FileBrowserNotifier : public StateNotifier<FileBrowserState> {
   void previousFile();
 
   void cacheThumbnail(const QString& path, const QByteArray& bytes);
+  // Several at once, published as one change.
+  void cacheThumbnails(const QHash<QString, QByteArray>& thumbnails);
   void cacheExif(const QString& path, const FileExifSummary& summary);
   void cacheExifFromMetadata(const QString& path, const ImageMetadata& metadata);
   void cacheEditedThumbnail(const QString& path, const QImage& image);
   void invalidateEditedThumbnails(const QStringList& paths);
 
   // Drops the paths from the state at once, then moves the files (and their
-  // sidecars) to the trash in the background, or deletes them for good where
-  // their volume has no trash; the result is how many were there and went. A file
-  // that is still there afterwards (it could not be deleted) is listed again
-  // in its former place, with its cache entries, unless another folder has
-  // been opened meanwhile.
+  // sidecars; their entries in the desktop's thumbnail cache go) to the trash in the background, or
+  // deletes them for good where their volume has no trash; the result is how many were there and
+  // went. A file that is still there afterwards (it could not be deleted) is listed again in its
+  // former place, with its cache entries, unless another folder has been opened meanwhile.
   QFuture<int> deleteFiles(const QStringList& paths);
 
   // Groups near-identical photos of the current list, one hash at a time,

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 
+#include "providers/tile_thumbnails.h"
 #include "utils/future_chain.h"
 
 namespace brumelin::app {
@@ -41,8 +42,11 @@ void supersede(std::shared_ptr<Request>& slot, Reply superseded) {
 
 }  // namespace
 
-ProcessorService::ProcessorService(std::unique_ptr<IsolateProcessor> processor, QObject* parent)
-    : QObject(parent), processor_(std::move(processor)) {}
+ProcessorService::ProcessorService(std::unique_ptr<IsolateProcessor> processor, int poolThreads,
+                                   QObject* parent)
+    : QObject(parent),
+      processor_(std::move(processor)),
+      pool_(std::make_unique<EnginePool>(processor_->libraryPath(), poolThreads)) {}
 
 ProcessorService::~ProcessorService() {
   supersedeWaitingPreview();
@@ -281,17 +285,30 @@ void ProcessorService::countOtherPhotoJob(int delta) {
 }
 
 QFuture<std::optional<QByteArray>> ProcessorService::extractThumbnail(const QString& path) {
-  return andThen(initialize(), this, [this, path] { return processor_->extractThumbnail(path); });
+  return pool_->run<std::optional<QByteArray>>(
+      [path](NativeBridge& engine) { return engine.extractThumbnail(path); });
 }
 
 QFuture<std::optional<quint64>> ProcessorService::computePHash(const QString& path) {
-  return andThen(initialize(), this, [this, path] { return processor_->computePHash(path); });
+  return pool_->run<std::optional<quint64>>(
+      [path](NativeBridge& engine) { return engine.computePHash(path); });
+}
+
+QFuture<std::optional<QByteArray>> ProcessorService::tileThumbnail(const QString& path,
+                                                                   ThumbnailSize size) {
+  return pool_->run<std::optional<QByteArray>>(
+      [path, size](NativeBridge& engine) { return tileThumbnailOf(engine, path, size); });
+}
+
+QFuture<QImage> ProcessorService::largestCachedPicture(const QString& path) {
+  return pool_->run<QImage>([path](NativeBridge& engine) { return largestPictureOf(engine, path); },
+                            EnginePool::Placement::first);
 }
 
 QFuture<std::optional<HashAndSharpness>> ProcessorService::computeHashAndSharpness(
     const QString& path) {
-  return andThen(initialize(), this,
-                 [this, path] { return processor_->computeHashAndSharpness(path); });
+  return pool_->run<std::optional<HashAndSharpness>>(
+      [path](NativeBridge& engine) { return engine.computeHashAndSharpness(path); });
 }
 
 QFuture<void> ProcessorService::dispose() {

@@ -23,8 +23,10 @@
 #include <memory>
 #include <optional>
 
+#include "ffi/engine_pool.h"
 #include "ffi/isolate_processor.h"
 #include "providers/provider_container.h"
+#include "utils/thumbnail_cache.h"
 
 namespace brumelin::app {
 
@@ -57,7 +59,11 @@ class ProcessorService : public QObject {
   Q_OBJECT
 
  public:
-  explicit ProcessorService(std::unique_ptr<IsolateProcessor> processor, QObject* parent = nullptr);
+  // Context-free calls go to a pool of `poolThreads` threads binding the
+  // processor's library.
+  explicit ProcessorService(std::unique_ptr<IsolateProcessor> processor,
+                            int poolThreads = EnginePool::defaultThreadCount(),
+                            QObject* parent = nullptr);
   ~ProcessorService() override;
 
   // Starts the worker once; callers that overlap a start share it.
@@ -97,13 +103,23 @@ class ProcessorService : public QObject {
   template <class T>
   QFuture<T> withPhoto(const QString& path, int previewScale, const EditParams& params,
                        std::function<QFuture<T>(IsolateProcessor&)> job);
-  // Needs no context, so it does not wait for context jobs.
+  // --- Needing no context ---
+  // On the engine pool, never waiting for the worker or its jobs; they fail
+  // only when the pool cannot bind the library.
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
-  // Context-free as well: on the worker, between context jobs, never waiting
-  // for them. Nothing when the engine cannot hash the file.
+  // Nothing when the engine cannot hash the file (a raw without a preview
+  // is hashed from its own pixels).
   QFuture<std::optional<quint64>> computePHash(const QString& path);
   // The same, with the sharpness of the decode the hash was taken from.
   QFuture<std::optional<HashAndSharpness>> computeHashAndSharpness(const QString& path);
+  // A tile's picture through the desktop's thumbnail cache (tile_thumbnails.h):
+  // the PNG of the entry, nothing when the engine has no picture of the file.
+  QFuture<std::optional<QByteArray>> tileThumbnail(const QString& path, ThumbnailSize size);
+  // The largest picture of a photo at hand without developing it (its raw's
+  // embedded preview, a cached thumbnail), ahead of every waiting pool job;
+  // a null image when there is none.
+  QFuture<QImage> largestCachedPicture(const QString& path);
+  int poolThreads() const { return pool_->threadCount(); }
 
   bool isBusy() const { return otherPhotoJobs_ > 0; }
   const std::optional<PhotoInEngine>& photoInEngine() const { return held_; }
@@ -145,6 +161,7 @@ class ProcessorService : public QObject {
   void countOtherPhotoJob(int delta);
 
   std::unique_ptr<IsolateProcessor> processor_;
+  std::unique_ptr<EnginePool> pool_;
   std::deque<Job> queue_;
   bool running_ = false;
   bool disposing_ = false;

@@ -29,7 +29,9 @@ QSize shrunkToFit(QSize size, int maxSide) {
 }  // namespace
 
 std::optional<StandInPicture> decodeStandIn(const QString& path, const QByteArray& encoded,
-                                            int maxSide) {
+                                            int maxSide, std::optional<StandInSource> given) {
+  const StandInSource kind = given.value_or(isOrdinaryImage(path) ? StandInSource::thumbnail
+                                                                  : StandInSource::embeddedPreview);
   QBuffer source;
   source.setData(encoded);
   QImageReader reader(&source);
@@ -40,18 +42,18 @@ std::optional<StandInPicture> decodeStandIn(const QString& path, const QByteArra
   QImage decoded = reader.read();
   if (decoded.isNull()) return std::nullopt;
   // A raw's preview lies as the sensor did; the developed photo is upright.
-  if (!isOrdinaryImage(path)) decoded = turnedUpright(decoded, storedOrientation(path));
+  if (kind == StandInSource::embeddedPreview)
+    decoded = turnedUpright(decoded, storedOrientation(path));
   decoded = decoded.convertToFormat(QImage::Format_RGBA8888);
   const qsizetype rowBytes = qsizetype(decoded.width()) * 4;
   QByteArray pixels(rowBytes * decoded.height(), Qt::Uninitialized);
   for (int y = 0; y < decoded.height(); ++y)
     std::memcpy(pixels.data() + y * rowBytes, decoded.constScanLine(y), size_t(rowBytes));
-  return StandInPicture{
-      .path = path,
-      .pixels = std::move(pixels),
-      .width = decoded.width(),
-      .height = decoded.height(),
-      .source = isOrdinaryImage(path) ? StandInSource::thumbnail : StandInSource::embeddedPreview};
+  return StandInPicture{.path = path,
+                        .pixels = std::move(pixels),
+                        .width = decoded.width(),
+                        .height = decoded.height(),
+                        .source = kind};
 }
 
 SwitchPictures::SwitchPictures(FileBrowserNotifier& browser, std::optional<QString> libraryPath,
@@ -81,19 +83,30 @@ QFuture<std::optional<StandInPicture>> SwitchPictures::pictureFor(const QString&
                            });
 }
 
-std::optional<StandInPicture> SwitchPictures::makePicture(const QString& path, QByteArray bytes) {
-  if (bytes.isEmpty()) {
-    try {
-      if (!bridge_)
-        bridge_ = libraryPath_ ? std::make_unique<NativeBridge>(*libraryPath_)
-                               : std::make_unique<NativeBridge>();
-      bytes = bridge_->extractThumbnail(path).value_or(QByteArray());
-    } catch (const std::exception&) {
-      return std::nullopt;  // no engine here: the developed photo comes as before
-    }
+QByteArray SwitchPictures::engineThumbnail(const QString& path) {
+  try {
+    if (!bridge_)
+      bridge_ = libraryPath_ ? std::make_unique<NativeBridge>(*libraryPath_)
+                             : std::make_unique<NativeBridge>();
+    return bridge_->extractThumbnail(path).value_or(QByteArray());
+  } catch (const std::exception&) {
+    return {};  // no engine here: the developed photo comes as before
   }
-  if (bytes.isEmpty()) return std::nullopt;
-  return decodeStandIn(path, bytes, kMaxSide);
+}
+
+std::optional<StandInPicture> SwitchPictures::makePicture(const QString& path, QByteArray tile) {
+  // A raw's tile is a shrunk copy of its embedded preview, which the engine
+  // reads whole in milliseconds; the tile stands in only for a raw without one
+  // (made from its pixels, already upright).
+  if (!isOrdinaryImage(path)) {
+    const QByteArray preview = engineThumbnail(path);
+    if (!preview.isEmpty()) return decodeStandIn(path, preview, kMaxSide);
+    if (tile.isEmpty()) return std::nullopt;
+    return decodeStandIn(path, tile, kMaxSide, StandInSource::thumbnail);
+  }
+  if (tile.isEmpty()) tile = engineThumbnail(path);
+  if (tile.isEmpty()) return std::nullopt;
+  return decodeStandIn(path, tile, kMaxSide);
 }
 
 const Provider<SwitchPictures> switchPicturesProvider{[](ProviderContainer& c) {

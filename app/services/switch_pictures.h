@@ -43,10 +43,12 @@ class SwitchPictures : public QObject {
 
  private:
   // The encoded picture known without reading the file: the browser's
-  // in-memory thumbnail (for a raw, its embedded preview). Empty when none.
+  // in-memory thumbnail. Empty when none.
   QByteArray cachedPictureBytes(const QString& path) const;
-  // On the thread: the bytes at hand, else the engine's reading of the file.
-  std::optional<StandInPicture> makePicture(const QString& path, QByteArray bytes);
+  // On the thread: a raw's embedded preview, else the tile at hand; for any
+  // other photo the tile, else the engine's thumbnail of the file.
+  std::optional<StandInPicture> makePicture(const QString& path, QByteArray tile);
+  QByteArray engineThumbnail(const QString& path);
 
   FileBrowserNotifier& browser_;
   std::optional<QString> libraryPath_;
@@ -56,10 +58,12 @@ class SwitchPictures : public QObject {
 };
 
 // Decodes an encoded picture (JPEG, PNG, …) of the photo at `path` to RGBA,
-// shrunk to at most `maxSide` on its longer side and, for a raw, turned as
-// the raw says; nothing for bytes that are not a picture.
+// shrunk to at most `maxSide` on its longer side and, for a raw's embedded
+// preview, turned as the raw says; nothing for bytes that are not a picture.
+// The source is what the extension says unless given.
 std::optional<StandInPicture> decodeStandIn(const QString& path, const QByteArray& encoded,
-                                            int maxSide);
+                                            int maxSide,
+                                            std::optional<StandInSource> source = std::nullopt);
 
 extern const Provider<SwitchPictures> switchPicturesProvider;
 

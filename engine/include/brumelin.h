@@ -178,9 +178,22 @@ BRUMELIN_API int32_t brumelin_phash(const char* path, uint64_t* out);
  * middle half (each way) of the grey picture shrunk to 256 pixels on its long
  * edge. Higher is sharper; comparable between shots of one scene (a burst),
  * not an absolute measure. IN path; OUT *out_hash and *out_sharpness, 0 until
- * computed. Needs no context; any thread. Result codes as brumelin_phash. */
+ * computed. Needs no context; any thread. The picture and the result codes
+ * are those of brumelin_phash_or_decode (below). */
 BRUMELIN_API int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
                                               double* out_sharpness);
+/* A thumbnail and a hash for every photo that decodes. As
+ * brumelin_extract_thumbnail and brumelin_phash, except where a raw has no
+ * usable embedded preview (their -2, -3 and -4): the picture then comes from
+ * the raw's own pixels, a half-size decode in the raw decoder program (a
+ * second rather than milliseconds), shrunk to long_edge (clamped to
+ * 16..2048), which also caps ordinary images; an embedded preview still comes
+ * byte for byte. Thumbnails are JPEG; release the OUT block with
+ * brumelin_free_thumb. Needs no context; any thread. 0 ok; -1 null argument,
+ * unreadable image, raw that cannot be opened or decoded; -4 out of memory. */
+BRUMELIN_API int32_t brumelin_thumbnail_or_decode(const char* path, int32_t long_edge,
+                                                  uint8_t** out_bytes, int32_t* out_size);
+BRUMELIN_API int32_t brumelin_phash_or_decode(const char* path, uint64_t* out);
 
 /* Develop settings. Setters store values unchanged and never fail. */
 BRUMELIN_API void brumelin_set_exposure(EngineContext* ctx, float value);

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "brumelin.h"
 #include "firewall.h"
+#include "io/decoded_thumbnail.h"
 #include "io/file_access.h"
 #include "io/image_decode.h"
 
@@ -96,9 +98,8 @@ int32_t ordinary_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) 
   return BRUMELIN_OK;
 }
 
-int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
-  EmbeddedPreview preview = read_embedded_preview(path);
-  if (preview.code != BRUMELIN_OK) return preview.code;
+// JPEG previews as they are, bitmaps encoded at their own size.
+int32_t preview_thumbnail(EmbeddedPreview preview, std::vector<uint8_t>& jpeg) {
   if (!preview.rgb.empty()) {
     cv::Mat bgr;
     cv::cvtColor(preview.rgb, bgr, cv::COLOR_RGB2BGR);
@@ -106,6 +107,34 @@ int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
   } else {
     jpeg = std::move(preview.jpeg);
   }
+  return BRUMELIN_OK;
+}
+
+int32_t raw_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
+  EmbeddedPreview preview = read_embedded_preview(path);
+  if (preview.code != BRUMELIN_OK) return preview.code;
+  return preview_thumbnail(std::move(preview), jpeg);
+}
+
+int32_t raw_thumbnail_or_decode(const std::string& path, int long_edge,
+                                std::vector<uint8_t>& jpeg) {
+  EmbeddedPreview preview = read_embedded_preview(path);
+  if (preview.code == BRUMELIN_OK) return preview_thumbnail(std::move(preview), jpeg);
+  if (!preview_missing_or_unusable(preview.code)) return preview.code;
+  const cv::Mat bgr = decoded_raw_picture(path, long_edge);
+  if (bgr.empty()) return BRUMELIN_ERR;
+  jpeg = encode_jpeg(bgr, kDecodedThumbnailQuality);
+  return BRUMELIN_OK;
+}
+
+// Hands a copy of the bytes to the caller in a block of the C heap.
+int32_t hand_out(const std::vector<uint8_t>& jpeg, uint8_t** out_bytes, int32_t* out_size) {
+  if (jpeg.empty() || jpeg.size() > INT32_MAX) return BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
+  *out_size = static_cast<int32_t>(jpeg.size());
+  auto* block = static_cast<uint8_t*>(std::malloc(jpeg.size()));
+  if (!block) return BRUMELIN_ERR_OUT_OF_MEMORY;
+  std::memcpy(block, jpeg.data(), jpeg.size());
+  *out_bytes = block;
   return BRUMELIN_OK;
 }
 
@@ -141,6 +170,16 @@ int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {
   return is_ordinary_image(path) ? ordinary_thumbnail(path, jpeg) : raw_thumbnail(path, jpeg);
 }
 
+int32_t make_thumbnail_or_decode(const std::string& path, int long_edge,
+                                 std::vector<uint8_t>& jpeg) {
+  const int edge = std::clamp(long_edge, kDecodedThumbnailMinEdge, kDecodedThumbnailMaxEdge);
+  if (!is_ordinary_image(path)) return raw_thumbnail_or_decode(path, edge, jpeg);
+  const cv::Mat bgr = decode_capped(path, cv::IMREAD_COLOR, edge);
+  if (bgr.empty()) return BRUMELIN_ERR;
+  jpeg = encode_jpeg(bgr, kDecodedThumbnailQuality);
+  return BRUMELIN_OK;
+}
+
 }  // namespace brumelin
 
 extern "C" int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out_bytes,
@@ -151,13 +190,20 @@ extern "C" int32_t brumelin_extract_thumbnail(const char* path, uint8_t** out_by
   return brumelin::guarded(nullptr, [&]() -> int32_t {
     std::vector<uint8_t> jpeg;
     if (int32_t rc = brumelin::make_thumbnail(path, jpeg); rc != BRUMELIN_OK) return rc;
-    if (jpeg.empty() || jpeg.size() > INT32_MAX) return BRUMELIN_ERR_THUMBNAIL_UNUSABLE;
-    *out_size = static_cast<int32_t>(jpeg.size());
-    auto* block = static_cast<uint8_t*>(std::malloc(jpeg.size()));
-    if (!block) return BRUMELIN_ERR_OUT_OF_MEMORY;
-    std::memcpy(block, jpeg.data(), jpeg.size());
-    *out_bytes = block;
-    return BRUMELIN_OK;
+    return brumelin::hand_out(jpeg, out_bytes, out_size);
+  });
+}
+
+extern "C" int32_t brumelin_thumbnail_or_decode(const char* path, int32_t long_edge,
+                                                uint8_t** out_bytes, int32_t* out_size) {
+  if (!path || !out_bytes || !out_size) return BRUMELIN_ERR;
+  *out_bytes = nullptr;
+  *out_size = 0;
+  return brumelin::guarded(nullptr, [&]() -> int32_t {
+    std::vector<uint8_t> jpeg;
+    if (int32_t rc = brumelin::make_thumbnail_or_decode(path, long_edge, jpeg); rc != BRUMELIN_OK)
+      return rc;
+    return brumelin::hand_out(jpeg, out_bytes, out_size);
   });
 }
 

@@ -29,4 +29,9 @@ EmbeddedPreview read_embedded_preview(const std::string& path);
 // JPEG bytes of the thumbnail, with the export's result codes.
 int32_t make_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg);
 
+// The same, except that a raw without a usable embedded preview gets one
+// from its own pixels, and ordinary images are shrunk to `long_edge`.
+int32_t make_thumbnail_or_decode(const std::string& path, int long_edge,
+                                 std::vector<uint8_t>& jpeg);
+
 }  // namespace brumelin

@@ -12,8 +12,10 @@
 #include <QFutureWatcher>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <memory>
 
 #include "models/brumelin_exception.h"
+#include "temporary_cache_home.h"
 
 namespace brumelin::app::testing {
 
@@ -22,10 +24,14 @@ class QtApplicationEnvironment : public ::testing::Environment {
   void SetUp() override {
     // Holders that open the shared settings store must never reach the user's.
     QStandardPaths::setTestModeEnabled(true);
+    // Nor the desktop's thumbnail cache.
+    cacheHome_ = std::make_unique<TemporaryCacheHome>();
     if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc_, argv_);
   }
+  void TearDown() override { cacheHome_.reset(); }
 
  private:
+  std::unique_ptr<TemporaryCacheHome> cacheHome_;
   int argc_ = 1;
   char name_[10] = "app_tests";
   char* argv_[2] = {name_, nullptr};

@@ -505,6 +505,21 @@ TEST(CliProcess, HashPrintsTheEnginesHashInSixteenHexDigits) {
   }
 }
 
+// A raw without an embedded preview is hashed from its own pixels.
+TEST(CliProcess, HashAndDupesTakeRawsWithoutAPreview) {
+  QTemporaryDir dir;
+  const QString raw =
+      copyInto(dir, kPhotos + "/raw/generated/gen_grbg_12bit_nopreview.dng", "nopreview.dng");
+  const ToolRun hash = runCli({"hash", raw});
+  EXPECT_EQ(hash.exitCode, 0) << hash.err.toStdString();
+  NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
+  EXPECT_EQ(hash.out.left(16).toULongLong(nullptr, 16), bridge.computePHash(raw).value());
+  copyInto(dir, kPhotos + "/raw/generated/gen_grbg_12bit_nopreview.dng", "copy.dng");
+  const ToolRun dupes = runCli({"dupes", dir.path()});
+  EXPECT_EQ(dupes.exitCode, 0) << dupes.err.toStdString();
+  EXPECT_EQ(dupes.out, dir.filePath("copy.dng") + "\n" + raw + "\n");
+}
+
 TEST(CliProcess, DupesGroupsTheNearDuplicatePairOnly) {
   QTemporaryDir dir;
   const QString original =

@@ -90,9 +90,8 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  // the first interface's 68 and those added beside them: brumelin_read_file_exif,
-  // brumelin_phash_sharpness and brumelin_set_output_colour_space
-  EXPECT_EQ(declared.size(), 71u);
+  // the first interface's 68 and the five added beside them (brumelin.h)
+  EXPECT_EQ(declared.size(), 73u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

@@ -226,8 +226,9 @@ TEST(Sharpness, TheSharpFrameOfABurstScoresClearlyAboveItsBlurredCopy) {
   }
 }
 
-// One decode serves both: the hash is brumelin_phash's own, and the result
-// codes are its codes, for raws and ordinary images alike.
+// One decode serves both: the hash is brumelin_phash_or_decode's own (a raw
+// without a usable preview is scored from its pixels), and the result codes
+// are its codes, for raws and ordinary images alike.
 TEST(Sharpness, HashAndResultCodesAreThoseOfThePerceptualHash) {
   ScratchDir dir;
   const std::string flat = dir.file("flat.png");
@@ -240,7 +241,7 @@ TEST(Sharpness, HashAndResultCodesAreThoseOfThePerceptualHash) {
         dir.file("missing.jpg"), flat}) {
     SCOPED_TRACE(path);
     uint64_t hash = 0;
-    const int32_t rc = brumelin_phash(path.c_str(), &hash);
+    const int32_t rc = brumelin_phash_or_decode(path.c_str(), &hash);
     const Scored scored = score_file(path);
     EXPECT_EQ(scored.rc, rc);
     EXPECT_EQ(scored.hash, hash);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "widgets/file_browser/empty_browser_view.h"
 #include "widgets/file_browser/thumbnail_pictures.h"
 #include "widgets/file_browser/thumbnail_tile.h"
+#include "widgets/file_browser/visible_rows.h"
 
 namespace brumelin::app {
 namespace {
@@ -34,6 +36,8 @@ namespace {
 using namespace browser_style;
 
 constexpr int kFailedDeletionMessageMs = 3000;
+constexpr int kRowSpacing = 2;
+constexpr int kListMargin = 2;
 
 // Rows stay when the list keeps its shape: the same photos, the same groups.
 QString rowKey(const FileListEntry& entry) {
@@ -90,8 +94,8 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
 
   auto* rows = new QWidget;
   rows->setLayout(rowsLayout_);
-  rowsLayout_->setContentsMargins(0, 2, 0, 2);
-  rowsLayout_->setSpacing(2);
+  rowsLayout_->setContentsMargins(0, kListMargin, 0, kListMargin);
+  rowsLayout_->setSpacing(kRowSpacing);
   rowsLayout_->addStretch();
   scroll_->setWidget(rows);
   scroll_->setWidgetResizable(true);
@@ -115,6 +119,8 @@ FileBrowserPanel::FileBrowserPanel(ProviderContainer& container, QWidget* parent
   connect(&ratings_, &StateHolder::changed, this, &FileBrowserPanel::showState);
   connect(&image_, &StateHolder::changed, this, &FileBrowserPanel::rememberExifOfOpenPhoto);
   connect(pictures_, &ThumbnailPictures::decoded, this, &FileBrowserPanel::showPictureOf);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &FileBrowserPanel::announceRowsOnScreen);
   onBrowserChanged();
 }
 
@@ -136,13 +142,16 @@ void FileBrowserPanel::openFolder() {
 
 void FileBrowserPanel::onBrowserChanged() {
   const FileBrowserState& state = browser_.state();
-  if (state.files != lastFiles_) {
-    lastFiles_ = state.files;
+  const bool filesChanged = state.files != lastFiles_;
+  lastFiles_ = state.files;
+  pictures_->decodeMissing(state.thumbnailCache);
+  showState();
+  if (filesChanged) {
+    // The rows of the new list are in place: its tiles on screen go first.
+    announceRowsOnScreen();
     // A pass already running picks up the new list by itself.
     if (!state.files.isEmpty()) filler_->start();
   }
-  pictures_->decodeMissing(state.thumbnailCache);
-  showState();
   if (state.selectedIndex != lastSelectedIndex_) {
     lastSelectedIndex_ = state.selectedIndex;
     QTimer::singleShot(0, this, &FileBrowserPanel::keepSelectedRowInView);
@@ -189,6 +198,20 @@ void FileBrowserPanel::showDuplicateProgress() {
 void FileBrowserPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   showFolderName();
+  announceRowsOnScreen();
+}
+
+// The tiles on screen are filled first, at the size that is sharp at the
+// screen's scale.
+void FileBrowserPanel::announceRowsOnScreen() {
+  const QWidget* viewport = scroll_->viewport();
+  filler_->setThumbnailSize(
+      thumbnailSizeFor(QSize(viewport->width(), kRowHeight), devicePixelRatioF()));
+  const RowSpan span = visibleRows(scroll_->verticalScrollBar()->value(), viewport->height(),
+                                   int(entries_.size()), kRowHeight, kRowSpacing, kListMargin);
+  QStringList onScreen;
+  for (int i = span.first; i < span.first + span.count; ++i) onScreen.append(entries_[i].path);
+  filler_->showFirst(onScreen);
 }
 
 void FileBrowserPanel::showRows(const QList<FileListEntry>& entries) {

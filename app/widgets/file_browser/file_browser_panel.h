@@ -78,6 +78,7 @@ class FileBrowserPanel : public QWidget {
   void onTileClicked(const QString& path, TileClick click);
   void selectPath(const QString& path);
   void keepSelectedRowInView();
+  void announceRowsOnScreen();
   void deleteTargets(const QStringList& targets);
   void rememberExifOfOpenPhoto();
 

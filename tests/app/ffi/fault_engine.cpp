@@ -236,6 +236,15 @@ FAULT_API int32_t brumelin_phash_sharpness(const char* path, uint64_t* out_hash,
   return 0;
 }
 
+// The fallbacks from a raw's own pixels answer as the embedded-preview exports.
+FAULT_API int32_t brumelin_thumbnail_or_decode(const char* path, int32_t, uint8_t** out,
+                                               int32_t* size) {
+  return brumelin_extract_thumbnail(path, out, size);
+}
+FAULT_API int32_t brumelin_phash_or_decode(const char* path, uint64_t* out) {
+  return brumelin_phash(path, out);
+}
+
 // EXIF: written by offset, as the record's layout says.
 FAULT_API int32_t brumelin_get_exif(EngineContext* ctx, void* record) {
   if (!loaded(ctx)) return fail(ctx, "no file loaded");

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "engine_test_support.h"
 #include "ffi/native_bridge.h"
 #include "sample_photos.h"
@@ -110,6 +112,18 @@ TEST_F(BridgeOnEngine, ThumbnailsAreCopiedJpegOrNothing) {
       bridge_.extractThumbnail(testing::samplePhoto("raw/generated/gen_grbg_12bit_nopreview.dng")),
       std::nullopt);
   EXPECT_EQ(bridge_.extractThumbnail("/nonexistent/photo.jpg"), std::nullopt);
+}
+
+// A raw without a preview still gets a picture and a hash, from its pixels.
+TEST_F(BridgeOnEngine, EveryRawThatDecodesGetsAPictureAndAHash) {
+  const QString noPreview = testing::samplePhoto("raw/generated/gen_grbg_12bit_nopreview.dng");
+  const std::optional<QByteArray> picture = bridge_.thumbnailOrDecode(noPreview, 256);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QImage::fromData(*picture).size(), QSize(256, 192));
+  EXPECT_TRUE(bridge_.computePHash(noPreview).has_value());
+  EXPECT_EQ(bridge_.thumbnailOrDecode(kRaw, 256), bridge_.extractThumbnail(kRaw));
+  EXPECT_EQ(bridge_.thumbnailOrDecode("/nonexistent/photo.dng", 256), std::nullopt);
+  EXPECT_EQ(bridge_.computePHash("/nonexistent/photo.dng"), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "editor_fixture.h"
+#include "ffi/engine_test_support.h"
 #include "providers/export_provider.h"
 #include "services/edited_thumbnail_renderer.h"
 #include "services/editor_sync.h"
@@ -209,6 +210,29 @@ TEST_F(ProcessorServiceTest, DisposeLetsTheRunningJobFinishAndRefusesNewOnes) {
   EXPECT_EQ(testing::failureOf(exported), QStringLiteral("<no error>"));
   EXPECT_TRUE(QFileInfo(output).size() > 0);
   EXPECT_FALSE(engine.isStarted());
+}
+
+// Thumbnails and hashes have a pool of their own: a file that keeps the
+// engine busy making its thumbnail holds up neither the editor's photo nor
+// the other thumbnails, and a photo that keeps the worker busy holds up no
+// thumbnail.
+TEST(ProcessorServiceOnStandIn, ThumbnailsAndTheEditorNeverWaitForEachOther) {
+  testing::FaultControls controls(testing::faultLibrary("fault_engine"));
+  controls.hold();
+  ProcessorService engine(std::make_unique<IsolateProcessor>(testing::faultLibrary("fault_engine")),
+                          2);
+  QFuture<std::optional<QByteArray>> stuckThumbnail = engine.extractThumbnail("hang");
+  EXPECT_TRUE(resultOf(engine.openPhoto("/shots/a.arw", 4)).photo.has_value());
+  EXPECT_EQ(resultOf(engine.extractThumbnail("/shots/b.arw")), QByteArray("/shots/b.arw"));
+  EXPECT_FALSE(stuckThumbnail.isFinished());
+
+  QFuture<OpenReply> stuckOpen = engine.openPhoto("hang", 4);
+  EXPECT_EQ(resultOf(engine.computePHash("/shots/c.arw")), 0xFEDCBA9876543210ull);
+  EXPECT_FALSE(stuckOpen.isFinished());
+  controls.release();
+  EXPECT_TRUE(waitFor(stuckThumbnail));
+  EXPECT_TRUE(waitFor(stuckOpen));
+  waitFor(engine.dispose());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/edited_thumbnail_renderer.h"
 
 #include "editor_fixture.h"
+#include "utils/thumbnail_cache.h"
 
 namespace brumelin::app {
 namespace {
@@ -74,6 +75,20 @@ TEST_F(RendererTest, CurrentPreviewBecomesTheThumbnailOfTheOpenPhotoOnly) {
   EXPECT_TRUE(browser.state().editedThumbnailCache.isEmpty());
   renderer.updateThumbFromCurrentPreview(open);
   EXPECT_EQ(browser.state().editedThumbnailCache.value(open).size(), QSize(240, 180));
+}
+
+// The desktop's thumbnail cache holds a file's own picture, which other
+// programs show for it too: a thumbnail rendered with settings never goes there.
+TEST_F(RendererTest, EditedThumbnailsNeverGoToTheDesktopsCache) {
+  const QString photo = copy(kKitchen, "a.dng");
+  openShots();
+  edit.setParamsForFile(photo, EditParams{}.copyWith({.exposure = -2.0}));
+  ASSERT_TRUE(waitFor(renderer.renderEditedThumbnails({photo})));
+  ASSERT_TRUE(browser.state().editedThumbnailCache.contains(photo));
+  openInEditor(photo);
+  renderer.updateThumbFromCurrentPreview(photo);
+  for (ThumbnailSize size : {ThumbnailSize::large, ThumbnailSize::xLarge})
+    EXPECT_FALSE(QFile::exists(cacheEntryPath(photo, size)));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class SwitchPicturesTest : public testing::EditorFixture {
 TEST_F(SwitchPicturesTest, GivesTheLargestPictureAtHandDecodedToRgba) {
   const QString cached = copy(kNoPreview, "cached.dng");
   browser.cacheThumbnail(cached, pngOf({40, 30}, Qt::red));
+  const QString kitchenWithTile = copy(kKitchen, "tiled.dng");
+  browser.cacheThumbnail(kitchenWithTile, pngOf({40, 30}, Qt::red));
   struct Case {
     const char* name;
     QString path;
@@ -53,7 +55,10 @@ TEST_F(SwitchPicturesTest, GivesTheLargestPictureAtHandDecodedToRgba) {
       // upright, as the developed photo (768 x 1024) is.
       {"raw stored turned", copy(kTurned, "d.dng"), QSize(192, 256),
        StandInSource::embeddedPreview},
-      {"thumbnail in the browser", cached, QSize(40, 30), StandInSource::embeddedPreview},
+      // A raw without a preview has a tile made from its pixels.
+      {"thumbnail in the browser", cached, QSize(40, 30), StandInSource::thumbnail},
+      {"raw's preview over its tile", kitchenWithTile, QSize(1024, 768),
+       StandInSource::embeddedPreview},
       {"not a photo at all", dir.filePath("shots/missing.arw"), std::nullopt, {}},
   };
   for (const Case& c : cases) {

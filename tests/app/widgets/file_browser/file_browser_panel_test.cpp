@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "services/thumbnail_filler.h"
 #include "widgets/adjustments/icon_button.h"
@@ -11,6 +13,7 @@
 #include "widgets/file_browser/duplicate_group_row.h"
 #include "widgets/file_browser/empty_browser_view.h"
 #include "widgets/file_browser/thumbnail_tile.h"
+#include "widgets/file_browser/visible_rows.h"
 #include "widgets/widget_fixture.h"
 
 namespace brumelin::app {
@@ -113,9 +116,11 @@ TEST_F(FileBrowserPanelTest, ClicksSelectAsTheirModifiersSay) {
 
 TEST_F(FileBrowserPanelTest, TilesFillWithThumbnailsWhileTheListStaysUsable) {
   for (const char* name : {"a.dng", "b.dng", "c.dng"}) copy(kKitchen, name);
-  copy(kPhotos + "/raw/generated/gen_grbg_12bit_nopreview.dng", "d.dng");  // has no thumbnail
-  const QStringList all = openFolder(shots(), 4);
-  const QStringList files = all.mid(0, 3);
+  // No embedded preview: its picture comes from its own pixels.
+  copy(kPhotos + "/raw/generated/gen_grbg_12bit_nopreview.dng", "d.dng");
+  copy(kPhotos + "/raw/bad/empty_zero_bytes.nef", "e.nef");  // no picture at all
+  const QStringList all = openFolder(shots(), 5);
+  const QStringList files = all.mid(0, 4);
   ASSERT_TRUE(panel.thumbnailFiller().isRunning());
   click(tileOf(all[1]));  // answered at once, during the pass
   EXPECT_EQ(browser().state().selectedIndex, 1);
@@ -125,9 +130,55 @@ TEST_F(FileBrowserPanelTest, TilesFillWithThumbnailsWhileTheListStaysUsable) {
     return std::all_of(files.begin(), files.end(),
                        [&](const QString& p) { return !tileOf(p)->picture().embedded.isNull(); });
   }));
-  const TilePicture none = tileOf(all[3])->picture();
+  const TilePicture none = tileOf(all[4])->picture();
   EXPECT_TRUE(none.hasCacheEntry);
   EXPECT_TRUE(none.embedded.isNull());
+}
+
+// The filler hears which rows are on screen, and again after every scroll.
+TEST_F(FileBrowserPanelTest, TheRowsOnScreenAreTheOnesFilledFirst) {
+  QStringList names;
+  for (int i = 0; i < 30; ++i) names << QStringLiteral("shot_%1.dng").arg(i, 2, 10, QChar('0'));
+  const QStringList files = openShots(names);
+  ASSERT_TRUE(eventually([&] { return !panel.thumbnailFiller().onScreen().isEmpty(); }));
+  // As many rows as the column has room for, from the top.
+  const QStringList top = panel.thumbnailFiller().onScreen();
+  EXPECT_EQ(top.first(), files.first()) << top.join(' ').toStdString();
+  EXPECT_EQ(top, files.mid(0, top.size()));
+  EXPECT_GE(top.size(), 7);
+
+  auto* bar = panel.findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_TRUE(eventually([&] { return bar->maximum() > 0; }));  // laid out
+  bar->setValue(bar->maximum());
+  const QStringList bottom = panel.thumbnailFiller().onScreen();
+  ASSERT_FALSE(bottom.isEmpty());
+  EXPECT_EQ(bottom.last(), files.last()) << bottom.join(' ').toStdString();
+  EXPECT_EQ(bottom, files.mid(files.size() - bottom.size()));
+  EXPECT_EQ(panel.thumbnailFiller().thumbnailSize(), ThumbnailSize::large);
+}
+
+TEST(VisibleRows, FromTheScrollPositionAndTheRowsFixedHeight) {
+  struct Case {
+    const char* name;
+    int scrollTop, height, rows;
+    RowSpan expected;
+  } const cases[] = {
+      // Rows 72 high, 2 apart, below a margin of 2: row i spans 2 + 74 i … + 71.
+      {"top", 0, 300, 100, {0, 5}},  // the fifth row shows its first 4 lines
+      {"exactly four rows", 0, 2 + 4 * 74 - 2, 100, {0, 4}},
+      {"scrolled into a row", 100, 148, 100, {1, 3}},
+      {"in the gap after a row", 74, 74, 100, {0, 2}},
+      {"the end of the list", 7000, 500, 100, {94, 6}},
+      {"fewer rows than room", 0, 900, 3, {0, 3}},
+      {"no rows", 0, 900, 0, {0, 0}},
+      {"no room", 0, 0, 100, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RowSpan span = visibleRows(c.scrollTop, c.height, c.rows, 72, 2, 2);
+    EXPECT_EQ(span.first, c.expected.first);
+    EXPECT_EQ(span.count, c.expected.count);
+  }
 }
 
 TEST_F(FileBrowserPanelTest, EmptyViewsAndFooterCounts) {
