@@ -3,6 +3,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 
 #include "develop_params.h"
@@ -40,6 +41,10 @@ struct EngineContext {
   cv::Mat mask;
   float bg_blur = 0;
   bool mask_valid = false;
+  // The lens profile of the loaded file under the chosen lens, looked up once
+  // per file and choice (lens/lens_profile.cpp).
+  std::string lens_lookup_key;
+  std::optional<brumelin::LensCorrection> lens_lookup;
 
   bool has_image() const { return !image.pixels.empty() || !source.empty(); }
   // The photo as loaded: the raw decode when there is one, else the ordinary image.

@@ -83,7 +83,7 @@ int32_t export_developed(EngineContext* ctx, const char* path, const char* failu
                          Depth depth, Write&& write) {
   return guarded_with_image(ctx, path != nullptr, [&]() -> int32_t {
     // Exports render when needed but leave `processed` as they found it.
-    if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
+    if (!ctx->processed) develop(*ctx);
     if (!write(std::string(path), for_encoder(ctx->developed, depth))) {
       ctx->fail(failure_text);
       return BRUMELIN_ERR;

@@ -89,8 +89,12 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 }
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
-  const std::set<std::string> declared = declared_exports();
-  EXPECT_EQ(declared.size(), 68u);
+  std::set<std::string> declared = declared_exports();
+  // The exports added beside the 68, whose contracts stay as they were.
+  for (const char* added :
+       {"brumelin_set_lens_profile", "brumelin_get_lens_profile", "brumelin_list_lenses"})
+    EXPECT_EQ(declared.count(added), 1u) << added;
+  EXPECT_EQ(declared.size(), 68u + 3u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 
