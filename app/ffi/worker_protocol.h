@@ -16,6 +16,7 @@
 #include "models/edit_params.h"
 #include "models/export_config.h"
 #include "models/image_metadata.h"
+#include "models/lens_profile_info.h"
 
 namespace brumelin::app {
 
@@ -40,6 +41,7 @@ enum class CommandKind {
   shutdown,
   // After the fixed members, so that their indices stay as they were.
   computePHash,
+  getLensProfile,
 };
 
 struct LoadImagePayload {
@@ -56,9 +58,9 @@ struct ExportPayload {
 using CommandPayload = std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload,
                                     QString, double, QPointF>;
 
-using ReplyValue =
-    std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata, WhiteBalance,
-                 double, AutoCropBox, std::optional<QByteArray>, std::optional<quint64>>;
+using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata,
+                                WhiteBalance, double, AutoCropBox, std::optional<QByteArray>,
+                                std::optional<quint64>, LensProfileInfo>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;

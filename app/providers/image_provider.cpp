@@ -20,7 +20,8 @@ ImageState ImageState::copyWith(const Changes& c) const {
                   c.metadata ? c.metadata : metadata,
                   c.zoomLevel.value_or(zoomLevel),
                   c.panOffset.value_or(panOffset),
-                  c.cropLeftOut.value_or(cropLeftOut)};
+                  c.cropLeftOut.value_or(cropLeftOut),
+                  c.lensProfile ? c.lensProfile : lensProfile};
   if (c.clearErrorMessage) next.errorMessage.reset();
   return next;
 }
@@ -50,7 +51,8 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
                                   .zoomLevel = 1.0,
                                   .panOffset = PanOffset{},
                                   // Rendered as loaded, so without any crop.
-                                  .cropLeftOut = leaveCropOut_}));
+                                  .cropLeftOut = leaveCropOut_,
+                                  .lensProfile = opened.lensProfile}));
       },
       [this](std::exception_ptr error) { publishFailure(error); });
 }

@@ -43,6 +43,8 @@ struct ImageState {
   // The preview shows the whole frame with the photo's crop left out, as the
   // crop tool needs it (see ImageNotifier::setCropLeftOut).
   bool cropLeftOut = false;
+  // What the lens database makes of the photo's lens (found on opening it).
+  std::optional<LensProfileInfo> lensProfile;
 
   struct Changes {
     std::optional<QString> filePath{};
@@ -59,6 +61,7 @@ struct ImageState {
     std::optional<double> zoomLevel{};
     std::optional<PanOffset> panOffset{};
     std::optional<bool> cropLeftOut{};
+    std::optional<LensProfileInfo> lensProfile{};
     bool clearErrorMessage = false;
   };
   ImageState copyWith(const Changes& changes) const;
