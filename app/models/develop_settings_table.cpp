@@ -208,7 +208,8 @@ bool sectionChanged(const EditParams& params, EditSection section) {
     case S::geometry:
       return params.flipH || params.flipV || params.crop || scalarsChanged(params, section);
     case S::lensCorrections:
-      return switchesChanged(params, section) || scalarsChanged(params, section);
+      return switchesChanged(params, section) || !params.lensProfileLens.isEmpty() ||
+             scalarsChanged(params, section);
     default:
       return scalarsChanged(params, section);
   }

@@ -76,6 +76,7 @@ TEST(CliProcess, UsageFaultsAndHelp) {
       {{"develop", "--set", "nosuch=1", f}, 2, "err", "unknown setting 'nosuch'"},
       {{"develop", "--set", "exposure=abc", f}, 2, "err", "not a number for exposure"},
       {{"develop", "--set", "exposure", f}, 2, "err", "expected name=value"},
+      {{"develop", "--set", "lens_profile=2", f}, 2, "err", "not 0 or 1 for lens_profile"},
       {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
@@ -343,6 +344,35 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
     EXPECT_FALSE(written.isEmpty());
     EXPECT_TRUE(written == contentsOf(reference));
   }
+  bridge.destroyContext(ctx);
+  bridge.shutdown();
+}
+
+// The switch reaches the engine as the application sends it: the wide
+// zoom's frame comes out corrected, and exactly as the bridge corrects it.
+TEST(CliProcess, SetLensProfileCorrectsAsTheApplicationDoes) {
+  QTemporaryDir dir;
+  const QString source = copyInto(dir, kPhotos + "/jpeg/olympus_em1ii_bracket_1.jpg", "em1.jpg");
+  const auto develop = [&](const QString& out, const QStringList& options) {
+    const ToolRun run = runCli(
+        QStringList({"develop", "--no-sidecar", "--format", "png", "-o", dir.filePath(out)}) +
+        options + QStringList{source});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return contentsOf(dir.filePath(out + "/em1_edited.png"));
+  };
+  const QByteArray corrected = develop("on", {"--set", "lens_profile=1"});
+  EXPECT_FALSE(corrected == develop("off", {}));
+  EXPECT_TRUE(develop("zero", {"--set", "lens_profile=0"}) == develop("off", {}));
+
+  NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
+  bridge.init();
+  EngineContext* ctx = bridge.createContext();
+  bridge.loadArw(ctx, source, 1);
+  bridge.applyParams(ctx, EditParams{}.copyWith({.lensProfile = true}));
+  const QString reference = dir.filePath("reference.png");
+  bridge.exportImage(ctx, reference,
+                     app::ExportConfig{}.copyWith({.format = app::ExportFormat::png}));
+  EXPECT_TRUE(corrected == contentsOf(reference));
   bridge.destroyContext(ctx);
   bridge.shutdown();
 }
