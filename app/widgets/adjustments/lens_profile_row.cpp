@@ -33,6 +33,11 @@ LensProfileRow::LensProfileRow(QWidget* parent)
   QPalette dim = status_->palette();
   dim.setColor(QPalette::WindowText, kDimText);
   status_->setPalette(dim);
+  // Lens names are long; the panel's width is not theirs to set.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lenses_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  lenses_->setMinimumContentsLength(8);
+  lenses_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lenses_->setFont(small);
   lenses_->setFocusPolicy(Qt::NoFocus);
   lenses_->setToolTip(QStringLiteral("The lens, when the database knows it by another name"));

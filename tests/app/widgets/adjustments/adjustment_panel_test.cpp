@@ -296,6 +296,8 @@ TEST_F(AdjustmentPanelTest, LensProfileSwitchNamesTheProfileAndTakesAnotherLens)
 
   QComboBox& lenses = *row.lensList();
   ASSERT_TRUE(lenses.isVisible());
+  // The long names must not widen the panel past its sliders' value boxes.
+  EXPECT_LE(row.minimumSizeHint().width(), panel.width() / 2);
   const int other = lenses.findText("Olympus M.Zuiko Digital 17mm f/1.8");
   ASSERT_GT(other, 0);
   const qsizetype before = steps();
