@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace brumelin {
 
@@ -81,9 +82,41 @@ LensDatabase::LensDatabase(lfDatabase* db)
 
 LensDatabase::~LensDatabase() { lf_db_destroy(db_); }
 
+namespace {
+
+// File by file, in name order: lensfun's own folder loaders leak a path
+// string on every call (0.3.3), its file loader does not.
+void load_xml_files(lfDatabase& db, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".xml") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) db.Load(file.c_str());
+}
+
+// Where lensfun looks by itself: the newer data lensfun-update-data fetched,
+// else Debian's package (liblensfun-data-v1); then the user's own additions.
+std::vector<std::filesystem::path> lensfun_folders() {
+  const std::filesystem::path system = "/usr/share/lensfun/version_1";
+  const std::filesystem::path updates = "/var/lib/lensfun-updates/version_1";
+  std::error_code error;
+  std::vector<std::filesystem::path> folders = {
+      std::filesystem::is_directory(updates, error) ? updates : system};
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data_home && *data_home)
+    folders.push_back(std::filesystem::path(data_home) / "lensfun/version_1");
+  else if (home && *home)
+    folders.push_back(std::filesystem::path(home) / ".local/share/lensfun/version_1");
+  return folders;
+}
+
+}  // namespace
+
 std::unique_ptr<LensDatabase> LensDatabase::open_folder(const std::string& folder) {
   lfDatabase* db = lf_db_new();
-  if (db) db->LoadDirectory(folder.c_str());
+  if (db) load_xml_files(*db, folder);
   return std::unique_ptr<LensDatabase>(new LensDatabase(db));
 }
 
@@ -91,7 +124,8 @@ const LensDatabase& LensDatabase::shared() {
   static const std::unique_ptr<LensDatabase> kShared = [] {
     if (const char* folder = std::getenv("BRUMELIN_LENSFUN_DB")) return open_folder(folder);
     lfDatabase* db = lf_db_new();
-    if (db) db->Load();
+    if (db)
+      for (const auto& folder : lensfun_folders()) load_xml_files(*db, folder);
     return std::unique_ptr<LensDatabase>(new LensDatabase(db));
   }();
   return *kShared;

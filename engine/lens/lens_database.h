@@ -36,8 +36,9 @@ class LensDatabase {
   // database that knows nothing.
   static std::unique_ptr<LensDatabase> open_folder(const std::string& folder);
   // The process's own, opened on first use: the folder in BRUMELIN_LENSFUN_DB
-  // when set, else wherever lensfun itself looks (Debian's
-  // /usr/share/lensfun/version_1 and the user's updates).
+  // when set, else where lensfun itself looks: its fetched updates or
+  // Debian's /usr/share/lensfun/version_1, then the user's
+  // ~/.local/share/lensfun/version_1.
   static const LensDatabase& shared();
 
   ~LensDatabase();
