@@ -363,6 +363,11 @@ TEST(CliProcess, SetLensProfileCorrectsAsTheApplicationDoes) {
   const QByteArray corrected = develop("on", {"--set", "lens_profile=1"});
   EXPECT_FALSE(corrected == develop("off", {}));
   EXPECT_TRUE(develop("zero", {"--set", "lens_profile=0"}) == develop("off", {}));
+  // Without a database the switch changes nothing and the file still develops.
+  qputenv("BRUMELIN_LENSFUN_DB", dir.filePath("no-database").toUtf8());
+  const QByteArray withoutDatabase = develop("nodb", {"--set", "lens_profile=1"});
+  qunsetenv("BRUMELIN_LENSFUN_DB");
+  EXPECT_TRUE(withoutDatabase == develop("off", {}));
 
   NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
   bridge.init();
