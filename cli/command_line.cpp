@@ -103,7 +103,10 @@ std::string shortNumber(double value) {
 // (exposure=99 for 0.99), and the photo would come out white or black.
 std::optional<std::string> outsideSliderRange(const std::string& assignment) {
   const std::string name = assignment.substr(0, assignment.find('='));
-  const app::DevelopSetting& setting = *app::findDevelopSetting(name);
+  // Switches (lens_profile) have no slider; their own parsing takes only 0 or 1.
+  const app::DevelopSetting* found = app::findDevelopSetting(name);
+  if (!found) return std::nullopt;
+  const app::DevelopSetting& setting = *found;
   const double value = setting.get(app::withAssignment(app::EditParams::defaults(), assignment));
   if (value >= setting.min && value <= setting.max) return std::nullopt;
   return "--set: " + name + " must be from " + shortNumber(setting.min) + " to " +

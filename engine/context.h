@@ -3,6 +3,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 
 #include "develop_params.h"
@@ -41,6 +42,10 @@ struct EngineContext {
   float bg_blur = 0;
   bool mask_valid = false;
   int32_t output_colour_space = 0;  // BRUMELIN_COLOUR_SPACE_*; kept across photos
+  // The lens profile of the loaded file under the chosen lens, looked up once
+  // per file and choice (lens/lens_profile.cpp).
+  std::string lens_lookup_key;
+  std::optional<brumelin::LensCorrection> lens_lookup;
 
   bool has_image() const { return !image.pixels.empty() || !source.empty(); }
   // The photo as loaded: the raw decode when there is one, else the ordinary image.

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "develop_settings.def"
+
+struct lfLens;  // lensfun's
 
 namespace brumelin {
 
@@ -41,6 +45,16 @@ struct CropRect {
   float height = 0;
 };
 
+// A lens profile resolved for one photo: the database's lens (which lives as
+// long as the process) and the shot's own numbers.
+struct LensCorrection {
+  const lfLens* lens = nullptr;
+  float crop_factor = 0;   // the camera's; the lens's own when the camera is unknown
+  float focal_length = 0;  // millimetres
+  float aperture = 0;      // f-number, 0 when unknown
+  float distance = 1000;   // metres; EXIF rarely says, lensfun's own fallback
+};
+
 struct DevelopParams {
 #define BRUMELIN_PARAMS_FIELD(name, engine_default, ...) float name = engine_default;
   BRUMELIN_DEVELOP_SETTINGS(BRUMELIN_PARAMS_FIELD)
@@ -52,6 +66,10 @@ struct DevelopParams {
   CropRect crop{};
   int flip_h = 0;
   int flip_v = 0;
+  int lens_profile = 0;
+  std::string lens_profile_lens;  // the chosen lens; empty: the one EXIF names
+  // Filled by the context for its photo before each run (not a setting).
+  std::optional<LensCorrection> lens_correction;
 };
 
 }  // namespace brumelin

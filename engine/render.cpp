@@ -8,13 +8,19 @@
 
 #include "brumelin.h"
 #include "firewall.h"
+#include "lens/lens_profile.h"
 #include "pipeline/develop.h"
 #include "subject/background_blur.h"
 
 namespace brumelin {
 
-void render(EngineContext& ctx) {
+void develop(EngineContext& ctx) {
+  resolve_lens_profile(ctx);
   develop_image(ctx.source, ctx.params, ctx.developed);
+}
+
+void render(EngineContext& ctx) {
+  develop(ctx);
   ctx.processed = true;
 }
 

@@ -7,7 +7,11 @@
 
 namespace brumelin {
 
-// Runs the pipeline on the context's source and marks it processed.
+// Runs the pipeline on the context's source into `developed` (with the lens
+// profile resolved for its photo); `processed` is the caller's business.
+void develop(EngineContext& ctx);
+
+// develop, and marks the context processed.
 void render(EngineContext& ctx);
 
 // 16-bit developed image -> 8-bit, round(s / 257).

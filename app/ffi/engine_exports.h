@@ -64,6 +64,12 @@
   X(readFileExif, brumelin_read_file_exif)         \
   X(version, brumelin_version)
 
+// Exports beside the 68, bound as strictly as they are.
+#define BRUMELIN_ADDED_EXPORTS(X)              \
+  X(setLensProfile, brumelin_set_lens_profile) \
+  X(getLensProfile, brumelin_get_lens_profile) \
+  X(listLenses, brumelin_list_lenses)
+
 namespace brumelin::app {
 
 // One field per row of the settings list: set.exposure is brumelin_set_exposure.
@@ -78,6 +84,7 @@ struct EngineExports {
 #define BRUMELIN_EXPORT_FIELD(field, symbol) decltype(&::symbol) field = nullptr;
 #define BRUMELIN_SETTER_IN_SET(...)
   BRUMELIN_ENGINE_EXPORTS(BRUMELIN_EXPORT_FIELD, BRUMELIN_SETTER_IN_SET)
+  BRUMELIN_ADDED_EXPORTS(BRUMELIN_EXPORT_FIELD)
 #undef BRUMELIN_SETTER_IN_SET
 #undef BRUMELIN_EXPORT_FIELD
   SettingSetters set;

@@ -83,6 +83,7 @@ void EngineLibrary::bindAll() {
 #define BRUMELIN_BIND_EXPORT(field, symbol) bind(exports_.field, #symbol);
 #define BRUMELIN_BIND_SETTER(name, ...) bind(exports_.set.name, "brumelin_set_" #name);
   BRUMELIN_ENGINE_EXPORTS(BRUMELIN_BIND_EXPORT, BRUMELIN_BIND_SETTER)
+  BRUMELIN_ADDED_EXPORTS(BRUMELIN_BIND_EXPORT)
 #undef BRUMELIN_BIND_SETTER
 #undef BRUMELIN_BIND_EXPORT
 }

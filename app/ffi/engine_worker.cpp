@@ -87,6 +87,8 @@ ReplyValue CommandExecutor::execute(const Command& command) {
       return bridge_.getHistogram(ctx_);
     case CommandKind::getExif:
       return bridge_.getExif(ctx_);
+    case CommandKind::getLensProfile:
+      return bridge_.getLensProfile(ctx_);
     case CommandKind::extractThumbnail:
       return bridge_.extractThumbnail(payloadOf<QString>(command));
     case CommandKind::computePHash:

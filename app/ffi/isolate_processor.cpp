@@ -124,6 +124,10 @@ QFuture<ImageMetadata> IsolateProcessor::getExif() {
   return send<ImageMetadata>(CommandKind::getExif);
 }
 
+QFuture<LensProfileInfo> IsolateProcessor::getLensProfile() {
+  return send<LensProfileInfo>(CommandKind::getLensProfile);
+}
+
 QFuture<std::optional<QByteArray>> IsolateProcessor::extractThumbnail(const QString& path) {
   return send<std::optional<QByteArray>>(CommandKind::extractThumbnail, path);
 }

@@ -66,6 +66,7 @@ class IsolateProcessor : public QObject {
   QFuture<void> exportImage(const QString& path, const ExportConfig& config);
   QFuture<Histogram> getHistogram();
   QFuture<ImageMetadata> getExif();
+  QFuture<LensProfileInfo> getLensProfile();
   QFuture<std::optional<QByteArray>> extractThumbnail(const QString& path);
   // Nothing when the engine cannot hash the file.
   QFuture<std::optional<quint64>> computePHash(const QString& path);

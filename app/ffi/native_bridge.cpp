@@ -127,6 +127,26 @@ void NativeBridge::applyParams(EngineContext* ctx, const EditParams& p) {
   fn_.setSplitToning(ctx, 0, f(split.highlights.hue), f(split.highlights.saturation),
                      f(split.balance));
   fn_.setSplitToning(ctx, 1, f(split.shadows.hue), f(split.shadows.saturation), 0.0f);
+  fn_.setLensProfile(ctx, p.lensProfile ? 1 : 0, p.lensProfileLens.toUtf8().constData());
+}
+
+LensProfileInfo NativeBridge::getLensProfile(EngineContext* ctx) {
+  BrumelinLensProfile record{};
+  check(ctx, fn_.getLensProfile(ctx, &record), "brumelin_get_lens_profile");
+  LensProfileInfo info;
+  info.status = record.status == BRUMELIN_LENS_FOUND         ? LensProfileInfo::Status::found
+                : record.status == BRUMELIN_LENS_NO_DATABASE ? LensProfileInfo::Status::noDatabase
+                                                             : LensProfileInfo::Status::noProfile;
+  info.lens = QString::fromUtf8(record.lens, qstrnlen(record.lens, sizeof record.lens));
+  info.profile = QString::fromUtf8(record.profile, qstrnlen(record.profile, sizeof record.profile));
+  info.focalLength = widenFloat(record.focal_length);
+  const int32_t needed = fn_.listLenses(ctx, nullptr, 0);
+  if (needed < 0) check(ctx, needed, "brumelin_list_lenses");
+  std::vector<char> names(static_cast<size_t>(needed));
+  if (needed > 0 && fn_.listLenses(ctx, names.data(), needed) == needed)
+    for (const QByteArray& name : QByteArray(names.data(), needed).split('\0'))
+      if (!name.isEmpty()) info.makerLenses.push_back(QString::fromUtf8(name));
+  return info;
 }
 
 void NativeBridge::applyToneCurves(EngineContext* ctx, const CurvePoints& curves) {

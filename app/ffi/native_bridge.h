@@ -13,6 +13,7 @@
 #include "models/edit_params.h"
 #include "models/export_config.h"
 #include "models/image_metadata.h"
+#include "models/lens_profile_info.h"
 
 namespace brumelin::app {
 
@@ -41,6 +42,9 @@ class NativeBridge {
   void applyParams(EngineContext* ctx, const EditParams& params);
   Histogram getHistogram(EngineContext* ctx);
   ImageMetadata getExif(EngineContext* ctx);
+  // The lens database's profile for the loaded photo's own EXIF, and the
+  // maker's lenses to choose another from.
+  LensProfileInfo getLensProfile(EngineContext* ctx);
   // Only the format, quality, colour space and EXIF choice reach the engine.
   void exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config);
   EditParams autoEnhance(EngineContext* ctx);

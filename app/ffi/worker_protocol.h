@@ -16,6 +16,7 @@
 #include "models/edit_params.h"
 #include "models/export_config.h"
 #include "models/image_metadata.h"
+#include "models/lens_profile_info.h"
 
 namespace brumelin::app {
 
@@ -41,6 +42,7 @@ enum class CommandKind {
   // After the fixed members, so that their indices stay as they were.
   computePHash,
   computeHashAndSharpness,
+  getLensProfile,
 };
 
 struct LoadImagePayload {
@@ -57,9 +59,10 @@ struct ExportPayload {
 using CommandPayload = std::variant<std::monostate, LoadImagePayload, EditParams, ExportPayload,
                                     QString, double, QPointF>;
 
-using ReplyValue = std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata,
-                                WhiteBalance, double, AutoCropBox, std::optional<QByteArray>,
-                                std::optional<quint64>, std::optional<HashAndSharpness>>;
+using ReplyValue =
+    std::variant<std::monostate, PreviewImage, Histogram, EditParams, ImageMetadata, WhiteBalance,
+                 double, AutoCropBox, std::optional<QByteArray>, std::optional<quint64>,
+                 std::optional<HashAndSharpness>, LensProfileInfo>;
 
 struct Command {
   CommandKind kind = CommandKind::shutdown;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,7 +126,36 @@ bool scalarsChanged(const EditParams& params, EditSection section) {
   });
 }
 
+// The lens chosen from the maker's list belongs with the switch: it resets,
+// pastes and leaves the section unchanged with it.
+const std::array<DevelopSwitch, 1> kSwitches = {{
+    {"lens_profile", "Lens profile", S::lensCorrections,
+     [](const EditParams& p) { return p.lensProfile; },
+     [](EditParams& p, bool on) { p.lensProfile = on; }},
+}};
+
+bool switchesChanged(const EditParams& params, EditSection section) {
+  return std::ranges::any_of(kSwitches, [&](const DevelopSwitch& s) {
+    return s.section == section && s.get(params) != s.get(EditParams::defaults());
+  });
+}
+
+// A switch's assignment: nothing when `name` is no switch.
+std::optional<EditParams> withSwitchAssignment(const EditParams& params, std::string_view name,
+                                               std::string_view text) {
+  const auto found = std::ranges::find(kSwitches, name, &DevelopSwitch::name);
+  if (found == kSwitches.end()) return std::nullopt;
+  if (text != "0" && text != "1")
+    throw std::invalid_argument("not 0 or 1 for " + std::string(name) + ": '" + std::string(text) +
+                                "'");
+  EditParams result = params;
+  found->set(result, text == "1");
+  return result;
+}
+
 }  // namespace
+
+std::span<const DevelopSwitch> developSwitches() { return kSwitches; }
 
 std::span<const DevelopSetting> developSettings() { return table(); }
 
@@ -149,6 +179,7 @@ EditParams withAssignment(const EditParams& params, std::string_view assignment)
   // from_chars takes no '+', which people do write for a positive change.
   const std::string_view digits =
       text.starts_with('+') && !text.starts_with("+-") ? text.substr(1) : text;
+  if (auto switched = withSwitchAssignment(params, name, text)) return *switched;
   const DevelopSetting* setting = findDevelopSetting(name);
   if (!setting) throw std::invalid_argument("unknown setting '" + std::string(name) + "'");
   double value = 0.0;
@@ -176,6 +207,9 @@ bool sectionChanged(const EditParams& params, EditSection section) {
       return !params.toneCurve.isIdentity();
     case S::geometry:
       return params.flipH || params.flipV || params.crop || scalarsChanged(params, section);
+    case S::lensCorrections:
+      return switchesChanged(params, section) || !params.lensProfileLens.isEmpty() ||
+             scalarsChanged(params, section);
     default:
       return scalarsChanged(params, section);
   }
@@ -193,6 +227,9 @@ EditParams withSectionDefaults(const EditParams& params, EditSection section) {
     result.crop.reset();
   }
   if (section == S::toneCurve) result.toneCurve = defaults.toneCurve;
+  for (const DevelopSwitch& s : kSwitches)
+    if (s.section == section) s.set(result, s.get(defaults));
+  if (section == S::lensCorrections) result.lensProfileLens = defaults.lensProfileLens;
   return result;
 }
 
@@ -248,6 +285,9 @@ EditParams withSectionsFrom(const EditParams& target, const EditParams& source,
   }
   if (selection.has(S::toneCurve)) result.toneCurve = source.toneCurve;
   if (selection.crop) result.crop = source.crop;
+  for (const DevelopSwitch& s : kSwitches)
+    if (selection.has(s.section)) s.set(result, s.get(source));
+  if (selection.has(S::lensCorrections)) result.lensProfileLens = source.lensProfileLens;
   return result;
 }
 

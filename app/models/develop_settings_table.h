@@ -42,10 +42,21 @@ const DevelopSetting* findDevelopSetting(std::string_view name);
 // Throws std::out_of_range for an unknown name: for names fixed in code.
 const DevelopSetting& developSetting(std::string_view name);
 
+// The on/off settings, beside the sliders: each a switch in its section's
+// panel, a property of the sidecar and a `--set name=0|1` of the command line.
+struct DevelopSwitch {
+  std::string_view name;   // "lens_profile"
+  std::string_view label;  // "Lens profile"
+  EditSection section;
+  bool (*get)(const EditParams&);
+  void (*set)(EditParams&, bool);
+};
+std::span<const DevelopSwitch> developSwitches();
+
 // Applies one "name=value" assignment (the command line's --set): the value
-// is taken as written, unclamped, like a stored setting. Throws
-// std::invalid_argument naming the fault for a missing '=', an unknown name
-// or a value that is not a finite number.
+// is taken as written, unclamped, like a stored setting; a switch takes 0 or
+// 1. Throws std::invalid_argument naming the fault for a missing '=', an
+// unknown name or a value that is not a finite number (0 or 1 for a switch).
 EditParams withAssignment(const EditParams& params, std::string_view assignment);
 
 // "light", "lensCorrections", …: the section keys.

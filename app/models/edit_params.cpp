@@ -31,6 +31,8 @@ constexpr std::tuple kFields{
     Field{"splitToning", &P::splitToning, &C::splitToning},
     Field{"toneCurve", &P::toneCurve, &C::toneCurve},
     Field{"crop", &P::crop, &C::crop},
+    Field{"lensProfile", &P::lensProfile, &C::lensProfile},
+    Field{"lensProfileLens", &P::lensProfileLens, &C::lensProfileLens},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // The complete develop settings of one photo. Values are never changed in
 // place: every edit builds a new value with copyWith.
 
+#include <QString>
 #include <array>
 #include <optional>
 #include <span>
@@ -102,6 +103,10 @@ struct EditParams {
   SplitToning splitToning{};
   CurvePoints toneCurve{};
   std::optional<CropRect> crop{};  // absent: not cropped
+  // Corrections from the lens database, ahead of the lens sliders; the lens
+  // is the database's name of one chosen instead of EXIF's (empty: EXIF's).
+  bool lensProfile = false;
+  QString lensProfileLens{};
 
   // One optional per field; an omitted one keeps the receiver's value. An
   // omitted crop cannot be told from "no crop", so removing a crop takes
@@ -118,6 +123,8 @@ struct EditParams {
     std::optional<SplitToning> splitToning{};
     std::optional<CurvePoints> toneCurve{};
     std::optional<CropRect> crop{};
+    std::optional<bool> lensProfile{};
+    std::optional<QString> lensProfileLens{};
     bool clearCrop = false;
   };
   EditParams copyWith(const Changes& changes) const;

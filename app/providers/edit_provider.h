@@ -99,6 +99,9 @@ class EditNotifier : public StateNotifier<EditState> {
   void updateRotation(double degrees) { step({.rotation = degrees}); }
   void updateFlipH(bool flip) { step({.flipH = flip}); }
   void updateFlipV(bool flip) { step({.flipV = flip}); }
+  void updateLensProfile(bool on) { step({.lensProfile = on}); }
+  // Empty: the lens the photo's EXIF names.
+  void updateLensProfileLens(const QString& lens) { step({.lensProfileLens = lens}); }
 
   void updateVignette(const VignetteParams& vignette) { step({.vignette = vignette}); }
   void updateGrain(const GrainParams& grain) { step({.grain = grain}); }

@@ -22,7 +22,8 @@ ImageState ImageState::copyWith(const Changes& c) const {
                   c.zoomLevel.value_or(zoomLevel),
                   c.panOffset.value_or(panOffset),
                   c.cropLeftOut.value_or(cropLeftOut),
-                  c.standIn ? c.standIn : standIn};
+                  c.standIn ? c.standIn : standIn,
+                  c.lensProfile ? c.lensProfile : lensProfile};
   if (c.clearErrorMessage) next.errorMessage.reset();
   if (c.clearStandIn) next.standIn.reset();
   return next;
@@ -53,7 +54,8 @@ QFuture<void> ImageNotifier::loadImage(const QString& path) {
                                                 .zoomLevel = 1.0,
                                                 .panOffset = PanOffset{},
                                                 // Rendered as loaded, so without any crop.
-                                                .cropLeftOut = leaveCropOut_})));
+                                                .cropLeftOut = leaveCropOut_,
+                                                .lensProfile = opened.lensProfile})));
       },
       [this, path](std::exception_ptr error) {
         // The photo that failed is no longer shown: the open one is, with the error.

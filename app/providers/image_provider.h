@@ -59,6 +59,8 @@ struct ImageState {
   // Shown in place of the open photo while the photo asked for loads; gone
   // once that load has settled either way.
   std::optional<StandInPicture> standIn;
+  // What the lens database makes of the photo's lens (found on opening it).
+  std::optional<LensProfileInfo> lensProfile;
 
   struct Changes {
     std::optional<QString> filePath{};
@@ -76,6 +78,7 @@ struct ImageState {
     std::optional<PanOffset> panOffset{};
     std::optional<bool> cropLeftOut{};
     std::optional<StandInPicture> standIn{};
+    std::optional<LensProfileInfo> lensProfile{};
     bool clearErrorMessage = false;
     bool clearStandIn = false;
   };

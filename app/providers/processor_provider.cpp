@@ -170,14 +170,19 @@ QFuture<OpenedPhoto> ProcessorService::loadForEditor(const QString& path, int pr
                 opened->preview = std::move(preview);
                 return processor_->getExif();
               });
-  return andThen(described, this, [this, opened, path](ImageMetadata metadata) {
+  QFuture<LensProfileInfo> profiled =
+      andThen(described, this, [this, opened](ImageMetadata metadata) {
+        opened->metadata = std::move(metadata);
+        return processor_->getLensProfile();
+      });
+  return andThen(profiled, this, [this, opened, path](LensProfileInfo lensProfile) {
     // Another photo's mask is not this one's subject.
     if (maskPhoto_ != path) {
       maskPhoto_.reset();
       editorBlur_ = 0.0;
     }
     editor_ = held_;
-    opened->metadata = std::move(metadata);
+    opened->lensProfile = std::move(lensProfile);
     return QtFuture::makeReadyFuture(std::move(*opened));
   });
 }

@@ -48,6 +48,7 @@ struct PreviewReply {
 struct OpenedPhoto {
   PreviewImage preview;  // rendered with the settings the load leaves (the defaults)
   ImageMetadata metadata;
+  LensProfileInfo lensProfile;
 };
 
 struct OpenReply {

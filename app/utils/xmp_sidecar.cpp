@@ -45,7 +45,7 @@ std::string propertyName(std::string_view settingName) {
   std::string name;
   bool upper = false;
   for (const char c : settingName) {
-    if (c == '.') {
+    if (c == '.' || c == '_') {
       upper = true;
       continue;
     }
@@ -99,6 +99,8 @@ constexpr std::array<std::pair<double CropRect::*, const char*>, 4> kCropEdges =
     {&CropRect::right, "cropRight"},
     {&CropRect::bottom, "cropBottom"},
 }};
+// The lens chosen from the maker's list, by the lens database's name.
+constexpr const char* kChosenLens = "lensProfileLens";
 constexpr std::array<std::pair<bool EditParams::*, const char*>, 2> kFlips = {{
     {&EditParams::flipH, "flipHorizontal"},
     {&EditParams::flipV, "flipVertical"},
@@ -136,6 +138,15 @@ EditParams settingsOf(const Exiv2::XmpData& xmp, bool& hasSettings) {
     if (text) params.*flip = *text == "True";
     note(text.has_value());
   }
+  for (const DevelopSwitch& onOff : developSwitches()) {
+    const std::optional<std::string> text = textOf(xmp, ourKey(propertyName(onOff.name)));
+    if (text) onOff.set(params, *text == "True");
+    note(text.has_value());
+  }
+  if (const std::optional<std::string> lens = textOf(xmp, ourKey(kChosenLens))) {
+    params.lensProfileLens = QString::fromStdString(*lens);
+    note(true);
+  }
   for (const auto& [channel, name] : kCurveChannels) {
     std::optional<CurveChannel> curve = curveOf(xmp, ourKey(name));
     if (curve) params.toneCurve = params.toneCurve.withChannel(channel, std::move(*curve));
@@ -167,6 +178,11 @@ void putSettings(Exiv2::XmpData& xmp, const EditParams& params) {
   }
   for (const auto& [flip, name] : kFlips)
     if (params.*flip) setText(xmp, ourKey(name), "True");
+  for (const DevelopSwitch& onOff : developSwitches())
+    if (onOff.get(params) != onOff.get(defaults))
+      setText(xmp, ourKey(propertyName(onOff.name)), onOff.get(params) ? "True" : "False");
+  if (!params.lensProfileLens.isEmpty())
+    setText(xmp, ourKey(kChosenLens), params.lensProfileLens.toStdString());
   for (const auto& [channel, name] : kCurveChannels) {
     const CurveChannel& curve = params.toneCurve.channel(channel);
     if (curve.isIdentity()) continue;

@@ -269,6 +269,45 @@ BRUMELIN_API int32_t brumelin_auto_straighten(EngineContext* ctx, float* degrees
 BRUMELIN_API int32_t brumelin_auto_crop(EngineContext* ctx, float* x, float* y, float* width,
                                         float* height);
 
+/* Lens profiles from the lensfun database (Debian's liblensfun-data-v1,
+ * found where lensfun looks by itself, or in the folder named by
+ * BRUMELIN_LENSFUN_DB). The camera and lens come from the loaded photo's
+ * EXIF (maker, model, LensModel, focal length, aperture). A database that is
+ * missing or does not know the lens corrects nothing and says so. */
+
+/* brumelin_get_lens_profile's status. */
+#define BRUMELIN_LENS_NO_PROFILE 0
+#define BRUMELIN_LENS_FOUND 1
+#define BRUMELIN_LENS_NO_DATABASE 2
+
+typedef struct BrumelinLensProfile {
+  int32_t status;     /* one of BRUMELIN_LENS_* */
+  float focal_length; /* from EXIF, millimetres; 0 when unknown */
+  char lens[128];     /* what the photo calls its lens: LensModel, else the
+                         camera's make and model; empty when EXIF says nothing */
+  char profile[128];  /* the database's name of the lens found; empty when none */
+} BrumelinLensProfile;
+
+#ifdef __cplusplus
+static_assert(sizeof(BrumelinLensProfile) == 264, "BrumelinLensProfile is 264 bytes");
+#endif
+
+/* on: correct distortion, lateral chromatic aberration and vignetting from
+ * the profile before the manual lens settings. IN lens: the database's name
+ * of the lens to use instead of the one EXIF names; null or "" for EXIF's.
+ * Stored (copied) like every setter's value. */
+BRUMELIN_API void brumelin_set_lens_profile(EngineContext* ctx, int32_t on, const char* lens);
+/* Fills the caller-owned OUT record with the profile the loaded photo's own
+ * EXIF finds (the chosen lens of brumelin_set_lens_profile aside). 0 ok; -1
+ * null argument (no message) or nothing loaded ("no file loaded"). */
+BRUMELIN_API int32_t brumelin_get_lens_profile(EngineContext* ctx, BrumelinLensProfile* profile);
+/* The database's lenses of the loaded photo's maker that fit its camera, by
+ * name, each NUL-terminated, into the caller-owned OUT buffer of `size`
+ * bytes (null with size 0 asks for the size). Returns the bytes the whole
+ * list takes (0: none known; a list that does not fit is not written), or
+ * -1 for a null context or nothing loaded ("no file loaded"). */
+BRUMELIN_API int32_t brumelin_list_lenses(EngineContext* ctx, char* buffer, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -78,7 +78,7 @@ int32_t export_developed(EngineContext* ctx, const char* path, const char* failu
                          Encode&& encode) {
   return guarded_with_image(ctx, path != nullptr, [&]() -> int32_t {
     // Exports render when needed but leave `processed` as they found it.
-    if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
+    if (!ctx->processed) develop(*ctx);
     OutputSpace space = OutputSpace::srgb;
     output_space_from_code(ctx->output_colour_space, space);
     const std::string file(path);

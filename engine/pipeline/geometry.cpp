@@ -184,8 +184,10 @@ void apply_geometry(cv::Mat& img, const DevelopParams& p) {
 }
 
 cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p) {
-  if (plane.empty() || !(distortion_active(p) || geometry_active(p))) return plane;
+  const bool profile = lens_profile_active(p);
+  if (plane.empty() || !(profile || distortion_active(p) || geometry_active(p))) return plane;
   cv::Mat out = plane;
+  if (profile) out = move_like_lens_profile(out, *p.lens_correction);
   if (distortion_active(p)) out = correct_distortion(out, p.distortion);
   // The distorted plane is our own, the caller's plane is not.
   if (geometry_active(p)) out = transform_geometry(out, p, out.data != plane.data);

@@ -18,6 +18,11 @@ cv::Mat move_like_develop(const cv::Mat& plane, const DevelopParams& p);
 
 bool distortion_active(const DevelopParams& p);
 
+// The lens profile's distortion and scale, as the working image's green
+// channel is moved (lens_profile.cpp). Returns `plane` when the profile moves
+// nothing.
+cv::Mat move_like_lens_profile(const cv::Mat& plane, const LensCorrection& correction);
+
 // Fills the sampling maps of output row y: where each of its pixels comes
 // from in the input.
 using MapRows = std::function<void(int y, float* map_x, float* map_y)>;

@@ -145,11 +145,13 @@ cv::Mat correct_distortion(const cv::Mat& img, float distortion) {
 }
 
 bool lens_corrections_active(const DevelopParams& p) {
-  return distortion_active(p) || p.ca_correction > 0 || p.lens_vignette > 0 || p.defringe > 0;
+  return lens_profile_active(p) || distortion_active(p) || p.ca_correction > 0 ||
+         p.lens_vignette > 0 || p.defringe > 0;
 }
 
 void apply_lens_corrections(cv::Mat& img, const DevelopParams& p) {
   if (!lens_corrections_active(p)) return;
+  if (lens_profile_active(p)) apply_lens_profile(img, *p.lens_correction);
   if (distortion_active(p)) img = correct_distortion(img, p.distortion);
   std::optional<ChromaticAberration> aberration;
   std::optional<LensVignette> vignette;

@@ -51,6 +51,11 @@ void apply_sharpening(cv::Mat& img, const DevelopParams& p);
 bool lens_corrections_active(const DevelopParams& p);
 void apply_lens_corrections(cv::Mat& img, const DevelopParams& p);
 
+// lens_profile.cpp: the profile's part of the lens corrections, ahead of the
+// manual settings.
+bool lens_profile_active(const DevelopParams& p);
+void apply_lens_profile(cv::Mat& img, const LensCorrection& correction);
+
 // geometry.cpp (geometry_active in geometry.h)
 void apply_geometry(cv::Mat& img, const DevelopParams& p);
 

@@ -97,6 +97,7 @@ TEST(CliProcess, UsageFaultsAndHelp) {
        "cannot read the file list '/nonexistent/list.txt': No such file or directory"},
       {{"develop", "-0", f}, 2, "err", "-0 goes with --files-from"},
       {{"develop", "--files-from"}, 2, "err", "option '--files-from' needs a value"},
+      {{"develop", "--set", "lens_profile=2", f}, 2, "err", "not 0 or 1 for lens_profile"},
       {{"develop", "--quality", "0", f}, 2, "err", "quality must be a whole number from 1 to 100"},
       {{"develop", "--quality", "101", f}, 2, "err", "quality must be"},
       {{"develop", "--format", "gif", f}, 2, "err", "unknown format 'gif'"},
@@ -405,6 +406,40 @@ TEST(CliProcess, DevelopWritesWhatTheApplicationsExportWrites) {
     EXPECT_TRUE(written == contentsOf(reference));
     EXPECT_EQ(profileDescription(linesOf(run.out).value(0)), c.profile);
   }
+  bridge.destroyContext(ctx);
+  bridge.shutdown();
+}
+
+// The switch reaches the engine as the application sends it: the wide
+// zoom's frame comes out corrected, and exactly as the bridge corrects it.
+TEST(CliProcess, SetLensProfileCorrectsAsTheApplicationDoes) {
+  QTemporaryDir dir;
+  const QString source = copyInto(dir, kPhotos + "/jpeg/olympus_em1ii_bracket_1.jpg", "em1.jpg");
+  const auto develop = [&](const QString& out, const QStringList& options) {
+    const ToolRun run = runCli(
+        QStringList({"develop", "--no-sidecar", "--format", "png", "-o", dir.filePath(out)}) +
+        options + QStringList{source});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return contentsOf(dir.filePath(out + "/em1_edited.png"));
+  };
+  const QByteArray corrected = develop("on", {"--set", "lens_profile=1"});
+  EXPECT_FALSE(corrected == develop("off", {}));
+  EXPECT_TRUE(develop("zero", {"--set", "lens_profile=0"}) == develop("off", {}));
+  // Without a database the switch changes nothing and the file still develops.
+  qputenv("BRUMELIN_LENSFUN_DB", dir.filePath("no-database").toUtf8());
+  const QByteArray withoutDatabase = develop("nodb", {"--set", "lens_profile=1"});
+  qunsetenv("BRUMELIN_LENSFUN_DB");
+  EXPECT_TRUE(withoutDatabase == develop("off", {}));
+
+  NativeBridge bridge(QStringLiteral(BRUMELIN_LIBRARY));
+  bridge.init();
+  EngineContext* ctx = bridge.createContext();
+  bridge.loadArw(ctx, source, 1);
+  bridge.applyParams(ctx, EditParams{}.copyWith({.lensProfile = true}));
+  const QString reference = dir.filePath("reference.png");
+  bridge.exportImage(ctx, reference,
+                     app::ExportConfig{}.copyWith({.format = app::ExportFormat::png}));
+  EXPECT_TRUE(corrected == contentsOf(reference));
   bridge.destroyContext(ctx);
   bridge.shutdown();
 }

@@ -89,9 +89,14 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 }
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
-  const std::set<std::string> declared = declared_exports();
-  // the first interface's 68 and the five added beside them (brumelin.h)
-  EXPECT_EQ(declared.size(), 73u);
+  std::set<std::string> declared = declared_exports();
+  // The exports added beside the 68, whose contracts stay as they were.
+  for (const char* added :
+       {"brumelin_read_file_exif", "brumelin_phash_sharpness", "brumelin_set_output_colour_space",
+        "brumelin_thumbnail_or_decode", "brumelin_phash_or_decode", "brumelin_set_lens_profile",
+        "brumelin_get_lens_profile", "brumelin_list_lenses"})
+    EXPECT_EQ(declared.count(added), 1u) << added;
+  EXPECT_EQ(declared.size(), 68u + 8u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/adjustments/flip_row.h"
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/hsl_panel.h"
+#include "widgets/adjustments/lens_profile_row.h"
 #include "widgets/adjustments/panel_header.h"
 #include "widgets/adjustments/panel_style.h"
 #include "widgets/adjustments/section_header.h"
@@ -177,6 +178,14 @@ void AdjustmentPanel::fillSection(EditSection key, QVBoxLayout& body) {
     body.addWidget(removeRetro_);
     body.addSpacing(6);
   }
+  if (key == EditSection::lensCorrections) {
+    lensProfileRow_ = new LensProfileRow;
+    connect(lensProfileRow_, &LensProfileRow::lensProfileRequested, &edit_,
+            &EditNotifier::updateLensProfile);
+    connect(lensProfileRow_, &LensProfileRow::lensRequested, &edit_,
+            &EditNotifier::updateLensProfileLens);
+    body.addWidget(lensProfileRow_);
+  }
   addSliders(key, body);
   if (key == EditSection::geometry) {
     flipRow_ = new FlipRow;
@@ -271,6 +280,7 @@ void AdjustmentPanel::showEdit() {
     view.slider->setValue(view.setting->get(params));
   }
   flipRow_->setFlips(params.flipH, params.flipV);
+  lensProfileRow_->setEdit(params.lensProfile, params.lensProfileLens);
   if (splitToning_) splitToning_->setParams(params);
   for (const Section& section : sectionViews_)
     section.header->setChanged(sectionChanged(params, section.key));
@@ -281,6 +291,7 @@ void AdjustmentPanel::showPhoto() {
   body_->setEnabled(photoOpen);
   opacity_->setEnabled(!photoOpen);
   removeRetro_->setEnabled(photoOpen);
+  lensProfileRow_->setProfile(photoOpen ? image_.state().lensProfile : std::nullopt);
   sectionHeader(EditSection::color)->autoButton()->setVisible(photoOpen);
   subject_->setPhotoOpen(photoOpen);
 }

@@ -24,6 +24,7 @@ namespace brumelin::app {
 class AdjustmentSlider;
 class EditNotifier;
 class FlipRow;
+class LensProfileRow;
 class HistogramBar;
 class HistogramNotifier;
 class HslPanel;
@@ -75,6 +76,7 @@ class AdjustmentPanel : public QWidget {
   QWidget* sectionBody(EditSection section) const;
   AdjustmentSlider* slider(std::string_view settingName) const;
   FlipRow* flipRow() const { return flipRow_; }
+  LensProfileRow* lensProfileRow() const { return lensProfileRow_; }
   QPushButton* removeRetroButton() const { return removeRetro_; }
 
  signals:
@@ -120,6 +122,7 @@ class AdjustmentPanel : public QWidget {
   ProviderContainer& container_;
   QPushButton* removeRetro_ = nullptr;
   FlipRow* flipRow_ = nullptr;
+  LensProfileRow* lensProfileRow_ = nullptr;
   std::vector<Section> sectionViews_;
   std::vector<SliderView> sliders_;
 };

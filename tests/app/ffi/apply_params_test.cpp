@@ -45,6 +45,7 @@ EditParams everyFieldSet() {
     p.hsl = p.hsl.withColor(kHslColors[band], {band + 1.0, -(band + 1.0), 2.0 * (band + 1)});
   p.splitToning = {{200, 30}, {40, 50}, -20};
   p.crop = CropRect{0.1, 0.2, 0.9, 0.8};
+  p.lensProfile = true, p.lensProfileLens = "Olympus M.Zuiko Digital 17mm f/1.8";
   return p;
 }
 
@@ -96,14 +97,16 @@ TEST_F(ApplyParams, CallsEverySetterInTheFixedOrder) {
                           "brumelin_set_hsl 6 7 -7 14",
                           "brumelin_set_hsl 7 8 -8 16",
                           "brumelin_set_split_toning 0 200 30 -20",
-                          "brumelin_set_split_toning 1 40 50 0"};
+                          "brumelin_set_split_toning 1 40 50 0",
+                          "brumelin_set_lens_profile 1 Olympus M.Zuiko Digital 17mm f/1.8"};
   EXPECT_THAT(callsFor(everyFieldSet()), ElementsAreArray(expected));
 }
 
 TEST_F(ApplyParams, DefaultsSendNoCropAndResetEveryCurve) {
   const QStringList calls = callsFor(EditParams::defaults());
-  EXPECT_EQ(calls.size(), 48);
+  EXPECT_EQ(calls.size(), 49);
   EXPECT_TRUE(calls.contains("brumelin_set_crop 0 0 0 0"));
+  EXPECT_TRUE(calls.contains("brumelin_set_lens_profile 0 ")) << "off, the photo's own lens";
   EXPECT_TRUE(calls.contains("brumelin_set_temperature 6500"));
   for (const char* reset : {"brumelin_reset_tone_curve 0", "brumelin_reset_tone_curve 1",
                             "brumelin_reset_tone_curve 2", "brumelin_reset_tone_curve 3"})

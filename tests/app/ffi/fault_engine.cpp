@@ -345,6 +345,29 @@ FAULT_API void brumelin_set_flip_h(EngineContext*, int32_t on) {
 FAULT_API void brumelin_set_flip_v(EngineContext*, int32_t on) {
   recordCall("brumelin_set_flip_v", on);
 }
+FAULT_API void brumelin_set_lens_profile(EngineContext*, int32_t on, const char* lens) {
+  record("brumelin_set_lens_profile " + number(on) + ' ' + (lens ? lens : "(null)"));
+}
+// One lens found, two more of the maker's to choose from.
+FAULT_API int32_t brumelin_get_lens_profile(EngineContext* ctx, void* record) {
+  if (!loaded(ctx)) return fail(ctx, "no file loaded");
+  auto* bytes = static_cast<unsigned char*>(record);
+  std::memset(bytes, 0, 264);
+  const int32_t found = 1;
+  const float focal = 7.0f;
+  std::memcpy(bytes, &found, 4);
+  std::memcpy(bytes + 4, &focal, 4);
+  std::memcpy(bytes + 8, "FAULT 7-14mm", 12);
+  std::memcpy(bytes + 136, "Fault Lens 7-14mm", 17);
+  return 0;
+}
+FAULT_API int32_t brumelin_list_lenses(EngineContext* ctx, char* buffer, int32_t size) {
+  if (!loaded(ctx)) return fail(ctx, "no file loaded");
+  static const char kNames[] = "Fault Lens 7-14mm\0Fault Lens 17mm\0";
+  const int32_t needed = sizeof kNames - 1;
+  if (buffer && size >= needed) std::memcpy(buffer, kNames, needed);
+  return needed;
+}
 FAULT_API void brumelin_set_crop(EngineContext*, float x, float y, float w, float h) {
   recordCall("brumelin_set_crop", x, y, w, h);
 }

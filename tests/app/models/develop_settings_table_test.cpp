@@ -130,6 +130,8 @@ TEST(DevelopSettings, AssignmentsFromTheCommandLine) {
       {"grain.size=-3e1", EditParams{}.copyWith({.grain = GrainParams{0, -30}})},
       {"hsl.blue.hue=+12",
        EditParams{}.copyWith({.hsl = HslParams{}.withColor(HslColor::blue, {12, 0, 0})})},
+      {"lens_profile=1", EditParams{}.copyWith({.lensProfile = true})},
+      {"lens_profile=0", EditParams{}},
   };
   for (const Case& c : accepted) {
     SCOPED_TRACE(c.text);
@@ -137,7 +139,9 @@ TEST(DevelopSettings, AssignmentsFromTheCommandLine) {
   }
   for (const char* rejected :
        {"exposure", "exposure=", "exposure=1.5x", "exposure= 1", "Exposure=1", "=1", "flipH=1",
-        "exposure=abc", "exposure=+-1", "exposure=+", "exposure=nan", "exposure=-inf"}) {
+        "exposure=abc", "exposure=+-1", "exposure=+", "exposure=nan", "exposure=-inf",
+        "lens_profile=2", "lens_profile=yes", "lens_profile=", "lens_profile=+1",
+        "lensProfile=1"}) {
     SCOPED_TRACE(rejected);
     EXPECT_THROW(withAssignment({}, rejected), std::invalid_argument);
   }
@@ -168,6 +172,9 @@ TEST(EditSections, RecordsOutsideTheTableBelongToTheirSections) {
       {"flip V", EditParams{}.copyWith({.flipV = true}), EditSection::geometry},
       {"crop alone", EditParams{}.copyWith({.crop = CropRect::fullFrame()}), EditSection::geometry},
       {"red curve", curve, EditSection::toneCurve},
+      {"lens profile", EditParams{}.copyWith({.lensProfile = true}), EditSection::lensCorrections},
+      {"chosen lens", EditParams{}.copyWith({.lensProfileLens = QString("Olympus 17mm")}),
+       EditSection::lensCorrections},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +190,9 @@ TEST(EditSections, ResettingEverySectionRestoresTheDefaults) {
       {.flipH = true,
        .flipV = true,
        .toneCurve = CurvePoints{}.copyWith({.master = CurveChannel().withPoint({0.3, 0.2})}),
-       .crop = CropRect{0.1, 0.1, 0.8, 0.8}});
+       .crop = CropRect{0.1, 0.1, 0.8, 0.8},
+       .lensProfile = true,
+       .lensProfileLens = QString("Olympus 17mm")});
   for (const DevelopSetting& s : developSettings()) p = s.with(p, editedValue(s));
   for (EditSection section : kEditSections) {
     EXPECT_TRUE(sectionChanged(p, section)) << sectionKey(section);
@@ -210,8 +219,12 @@ namespace {
 // Two photos' settings that differ in every field.
 EditParams settingsAt(double fraction, bool flipped, std::optional<CropRect> crop,
                       const CurvePoints& curve) {
-  EditParams p =
-      EditParams{}.copyWith({.flipH = flipped, .flipV = flipped, .toneCurve = curve, .crop = crop});
+  EditParams p = EditParams{}.copyWith({.flipH = flipped,
+                                        .flipV = flipped,
+                                        .toneCurve = curve,
+                                        .crop = crop,
+                                        .lensProfile = flipped,
+                                        .lensProfileLens = flipped ? "Olympus 17mm" : ""});
   for (const DevelopSetting& s : developSettings())
     p = s.with(p, s.min + (s.max - s.min) * fraction);
   return p;
@@ -246,6 +259,9 @@ TEST(SelectivePaste, TakesTheSelectedSectionsAndTheCropOnItsOwn) {
     EXPECT_EQ(pasted.toneCurve,
               c.selection.has(S::toneCurve) ? source.toneCurve : target.toneCurve);
     EXPECT_EQ(pasted.crop, c.selection.crop ? source.crop : target.crop);
+    const bool lens = c.selection.has(S::lensCorrections);
+    EXPECT_EQ(pasted.lensProfile, lens ? source.lensProfile : target.lensProfile);
+    EXPECT_EQ(pasted.lensProfileLens, lens ? source.lensProfileLens : target.lensProfileLens);
   }
   EXPECT_EQ(withSectionsFrom(target, source, cases[6].selection), source);
   EXPECT_FALSE(SettingsSelection::pasteDefaults().has(S::geometry));

@@ -103,6 +103,10 @@ const FieldChange kFieldChanges[] = {
      [](const EditParams& p) {
        return p.crop == CropRect{0.1, 0.1, 0.9, 0.9};
      }},
+    {"lensProfile", {.lensProfile = true}, [](const EditParams& p) { return p.lensProfile; }},
+    {"lensProfileLens",
+     {.lensProfileLens = QString("Olympus M.Zuiko Digital 17mm f/1.8")},
+     [](const EditParams& p) { return p.lensProfileLens == "Olympus M.Zuiko Digital 17mm f/1.8"; }},
 };
 
 TEST(EditParams, EachFieldChangesAloneAndShowsInTextAndHash) {
@@ -180,12 +184,13 @@ TEST(EditParams, TextFormListsEveryFieldInOrder) {
       ", aqua: " + zeroBand + ", blue: " + zeroBand + ", purple: " + zeroBand +
       ", magenta: " + zeroBand + "), " + "splitToning: SplitToning(highlights: " + zone +
       ", shadows: " + zone + ", balance: 0.0), " + "toneCurve: CurvePoints(master: " + identity +
-      ", red: " + identity + ", green: " + identity + ", blue: " + identity + "), crop: null)";
+      ", red: " + identity + ", green: " + identity + ", blue: " + identity +
+      "), crop: null, lensProfile: false, lensProfileLens: )";
   EXPECT_EQ(EditParams{}.toString(), expected);
 
   const std::string cropped =
       EditParams{}.copyWith({.crop = CropRect{0.1, 0.2, 0.75, 1}}).toString();
-  EXPECT_NE(cropped.find(", crop: CropRect(left: 0.1, top: 0.2, right: 0.75, bottom: 1.0))"),
+  EXPECT_NE(cropped.find(", crop: CropRect(left: 0.1, top: 0.2, right: 0.75, bottom: 1.0), "),
             std::string::npos);
 }
 

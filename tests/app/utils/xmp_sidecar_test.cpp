@@ -53,6 +53,10 @@ std::vector<std::pair<std::string, EditParams>> everySetting() {
   cases.emplace_back("crop", EditParams{}.copyWith({.crop = CropRect{0.1, 0.05, 0.9, 0.7}}));
   cases.emplace_back("flipH", EditParams{}.copyWith({.flipH = true}));
   cases.emplace_back("flipV", EditParams{}.copyWith({.flipV = true}));
+  cases.emplace_back("lens profile", EditParams{}.copyWith({.lensProfile = true}));
+  cases.emplace_back(
+      "chosen lens",
+      EditParams{}.copyWith({.lensProfileLens = QString("Olympus M.Zuiko Digital 17mm f/1.8")}));
   EditParams all;
   for (const auto& [name, params] : cases) {
     for (const DevelopSetting& setting : developSettings())
@@ -61,7 +65,9 @@ std::vector<std::pair<std::string, EditParams>> everySetting() {
   all = all.copyWith({.flipH = true,
                       .flipV = true,
                       .toneCurve = CurvePoints{bent, bent, CurveChannel::identity(), bent},
-                      .crop = CropRect{0.1, 0.05, 0.9, 0.7}});
+                      .crop = CropRect{0.1, 0.05, 0.9, 0.7},
+                      .lensProfile = true,
+                      .lensProfileLens = QString("Olympus M.Zuiko Digital 17mm f/1.8")});
   cases.emplace_back("all at once", all);
   return cases;
 }

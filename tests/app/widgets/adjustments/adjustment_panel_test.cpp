@@ -1,7 +1,9 @@
 #include "widgets/adjustments/adjustment_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +17,7 @@
 #include "widgets/adjustments/flip_row.h"
 #include "widgets/adjustments/header_button.h"
 #include "widgets/adjustments/icon_button.h"
+#include "widgets/adjustments/lens_profile_row.h"
 #include "widgets/adjustments/panel_header.h"
 #include "widgets/adjustments/panel_style.h"
 #include "widgets/adjustments/section_header.h"
@@ -270,6 +273,54 @@ TEST_F(PanelWithPhotoTest, ExpandedSectionsSurviveAPhotoChange) {
     EXPECT_EQ(panel.sectionBody(key)->isVisible(), expected.isExpanded(key));
     EXPECT_EQ(section(key).isExpanded(), expected.isExpanded(key));
   }
+}
+
+}  // namespace
+}  // namespace brumelin::app
+
+namespace brumelin::app {
+namespace {
+
+TEST_F(AdjustmentPanelTest, LensProfileSwitchNamesTheProfileAndTakesAnotherLens) {
+  openPhoto(testing::samplePhoto("jpeg/olympus_em1ii_bracket_1.jpg"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  clickHeader(EditSection::lensCorrections);
+  LensProfileRow& row = *panel.lensProfileRow();
+  EXPECT_FALSE(params().lensProfile) << "off by default";
+  EXPECT_EQ(row.statusLabel()->text(), "Olympus M.Zuiko Digital ED 7-14mm f/2.8 Pro at 11 mm");
+
+  QTest::mouseClick(row.switchChip(), Qt::LeftButton);
+  EXPECT_TRUE(params().lensProfile);
+  EXPECT_EQ(row.switchChip()->fill(), kAccent);
+  EXPECT_EQ(section(EditSection::lensCorrections).titleColor(), kChangedTitle);
+
+  QComboBox& lenses = *row.lensList();
+  ASSERT_TRUE(lenses.isVisible());
+  // The long names must not widen the panel past its sliders' value boxes.
+  EXPECT_LE(row.minimumSizeHint().width(), panel.width() / 2);
+  const int other = lenses.findText("Olympus M.Zuiko Digital 17mm f/1.8");
+  ASSERT_GT(other, 0);
+  const qsizetype before = steps();
+  emit lenses.activated(other);  // what a pick from the open list sends
+  EXPECT_EQ(params().lensProfileLens, "Olympus M.Zuiko Digital 17mm f/1.8");
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(row.statusLabel()->text(), "Olympus M.Zuiko Digital 17mm f/1.8 at 11 mm");
+
+  edit().undo();
+  EXPECT_EQ(params().lensProfileLens, "");
+  EXPECT_EQ(lenses.currentIndex(), 0) << "the list follows the undone state";
+  edit().undo();
+  EXPECT_FALSE(params().lensProfile);
+  EXPECT_EQ(row.switchChip()->fill(), std::nullopt);
+  EXPECT_EQ(steps(), before - 1);
+}
+
+TEST_F(AdjustmentPanelTest, ALensTheDatabaseLacksIsSaidSo) {
+  openPhoto(testing::samplePhoto("jpeg/orientation/landscape_orient1.jpg"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  clickHeader(EditSection::lensCorrections);
+  EXPECT_TRUE(panel.lensProfileRow()->statusLabel()->text().startsWith("No profile for "))
+      << panel.lensProfileRow()->statusLabel()->text().toStdString();
 }
 
 }  // namespace
