@@ -128,6 +128,10 @@ void brumelin_set_split_toning(EngineContext* ctx, int32_t zone, float hue, floa
   }
 }
 
+void brumelin_set_output_long_edge(EngineContext* ctx, int32_t pixels) {
+  if (ctx) ctx->output_long_edge = pixels > 0 ? pixels : 0;
+}
+
 void brumelin_set_bg_blur(EngineContext* ctx, float value) {
   if (!ctx) return;
   // NaN fails every comparison, so it takes the upper limit here.

@@ -52,6 +52,10 @@ struct DevelopParams {
   CropRect crop{};
   int flip_h = 0;
   int flip_v = 0;
+  // Not a setting: how many pixels of the picture being rendered stand for
+  // one of the editing size. Stages that measure in pixels (blur radii,
+  // kernel sizes) multiply by it, so every size has the editing size's look.
+  float pixel_scale = 1.0f;
 };
 
 }  // namespace brumelin

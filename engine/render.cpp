@@ -14,7 +14,7 @@
 namespace brumelin {
 
 void render(EngineContext& ctx) {
-  develop_image(ctx.source, ctx.params, ctx.developed);
+  develop_image(ctx.source, ctx.render_params(), ctx.developed);
   ctx.processed = true;
 }
 

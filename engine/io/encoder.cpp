@@ -10,6 +10,7 @@
 #include "firewall.h"
 #include "io/exif_block.h"
 #include "io/file_writer.h"
+#include "io/image_decode.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -77,14 +78,21 @@ cv::Mat for_encoder(const cv::Mat& developed, Depth depth) {
   return bgr;
 }
 
+// The developed image at the size the exports write: shrunk by area
+// averaging to the output long edge when it is longer, never enlarged.
+cv::Mat at_output_size(const EngineContext& ctx) {
+  if (ctx.output_long_edge <= 0) return ctx.developed;
+  return cap_long_edge(ctx.developed, ctx.output_long_edge);
+}
+
 // Shared steps of the three exports; `write` gets the encoder-ready image.
 template <class Write>
 int32_t export_developed(EngineContext* ctx, const char* path, const char* failure_text,
                          Depth depth, Write&& write) {
   return guarded_with_image(ctx, path != nullptr, [&]() -> int32_t {
     // Exports render when needed but leave `processed` as they found it.
-    if (!ctx->processed) develop_image(ctx->source, ctx->params, ctx->developed);
-    if (!write(std::string(path), for_encoder(ctx->developed, depth))) {
+    if (!ctx->processed) develop_image(ctx->source, ctx->render_params(), ctx->developed);
+    if (!write(std::string(path), for_encoder(at_output_size(*ctx), depth))) {
       ctx->fail(failure_text);
       return BRUMELIN_ERR;
     }

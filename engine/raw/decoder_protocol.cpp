@@ -1,5 +1,6 @@
 #include "raw/decoder_protocol.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -89,6 +90,11 @@ bool SharedArea::adopt(int fd, size_t capacity) {
   map_ = static_cast<uint8_t*>(map);
   capacity_ = capacity;
   return true;
+}
+
+void SharedArea::drop_contents() {
+  if (fd_ >= 0 && capacity_ > 0)
+    fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(capacity_));
 }
 
 void SharedArea::release() {

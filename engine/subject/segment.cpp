@@ -138,7 +138,7 @@ int32_t brumelin_export_subject_png(EngineContext* ctx, const char* path) {
       return BRUMELIN_ERR;
     }
     // Renders for this file only: the preview state stays as it was.
-    if (!ctx->processed) brumelin::develop_image(ctx->source, ctx->params, ctx->developed);
+    if (!ctx->processed) brumelin::develop_image(ctx->source, ctx->render_params(), ctx->developed);
     if (ctx->developed.empty()) {
       ctx->fail("no image loaded");
       return BRUMELIN_ERR;

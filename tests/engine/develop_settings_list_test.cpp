@@ -90,7 +90,11 @@ TEST(SettingsList, MatchesThePlainFloatSettersOfTheHeader) {
 
 TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   const std::set<std::string> declared = declared_exports();
-  EXPECT_EQ(declared.size(), 68u);
+  // The 68 of the first release keep their place; new abilities come beside them.
+  const std::set<std::string> export_sizes = {"brumelin_load_full_resolution",
+                                              "brumelin_set_output_long_edge"};
+  EXPECT_EQ(declared.size(), 68u + export_sizes.size());
+  for (const std::string& name : export_sizes) EXPECT_TRUE(declared.contains(name)) << name;
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 
