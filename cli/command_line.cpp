@@ -70,6 +70,24 @@ std::optional<std::string> setQuality(CommandLine& line, const std::string& valu
   return std::nullopt;
 }
 
+// "edit", "full" or a long edge in pixels.
+std::optional<std::string> setSize(CommandLine& line, const std::string& value) {
+  app::ExportConfig& config = line.develop.exportConfig;
+  if (value == "edit" || value == "full") {
+    config.size = value == "edit" ? app::ExportSize::editing : app::ExportSize::full;
+    return std::nullopt;
+  }
+  const std::optional<int> pixels =
+      wholeNumber(value, app::ExportConfig::kSmallestLongEdge, app::ExportConfig::kLargestLongEdge);
+  if (!pixels)
+    return "size must be edit, full or a long edge of " +
+           std::to_string(app::ExportConfig::kSmallestLongEdge) + " to " +
+           std::to_string(app::ExportConfig::kLargestLongEdge) + " pixels, got '" + value + "'";
+  config.size = app::ExportSize::longEdge;
+  config.longEdge = *pixels;
+  return std::nullopt;
+}
+
 std::optional<std::string> setJobs(CommandLine& line, const std::string& value) {
   const std::optional<int> jobs = wholeNumber(value, 1, std::numeric_limits<int>::max());
   if (!jobs) return "jobs must be a whole number of at least 1, got '" + value + "'";
@@ -116,15 +134,12 @@ std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
   return std::nullopt;
 }
 
-constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
-                                      {"format", 'f', true, setFormat},
-                                      {"quality", 'q', true, setQuality},
-                                      {"template", 't', true, setTemplate},
-                                      {"auto", 0, false, setAuto},
-                                      {"set", 's', true, addAssignment},
-                                      {"strip-exif", 0, false, stripExif},
-                                      {"no-sidecar", 0, false, ignoreSidecar},
-                                      {"jobs", 'j', true, setJobs}};
+constexpr Option kDevelopOptions[] = {
+    {"output", 'o', true, setOutputDirectory}, {"format", 'f', true, setFormat},
+    {"quality", 'q', true, setQuality},        {"size", 0, true, setSize},
+    {"template", 't', true, setTemplate},      {"auto", 0, false, setAuto},
+    {"set", 's', true, addAssignment},         {"strip-exif", 0, false, stripExif},
+    {"no-sidecar", 0, false, ignoreSidecar},   {"jobs", 'j', true, setJobs}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -138,6 +153,12 @@ constexpr std::string_view kDevelopHelp =
     "                         each source\n"
     "  -f, --format FORMAT    jpeg (default), png or tiff\n"
     "  -q, --quality N        JPEG quality, 1 to 100 (default 100)\n"
+    "      --size SIZE        edit (default): the editing size, as the editor\n"
+    "                         shows the photo (raws 2000 pixels on the long\n"
+    "                         edge at most); full: the whole picture, a raw's\n"
+    "                         demosaiced sensor image; or a long edge in pixels\n"
+    "                         (never larger than the whole picture); the look is\n"
+    "                         the same at every size\n"
     "  -t, --template T       file name without extension; {name}, {date} and\n"
     "                         {index} are replaced (default {name}_edited)\n"
     "      --auto             start from the automatic enhancement instead of the\n"

@@ -51,8 +51,12 @@ app::EditParams startingSettings(app::NativeBridge& bridge, EngineContext* conte
 QString developOne(EngineSession& engine, const DevelopOptions& options, const PlannedFile& file) {
   app::NativeBridge& bridge = engine.bridge();
   refuseIf(app::replacesSource(file.source, file.target));
-  bridge.loadArw(engine.context(), file.source, kExportScale);
+  const bool full = options.exportConfig.needsFullResolution();
+  // The automatic suggestion is the one the editing size gives, as the
+  // application's is; every other start needs no picture.
+  if (!full || options.autoEnhance) bridge.loadArw(engine.context(), file.source, kExportScale);
   const app::EditParams base = startingSettings(bridge, engine.context(), options, file.source);
+  if (full) bridge.loadFullResolution(engine.context(), file.source);
   bridge.applyParams(engine.context(), options.settingsOver(base));
   refuseIf(app::makeOutputFolder(file.target));
   bridge.exportImage(engine.context(), file.target, options.exportConfig);

@@ -34,6 +34,8 @@ class NativeBridge {
 
   // Context operations.
   void loadArw(EngineContext* ctx, const QString& path, int previewScale);
+  // The whole picture, for exports larger than the editing size.
+  void loadFullResolution(EngineContext* ctx, const QString& path);
   int getWidth(EngineContext* ctx);
   int getHeight(EngineContext* ctx);
   PreviewImage getPreview(EngineContext* ctx);
@@ -41,7 +43,8 @@ class NativeBridge {
   void applyParams(EngineContext* ctx, const EditParams& params);
   Histogram getHistogram(EngineContext* ctx);
   ImageMetadata getExif(EngineContext* ctx);
-  // Only the format, quality, colour space and EXIF choice reach the engine.
+  // Only the format, quality, colour space, EXIF choice and output long edge
+  // reach the engine; the size's load is the caller's.
   void exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config);
   EditParams autoEnhance(EngineContext* ctx);
   WhiteBalance autoWhiteBalance(EngineContext* ctx);

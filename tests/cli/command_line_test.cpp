@@ -56,5 +56,25 @@ TEST(CommandLineParser, OptionsFillTheExportSettings) {
   EXPECT_EQ(parsed({"develop", "--jobs=12", "a.jpg"}).develop.jobs, 12);
 }
 
+TEST(CommandLineParser, SizeNamesTheExportSize) {
+  const struct {
+    const char* value;
+    app::ExportSize size;
+    int longEdge;
+  } cases[] = {{"edit", app::ExportSize::editing, app::ExportConfig::kDefaultLongEdge},
+               {"full", app::ExportSize::full, app::ExportConfig::kDefaultLongEdge},
+               {"1600", app::ExportSize::longEdge, 1600},
+               {"16", app::ExportSize::longEdge, 16},
+               {"65535", app::ExportSize::longEdge, 65535}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const app::ExportConfig config =
+        parsed({"develop", "--size", c.value, "a.dng"}).develop.exportConfig;
+    EXPECT_EQ(config.size, c.size);
+    EXPECT_EQ(config.longEdge, c.longEdge);
+  }
+  EXPECT_EQ(parsed({"develop", "a.dng"}).develop.exportConfig.size, app::ExportSize::editing);
+}
+
 }  // namespace
 }  // namespace brumelin::cli
