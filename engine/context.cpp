@@ -45,6 +45,7 @@ extern "C" {
 
 int32_t brumelin_init(void) {
   brumelin::keep_freed_buffers_for_reuse();
+  brumelin::put_large_images_on_huge_pages();
   return BRUMELIN_OK;
 }
 void brumelin_shutdown(void) {}

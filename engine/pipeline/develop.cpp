@@ -110,15 +110,6 @@ BufferPool& run_buffers() {
   return pool;
 }
 
-// Pictures larger than the editing size ever is (a full-resolution export)
-// keep no buffer beyond the stage that needs it: each is hundreds of
-// megabytes, and faulting them in again costs little beside their stages.
-constexpr double kLargestPooledPixels = 4096.0 * 4096.0;
-
-bool keeps_buffers(const cv::Mat& source) {
-  return static_cast<double>(source.total()) <= kLargestPooledPixels;
-}
-
 void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& developed,
                    StageObserver* observer) {
   const std::vector<Step> steps = plan_steps(params, observer == nullptr);
@@ -127,7 +118,8 @@ void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
   // the previous result.
   cv::Mat previous = developed.data == source.data ? cv::Mat() : developed;
   developed.release();
-  if (!keeps_buffers(source)) previous.release();
+  // Nor is a picture too large to pool kept while the next is made.
+  if (!pooled(source.size())) previous.release();
   cv::Mat out;
   if (steps.size() == (leading_kernels ? 1u : 0u)) {
     // Nothing needs the whole picture: no float image at all.
@@ -153,7 +145,6 @@ void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
     if (observer) observer->before(step.stage->name);
     step.stage->apply(work, params);
     if (observer) observer->after(step.stage->name);
-    if (!keeps_buffers(source)) run_buffers().clear();
   }
   out = short_image(previous, work.size(), work.channels());
   if (trailing_kernels)
@@ -171,10 +162,7 @@ void develop_image(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
   BufferPool& pool = run_buffers();
   const PoolScope scope(pool);
   develop_steps(source, params, developed, observer);
-  if (keeps_buffers(source))
-    pool.trim();
-  else
-    pool.clear();
+  pool.trim();
 }
 
 void release_develop_buffers() { run_buffers().clear(); }

@@ -55,6 +55,9 @@ TEST(EditingSizeExport, DecodesToThePixelsItAlwaysHad) {
       {"raw/generated/gen_bggr_rgbthumb_orient6.dng", true, {768, 1024}, 0xa3bfa6b2cc22069bull},
       {"jpeg/olympus_em1ii_bracket_1.jpg", true, {1920, 1440}, 0x626f3ffc361fcde3ull},
   };
+  // As the application and the command-line tool run the engine: large
+  // images on huge pages (for the rest of this process, too).
+  ASSERT_EQ(brumelin_init(), 0);
   ScratchDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.photo) + (c.edited ? " edited" : " as shot"));
