@@ -75,9 +75,10 @@ int32_t load_photo(EngineContext* ctx, const char* path, int scale) {
       return BRUMELIN_ERR;
     }
     DevelopParams defaults;
-    // The previous photo's pixels go before the developed image of this one
-    // is made: at full resolution each is hundreds of megabytes.
-    ctx->developed.release();
+    // A full-resolution render is hundreds of megabytes and goes before the
+    // next one is made; an editing-size one stays for the next render to
+    // reuse.
+    if (scale == kFullResolution || ctx->pixel_scale != 1.0f) ctx->developed.release();
     ctx->image = std::move(loaded.image);
     ctx->source = std::move(loaded.source);
     ctx->pixel_scale = loaded.pixel_scale;
