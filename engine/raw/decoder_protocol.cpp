@@ -185,7 +185,13 @@ std::optional<cv::Mat> mat_from(const Reply& reply, const SharedArea& area) {
   cv::Mat mat(reply.rows, reply.cols, reply.type);
   const uint8_t* bytes = area.readable(reply.size);
   if (mat.total() * mat.elemSize() != reply.size || !bytes) return std::nullopt;
-  std::memcpy(mat.data, bytes, reply.size);
+  // In bands on every thread: a whole sensor's picture is 192 MB at 24
+  // megapixels, more than one core copies quickly.
+  const size_t row_bytes = mat.cols * mat.elemSize();
+  cv::parallel_for_(cv::Range(0, mat.rows), [&](const cv::Range& rows) {
+    std::memcpy(mat.ptr(rows.start), bytes + rows.start * row_bytes,
+                (rows.end - rows.start) * row_bytes);
+  });
   return mat;
 }
 

@@ -136,6 +136,22 @@ class RawProcessor : public LibRaw {
     return pixels;
   }
 
+  // LibRaw's pixels mapped through `table` into `out` (the same size,
+  // 16-bit RGBA), opaque: a picture kept whole takes one pass, not three.
+  void curved_into(const std::vector<uint16_t>& table, cv::Mat& out) {
+    const ushort(*image)[4] = imgdata.image;
+    cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
+      for (int y = rows.start; y < rows.end; ++y) {
+        uint16_t* px = out.ptr<uint16_t>(y);
+        const ushort(*from)[4] = image + static_cast<size_t>(y) * out.cols;
+        for (int x = 0; x < out.cols; ++x, px += 4) {
+          for (int c = 0; c < 3; ++c) px[c] = table[from[x][c]];
+          px[3] = 65535;
+        }
+      }
+    });
+  }
+
   // The pixels turned upright as the memory image turns them, mapped
   // through `table`, as three-channel samples of their own.
   cv::Mat oriented_copy(const std::vector<uint16_t>& table) {
@@ -261,16 +277,18 @@ cv::Mat room_for(cv::Size size, const PixelRoom& room) {
 // Red, green and blue of `rgb` (three or four channels) with an opaque alpha.
 void to_opaque_rgba(const cv::Mat& rgb, cv::Mat& rgba) {
   const int channels = rgb.channels();
-  for (int y = 0; y < rgb.rows; ++y) {
-    const uint16_t* from = rgb.ptr<uint16_t>(y);
-    uint16_t* to = rgba.ptr<uint16_t>(y);
-    for (int x = 0; x < rgb.cols; ++x, from += channels, to += 4) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-      to[3] = 65535;
+  cv::parallel_for_(cv::Range(0, rgb.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const uint16_t* from = rgb.ptr<uint16_t>(y);
+      uint16_t* to = rgba.ptr<uint16_t>(y);
+      for (int x = 0; x < rgb.cols; ++x, from += channels, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 65535;
+      }
     }
-  }
+  });
 }
 
 // The decoded picture as the context keeps it: through LibRaw's output curve
@@ -287,6 +305,13 @@ cv::Mat finished_pixels(RawProcessor& proc, bool halve, int cap, const PixelRoom
       shrink_raw(upright, halve, cap, shrunk = cv::Mat());
     cv::Mat pixels = room_for(shrunk.size(), room);
     to_opaque_rgba(shrunk, pixels);
+    return pixels;
+  }
+  const cv::Size size(proc.imgdata.sizes.width, proc.imgdata.sizes.height);
+  if (!halve && shrunk_size(size, false, cap) == size) {
+    cv::Mat pixels = room_for(size, room);
+    proc.curved_into(table, pixels);
+    proc.recycle();
     return pixels;
   }
   // Curved where they lie and shrunk with LibRaw's fourth channel riding
