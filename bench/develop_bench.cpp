@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "brumelin.h"
 #include "context.h"
 #include "pipeline/develop.h"
 
@@ -234,6 +235,7 @@ bool run_case(const char* name, const DevelopParams& params, const cv::Mat& sour
 }  // namespace
 
 int main(int argc, char** argv) {
+  brumelin_init();  // the allocator settings the application and the tool run with
   const cv::Mat rgb = argc > 1 && argv[1][0] != '\0' ? load_photo(argv[1]) : synthetic_photo();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
   const float scale = argc > 3 ? std::max(1.0f, static_cast<float>(std::atof(argv[3]))) : 1.0f;
