@@ -224,5 +224,32 @@ TEST(SameLook, ALargeRenderShrunkMatchesTheEditingSizeRender) {
   }
 }
 
+// The whole road on the largest sample raw (4128 x 2176, twice the editing
+// size): its full-resolution export, shrunk, against its editing-size export.
+TEST(SameLook, TheFullResolutionExportOfASampleRawShrunkMatchesItsEditingSizeExport) {
+  const std::string raw = photo("raw/real/blackmagic_pocket4k_cinemadng.dng");
+  ScratchDir dir;
+  auto ctx = make_context();
+  const auto exported = [&](auto load, const char* name) {
+    EXPECT_EQ(load(), 0);
+    apply_typical_edit(ctx.get());
+    EXPECT_EQ(brumelin_export_png(ctx.get(), dir.file(name).c_str(), 16, 0), 0);
+    cv::Mat bgr = cv::imread(dir.file(name), cv::IMREAD_UNCHANGED), rgba;
+    cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+    return rgba;
+  };
+  const cv::Mat editing =
+      exported([&] { return brumelin_load_arw(ctx.get(), raw.c_str(), 1); }, "editing.png");
+  const cv::Mat full =
+      exported([&] { return brumelin_load_full_resolution(ctx.get(), raw.c_str()); }, "full.png");
+  ASSERT_EQ(full.size(), cv::Size(4128, 2176));
+  cv::Mat shrunk;
+  cv::resize(full, shrunk, editing.size(), 0, 0, cv::INTER_AREA);
+  const Difference d = difference(shrunk, editing);
+  std::printf("mean %.2f, 99th percentile %d levels\n", d.mean, d.p99);
+  EXPECT_LE(d.mean, 1.5);
+  EXPECT_LE(d.p99, 8);
+}
+
 }  // namespace
 }  // namespace brumelin::test
