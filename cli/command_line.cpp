@@ -92,6 +92,7 @@ std::optional<std::string> setJobs(CommandLine& line, const std::string& value) 
   const std::optional<int> jobs = wholeNumber(value, 1, std::numeric_limits<int>::max());
   if (!jobs) return "jobs must be a whole number of at least 1, got '" + value + "'";
   line.develop.jobs = *jobs;
+  line.develop.jobsGiven = true;
   return std::nullopt;
 }
 
@@ -172,9 +173,10 @@ constexpr std::string_view kDevelopHelp =
     "                         sidecar or --auto\n"
     "      --strip-exif       leave the source's EXIF out of the output\n"
     "  -j, --jobs N           develop N photos at once (default: one per\n"
-    "                         processor); the files written, the messages and\n"
-    "                         their order are the same for every N, and memory\n"
-    "                         grows with N\n"
+    "                         processor, and at a size other than edit no more\n"
+    "                         than the available memory holds at 2 GB each);\n"
+    "                         the files written, the messages and their order\n"
+    "                         are the same for every N, and memory grows with N\n"
     "  -h, --help             show this help\n";
 
 constexpr SubcommandSyntax kSubcommands[] = {
@@ -282,6 +284,12 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
 }  // namespace
 
 int processorCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+int jobsWithinMemory(int jobs, std::uint64_t available) {
+  const auto held = static_cast<int>(
+      std::min<std::uint64_t>(available / kFullResolutionJobBytes, std::uint64_t(jobs)));
+  return std::max(1, held);
+}
 
 app::EditParams DevelopOptions::settingsOver(const app::EditParams& base) const {
   app::EditParams params = base;

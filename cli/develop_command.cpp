@@ -6,8 +6,10 @@
 // the files written and the exit status do not depend on the job count.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -145,12 +147,28 @@ void startWorkers(std::vector<std::jthread>& workers, const std::vector<EngineSe
   }
 }
 
+// The memory the system can give without swapping; everything when it cannot say.
+std::uint64_t availableMemory() {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly)) return UINT64_MAX;
+  for (const QByteArray& line : meminfo.readAll().split('\n'))
+    if (line.startsWith("MemAvailable:"))
+      return line.mid(13).trimmed().split(' ').first().toULongLong() * 1024;
+  return UINT64_MAX;
+}
+
+// Unless told, a batch at full resolution runs no more jobs than memory holds.
+int jobsFor(const DevelopOptions& options) {
+  if (options.jobsGiven || !options.exportConfig.needsFullResolution()) return options.jobs;
+  return jobsWithinMemory(options.jobs, availableMemory());
+}
+
 }  // namespace
 
 int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& streams) {
   const std::vector<PlannedFile> files = plan(line);
   BatchQueue queue(waitsForEarlier(files));
-  const int workerCount = std::clamp(line.develop.jobs, 1, int(files.size()));
+  const int workerCount = std::clamp(jobsFor(line.develop), 1, int(files.size()));
   const std::vector<std::unique_ptr<EngineSession>> extra = moreEngines(workerCount - 1);
   std::vector<EngineSession*> engines = {&engine};
   for (const auto& session : extra) engines.push_back(session.get());

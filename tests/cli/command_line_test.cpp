@@ -56,6 +56,22 @@ TEST(CommandLineParser, OptionsFillTheExportSettings) {
   EXPECT_EQ(parsed({"develop", "--jobs=12", "a.jpg"}).develop.jobs, 12);
 }
 
+// A full-resolution batch keeps to what memory holds, at 2 GB a job, and
+// always runs at least one; only jobs left to the default are cut.
+TEST(CommandLineParser, FullResolutionJobsKeepWithinMemory) {
+  constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+  const struct {
+    int jobs;
+    std::uint64_t available;
+    int kept;
+  } cases[] = {{15, 23 * GiB, 11}, {15, 64 * GiB, 15}, {4, 9 * GiB, 4},
+               {8, 3 * GiB, 1},    {8, 0, 1},          {1, 100 * GiB, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(jobsWithinMemory(c.jobs, c.available), c.kept) << c.jobs << " " << c.available;
+  EXPECT_FALSE(parsed({"develop", "a.dng"}).develop.jobsGiven);
+  EXPECT_TRUE(parsed({"develop", "-j", "15", "a.dng"}).develop.jobsGiven);
+}
+
 TEST(CommandLineParser, SizeNamesTheExportSize) {
   const struct {
     const char* value;
