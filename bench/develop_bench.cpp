@@ -3,12 +3,17 @@
 // stage and of the whole run (wall clock), the fastest run, and the median
 // processor time of all threads.
 //
-// Usage: develop_bench [photo] [runs]
+// Usage: develop_bench [photo] [runs] [scale]
 //   photo: any image OpenCV reads, resized to 2000 x 1333; without it (or
 //          with "") a synthetic picture of gradients and noise is used.
 //   runs:  timed runs per edit, 15 by default.
+//   scale: develops the picture enlarged this many times (3: 6000 x 3999,
+//          a full-resolution export of a 24-megapixel raw) with the settings
+//          measured in pixels scaled alike, and adds an export's edit
+//          (sharpening, clarity, texture, noise reduction, a vignette).
 // Exits with 1 when a median total (wall clock) misses its target (10, 40,
-// 350 ms on two cores); only meaningful on an otherwise idle machine.
+// 350 ms on two cores; none at another scale); only meaningful on an
+// otherwise idle machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "brumelin.h"
 #include "context.h"
 #include "pipeline/develop.h"
 
@@ -122,6 +128,20 @@ DevelopParams typical_edit() {
   return p;
 }
 
+// What a photo exported whole typically carries: detail work whose reach is
+// measured in pixels.
+DevelopParams export_edit() {
+  DevelopParams p = typical_edit();
+  p.clarity = 40;
+  p.texture = 30;
+  p.nr_luminance = 30;
+  p.nr_color = 40;
+  p.sharpening_amount = 80;
+  p.sharpening_radius = 1.2f;
+  p.vignette_amount = -30;
+  return p;
+}
+
 DevelopParams every_stage() {
   DevelopParams p = typical_edit();
   p.tint = 8;
@@ -215,13 +235,24 @@ bool run_case(const char* name, const DevelopParams& params, const cv::Mat& sour
 }  // namespace
 
 int main(int argc, char** argv) {
+  brumelin_init();  // the allocator settings the application and the tool run with
   const cv::Mat rgb = argc > 1 && argv[1][0] != '\0' ? load_photo(argv[1]) : synthetic_photo();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-  const cv::Mat source = brumelin::to_image_buffer(rgb);
-  std::printf("develop_image on %d x %d, %d threads\n", source.cols, source.rows,
-              cv::getNumThreads());
-  bool ok = run_case("(a) defaults", defaults(), source, runs, 10);
-  ok &= run_case("(b) typical edit", typical_edit(), source, runs, 40);
-  ok &= run_case("(c) every stage", every_stage(), source, runs, 350);
+  const float scale = argc > 3 ? std::max(1.0f, static_cast<float>(std::atof(argv[3]))) : 1.0f;
+  cv::Mat sized = rgb;
+  if (scale != 1.0f) cv::resize(rgb, sized, cv::Size(), scale, scale, cv::INTER_LINEAR);
+  const cv::Mat source = brumelin::to_image_buffer(sized);
+  std::printf("develop_image on %d x %d, settings in pixels x %.2f, %d threads\n", source.cols,
+              source.rows, scale, cv::getNumThreads());
+  const auto at_scale = [scale](DevelopParams p) {
+    p.pixel_scale = scale;
+    return p;
+  };
+  // The targets are those of the editing size.
+  const double none = scale == 1.0f ? 1.0 : 1e9;
+  bool ok = run_case("(a) defaults", at_scale(defaults()), source, runs, 10 * none);
+  ok &= run_case("(b) typical edit", at_scale(typical_edit()), source, runs, 40 * none);
+  if (scale != 1.0f) ok &= run_case("(e) export edit", at_scale(export_edit()), source, runs, none);
+  ok &= run_case("(c) every stage", at_scale(every_stage()), source, runs, 350 * none);
   return ok ? 0 : 1;
 }

@@ -72,10 +72,29 @@ std::optional<std::string> setQuality(CommandLine& line, const std::string& valu
   return std::nullopt;
 }
 
+// "edit", "full" or a long edge in pixels.
+std::optional<std::string> setSize(CommandLine& line, const std::string& value) {
+  app::ExportConfig& config = line.develop.exportConfig;
+  if (value == "edit" || value == "full") {
+    config.size = value == "edit" ? app::ExportSize::editing : app::ExportSize::full;
+    return std::nullopt;
+  }
+  const std::optional<int> pixels =
+      wholeNumber(value, app::ExportConfig::kSmallestLongEdge, app::ExportConfig::kLargestLongEdge);
+  if (!pixels)
+    return "size must be edit, full or a long edge of " +
+           std::to_string(app::ExportConfig::kSmallestLongEdge) + " to " +
+           std::to_string(app::ExportConfig::kLargestLongEdge) + " pixels, got '" + value + "'";
+  config.size = app::ExportSize::longEdge;
+  config.longEdge = *pixels;
+  return std::nullopt;
+}
+
 std::optional<std::string> setJobs(CommandLine& line, const std::string& value) {
   const std::optional<int> jobs = wholeNumber(value, 1, std::numeric_limits<int>::max());
   if (!jobs) return "jobs must be a whole number of at least 1, got '" + value + "'";
   line.develop.jobs = *jobs;
+  line.develop.jobsGiven = true;
   return std::nullopt;
 }
 
@@ -167,14 +186,20 @@ std::optional<std::string> stripExif(CommandLine& line, const std::string&) {
   return std::nullopt;
 }
 
-constexpr Option kDevelopOptions[] = {
-    {"output", 'o', true, setOutputDirectory},   {"format", 'f', true, setFormat},
-    {"quality", 'q', true, setQuality},          {"colour-space", 0, true, setColourSpace},
-    {"template", 't', true, setTemplate},        {"auto", 0, false, setAuto},
-    {"set", 's', true, addAssignment},           {"strip-exif", 0, false, stripExif},
-    {"no-sidecar", 0, false, ignoreSidecar},     {"jobs", 'j', true, setJobs},
-    {"files-from", 0, true, setFilesFrom},       {"null", '0', false, setNulSeparated},
-    {"skip-existing", 0, false, setSkipExisting}};
+constexpr Option kDevelopOptions[] = {{"output", 'o', true, setOutputDirectory},
+                                      {"format", 'f', true, setFormat},
+                                      {"quality", 'q', true, setQuality},
+                                      {"colour-space", 0, true, setColourSpace},
+                                      {"size", 0, true, setSize},
+                                      {"template", 't', true, setTemplate},
+                                      {"auto", 0, false, setAuto},
+                                      {"set", 's', true, addAssignment},
+                                      {"strip-exif", 0, false, stripExif},
+                                      {"no-sidecar", 0, false, ignoreSidecar},
+                                      {"jobs", 'j', true, setJobs},
+                                      {"files-from", 0, true, setFilesFrom},
+                                      {"null", '0', false, setNulSeparated},
+                                      {"skip-existing", 0, false, setSkipExisting}};
 
 constexpr Option kInfoOptions[] = {{"json", 0, false, setJson}};
 
@@ -200,6 +225,12 @@ constexpr std::string_view kDevelopHelp =
     "      --colour-space S   srgb (default), adobe (Adobe RGB (1998)) or\n"
     "                         prophoto (ProPhoto RGB); the file carries its\n"
     "                         ICC profile\n"
+    "      --size SIZE        edit (default): the editing size, as the editor\n"
+    "                         shows the photo (raws 2000 pixels on the long\n"
+    "                         edge at most); full: the whole picture, a raw's\n"
+    "                         demosaiced sensor image; or a long edge in pixels\n"
+    "                         (never larger than the whole picture); the look is\n"
+    "                         the same at every size\n"
     "  -t, --template T       file name without extension; {name}, {date} and\n"
     "                         {index} are replaced (default {name}_edited)\n"
     "      --auto             start from the automatic enhancement instead of the\n"
@@ -213,9 +244,10 @@ constexpr std::string_view kDevelopHelp =
     "                         sidecar or --auto\n"
     "      --strip-exif       leave the source's EXIF out of the output\n"
     "  -j, --jobs N           develop N photos at once (default: one per\n"
-    "                         processor); the files written, the messages and\n"
-    "                         their order are the same for every N, and memory\n"
-    "                         grows with N\n"
+    "                         processor, and at a size other than edit no more\n"
+    "                         than the available memory holds at 2 GB each);\n"
+    "                         the files written, the messages and their order\n"
+    "                         are the same for every N, and memory grows with N\n"
     "      --files-from FILE  develop the files listed in FILE too, one path a\n"
     "                         line ('-': standard input), after those given\n"
     "  -0, --null             the list's paths end with a NUL, not a newline\n"
@@ -347,6 +379,12 @@ ParseOutcome parseSubcommand(const SubcommandSyntax& syntax, std::span<const std
 }  // namespace
 
 int processorCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+int jobsWithinMemory(int jobs, std::uint64_t available) {
+  const auto held = static_cast<int>(
+      std::min<std::uint64_t>(available / kFullResolutionJobBytes, std::uint64_t(jobs)));
+  return std::max(1, held);
+}
 
 app::EditParams DevelopOptions::settingsOver(const app::EditParams& base) const {
   app::EditParams params = base;

@@ -3,6 +3,7 @@
 // completely before any photo is touched so that a typo costs nothing.
 
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ enum class Subcommand { none, develop, info, hash, dupes };
 // The processors the system offers, at least 1.
 int processorCount();
 
+// Memory a job of a full-resolution batch is given: a whole picture and its
+// float working copies are about a gigabyte at 24 megapixels, more for
+// larger sensors.
+inline constexpr std::uint64_t kFullResolutionJobBytes = std::uint64_t{2} << 30;
+// The jobs of a full-resolution batch that `available` bytes hold, at most
+// `jobs` and at least 1.
+int jobsWithinMemory(int jobs, std::uint64_t available);
+
 struct DevelopOptions {
   app::ExportConfig exportConfig{};
   bool autoEnhance = false;
@@ -34,6 +43,7 @@ struct DevelopOptions {
   int jobs = processorCount();
   // Leave a photo whose output is newer than it and its sidecar.
   bool skipExisting = false;
+  bool jobsGiven = false;  // -j on the command line; else fewer at full size when memory is short
 
   // The starting settings (defaults or the auto result) with every --set applied.
   app::EditParams settingsOver(const app::EditParams& base) const;

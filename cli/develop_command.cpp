@@ -7,8 +7,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -64,8 +66,12 @@ QString developOne(EngineSession& engine, const DevelopOptions& options, const P
   refuseIf(app::replacesSource(file.source, file.target));
   if (options.skipExisting && upToDate(file))
     return QStringLiteral("%1 (skipped: newer than its photo and sidecar)").arg(file.target);
-  bridge.loadArw(engine.context(), file.source, kExportScale);
+  const bool full = options.exportConfig.needsFullResolution();
+  // The automatic suggestion is the one the editing size gives, as the
+  // application's is; every other start needs no picture.
+  if (!full || options.autoEnhance) bridge.loadArw(engine.context(), file.source, kExportScale);
   const app::EditParams base = startingSettings(bridge, engine.context(), options, file.source);
+  if (full) bridge.loadFullResolution(engine.context(), file.source);
   bridge.applyParams(engine.context(), options.settingsOver(base));
   refuseIf(app::makeOutputFolder(file.target));
   bridge.exportImage(engine.context(), file.target, options.exportConfig);
@@ -155,12 +161,28 @@ void startWorkers(std::vector<std::jthread>& workers, const std::vector<EngineSe
   }
 }
 
+// The memory the system can give without swapping; everything when it cannot say.
+std::uint64_t availableMemory() {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly)) return UINT64_MAX;
+  for (const QByteArray& line : meminfo.readAll().split('\n'))
+    if (line.startsWith("MemAvailable:"))
+      return line.mid(13).trimmed().split(' ').first().toULongLong() * 1024;
+  return UINT64_MAX;
+}
+
+// Unless told, a batch at full resolution runs no more jobs than memory holds.
+int jobsFor(const DevelopOptions& options) {
+  if (options.jobsGiven || !options.exportConfig.needsFullResolution()) return options.jobs;
+  return jobsWithinMemory(options.jobs, availableMemory());
+}
+
 }  // namespace
 
 int runDevelop(EngineSession& engine, const CommandLine& line, const Streams& streams) {
   const std::vector<PlannedFile> files = plan(line);
   BatchQueue queue(waitsForEarlier(files));
-  const int workerCount = std::clamp(line.develop.jobs, 1, int(files.size()));
+  const int workerCount = std::clamp(jobsFor(line.develop), 1, int(files.size()));
   const std::vector<std::unique_ptr<EngineSession>> extra = moreEngines(workerCount - 1);
   std::vector<EngineSession*> engines = {&engine};
   for (const auto& session : extra) engines.push_back(session.get());

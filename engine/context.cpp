@@ -45,6 +45,7 @@ extern "C" {
 
 int32_t brumelin_init(void) {
   brumelin::keep_freed_buffers_for_reuse();
+  brumelin::put_large_images_on_huge_pages();
   return BRUMELIN_OK;
 }
 void brumelin_shutdown(void) {}
@@ -126,6 +127,10 @@ void brumelin_set_split_toning(EngineContext* ctx, int32_t zone, float hue, floa
     s.shadow_hue = hue;
     s.shadow_saturation = saturation;
   }
+}
+
+void brumelin_set_output_long_edge(EngineContext* ctx, int32_t pixels) {
+  if (ctx) ctx->output_long_edge = pixels > 0 ? pixels : 0;
 }
 
 void brumelin_set_bg_blur(EngineContext* ctx, float value) {

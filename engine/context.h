@@ -46,9 +46,20 @@ struct EngineContext {
   // per file and choice (lens/lens_profile.cpp).
   std::string lens_lookup_key;
   std::optional<brumelin::LensCorrection> lens_lookup;
+  // The loaded picture's long edge over the editing size's: 1 after
+  // brumelin_load_arw, more after a full-resolution load of a larger photo.
+  float pixel_scale = 1.0f;
+  // The exports' longest edge; 0 writes the developed image's own size.
+  int output_long_edge = 0;
 
   bool has_image() const { return !image.pixels.empty() || !source.empty(); }
   // The photo as loaded: the raw decode when there is one, else the ordinary image.
   const cv::Mat& loaded_pixels() const { return image.pixels.empty() ? source : image.pixels; }
   void fail(std::string message) { last_error = std::move(message); }
+  // The settings as the pipeline reads them for the loaded picture's size.
+  brumelin::DevelopParams render_params() const {
+    brumelin::DevelopParams p = params;
+    p.pixel_scale = pixel_scale;
+    return p;
+  }
 };

@@ -70,6 +70,10 @@ struct DevelopParams {
   std::string lens_profile_lens;  // the chosen lens; empty: the one EXIF names
   // Filled by the context for its photo before each run (not a setting).
   std::optional<LensCorrection> lens_correction;
+  // Not a setting: how many pixels of the picture being rendered stand for
+  // one of the editing size. Stages that measure in pixels (blur radii,
+  // kernel sizes) multiply by it, so every size has the editing size's look.
+  float pixel_scale = 1.0f;
 };
 
 }  // namespace brumelin

@@ -16,7 +16,7 @@ namespace brumelin {
 
 void develop(EngineContext& ctx) {
   resolve_lens_profile(ctx);
-  develop_image(ctx.source, ctx.params, ctx.developed);
+  develop_image(ctx.source, ctx.render_params(), ctx.developed);
 }
 
 void render(EngineContext& ctx) {

@@ -1,5 +1,5 @@
-// The functions of the engine library (the 68 of its first interface and
-// those added beside them), in the order they are looked up.
+// The engine library's functions, in the order they are looked up: the 68 of
+// its first release, then those added beside them.
 // Each X row names the bridge's field and the exported symbol; the setters of
 // the settings list come in as SETTER rows and are bound into `set`, one
 // field per setting named like the engine's own. Signatures come from the
@@ -9,8 +9,12 @@
 #include "brumelin.h"
 #include "develop_settings.def"
 
-// Rows too long for the table's column: the colour space of the exports.
+// Rows too long for the table's column: the colour space of the exports,
 #define BRUMELIN_OUTPUT_EXPORTS(X) X(setOutputColourSpace, brumelin_set_output_colour_space)
+// and the full-resolution load and the exports' long edge.
+#define BRUMELIN_SIZE_EXPORTS(X)                       \
+  X(loadFullResolution, brumelin_load_full_resolution) \
+  X(setOutputLongEdge, brumelin_set_output_long_edge)
 
 #define BRUMELIN_ENGINE_EXPORTS(X, SETTER)         \
   X(init, brumelin_init)                           \
@@ -62,7 +66,8 @@
   X(getHistogram, brumelin_get_histogram)          \
   X(getExif, brumelin_get_exif)                    \
   X(readFileExif, brumelin_read_file_exif)         \
-  X(version, brumelin_version)
+  X(version, brumelin_version)                     \
+  BRUMELIN_SIZE_EXPORTS(X)
 
 // Exports beside the 68, bound as strictly as they are.
 #define BRUMELIN_ADDED_EXPORTS(X)              \

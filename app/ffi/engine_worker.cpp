@@ -58,7 +58,10 @@ ReplyValue CommandExecutor::execute(const Command& command) {
   switch (command.kind) {
     case CommandKind::loadImage: {
       const auto& load = payloadOf<LoadImagePayload>(command);
-      bridge_.loadArw(ctx_, load.path, load.previewScale);
+      if (load.previewScale == kFullResolutionScale)
+        bridge_.loadFullResolution(ctx_, load.path);
+      else
+        bridge_.loadArw(ctx_, load.path, load.previewScale);
       return {};
     }
     case CommandKind::applyParams:

@@ -68,6 +68,11 @@ void NativeBridge::loadArw(EngineContext* ctx, const QString& path, int previewS
   check(ctx, fn_.loadArw(ctx, utf8.constData(), previewScale), "brumelin_load_arw");
 }
 
+void NativeBridge::loadFullResolution(EngineContext* ctx, const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  check(ctx, fn_.loadFullResolution(ctx, utf8.constData()), "brumelin_load_full_resolution");
+}
+
 int NativeBridge::getWidth(EngineContext* ctx) { return fn_.getWidth(ctx); }
 
 int NativeBridge::getHeight(EngineContext* ctx) { return fn_.getHeight(ctx); }
@@ -186,6 +191,8 @@ void NativeBridge::exportImage(EngineContext* ctx, const QString& path,
   const int32_t keepMetadata = config.exifHandling == ExifHandling::strip ? 0 : 1;
   check(ctx, fn_.setOutputColourSpace(ctx, code(config.colorSpace)),
         "brumelin_set_output_colour_space");
+  // The context keeps the long edge; every export says its own.
+  fn_.setOutputLongEdge(ctx, config.outputLongEdge());
   int32_t rc = 0;
   switch (config.format) {
     case ExportFormat::jpeg:

@@ -35,6 +35,8 @@ class NativeBridge {
 
   // Context operations.
   void loadArw(EngineContext* ctx, const QString& path, int previewScale);
+  // The whole picture, for exports larger than the editing size.
+  void loadFullResolution(EngineContext* ctx, const QString& path);
   int getWidth(EngineContext* ctx);
   int getHeight(EngineContext* ctx);
   PreviewImage getPreview(EngineContext* ctx);
@@ -45,7 +47,8 @@ class NativeBridge {
   // The lens database's profile for the loaded photo's own EXIF, and the
   // maker's lenses to choose another from.
   LensProfileInfo getLensProfile(EngineContext* ctx);
-  // Only the format, quality, colour space and EXIF choice reach the engine.
+  // Only the format, quality, colour space, EXIF choice and output long edge
+  // reach the engine; the size's load is the caller's.
   void exportImage(EngineContext* ctx, const QString& path, const ExportConfig& config);
   EditParams autoEnhance(EngineContext* ctx);
   WhiteBalance autoWhiteBalance(EngineContext* ctx);

@@ -45,9 +45,13 @@ enum class CommandKind {
   getLensProfile,
 };
 
+// The preview scale of a load for an export larger than the editing size:
+// the whole picture (brumelin_load_full_resolution), not a scale of its own.
+inline constexpr int kFullResolutionScale = 0;
+
 struct LoadImagePayload {
   QString path;
-  int previewScale = 2;
+  int previewScale = 2;  // or kFullResolutionScale
 };
 
 struct ExportPayload {

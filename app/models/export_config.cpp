@@ -29,6 +29,10 @@ std::string toString(ExportScope scope) {
   return enumText("ExportScope", scope, std::array{"current", "selected", "all"});
 }
 
+std::string toString(ExportSize size) {
+  return enumText("ExportSize", size, std::array{"editing", "longEdge", "full"});
+}
+
 QString label(ExportFormat format) {
   static const std::array<QString, 3> kLabels = {"JPEG", "TIFF", "PNG"};
   return kLabels[static_cast<std::size_t>(format)];
@@ -42,6 +46,11 @@ QString label(ExportColorSpace space) {
 QString label(ExifHandling handling) {
   static const std::array<QString, 2> kLabels = {"Preserve", "Strip"};
   return kLabels[static_cast<std::size_t>(handling)];
+}
+
+QString label(ExportSize size) {
+  static const std::array<QString, 3> kLabels = {"Editing size", "Long edge", "Full resolution"};
+  return kLabels[static_cast<std::size_t>(size)];
 }
 
 std::string ResizeOptions::toString() const {
@@ -58,13 +67,15 @@ ExportConfig ExportConfig::copyWith(const Changes& changes) const {
   result.exifHandling = changes.exifHandling.value_or(exifHandling);
   result.outputDirectory = changes.outputDirectory.value_or(outputDirectory);
   result.filenameTemplate = changes.filenameTemplate.value_or(filenameTemplate);
+  result.size = changes.size.value_or(size);
+  result.longEdge = changes.longEdge.value_or(longEdge);
   return result;
 }
 
 std::size_t ExportConfig::hash() const {
   return hashValues(static_cast<int>(format), quality, pngBitDepth, static_cast<int>(colorSpace),
                     embedIcc, static_cast<int>(exifHandling), resize, outputDirectory,
-                    filenameTemplate);
+                    filenameTemplate, static_cast<int>(size), longEdge);
 }
 
 std::string ExportConfig::toString() const {
@@ -76,7 +87,9 @@ std::string ExportConfig::toString() const {
                                      {"exifHandling", app::toString(exifHandling)},
                                      {"resize", toText(resize)},
                                      {"outputDirectory", toText(outputDirectory)},
-                                     {"filenameTemplate", toText(filenameTemplate)}});
+                                     {"filenameTemplate", toText(filenameTemplate)},
+                                     {"size", app::toString(size)},
+                                     {"longEdge", toText(longEdge)}});
 }
 
 }  // namespace brumelin::app

@@ -16,16 +16,22 @@ enum class ExportFormat { jpeg, tiff, png };
 enum class ExportColorSpace { sRGB = 0, adobeRGB = 1, proPhotoRGB = 2 };
 enum class ExifHandling { preserve, strip };
 enum class ExportScope { current, selected, all };
+// How large an export is: the editing size (what the editor renders from,
+// and every export before sizes existed), a long edge of its own, or the
+// photo's whole resolution (a raw's demosaiced sensor image).
+enum class ExportSize { editing, longEdge, full };
 
 // "ExportFormat.jpeg" and so on: diagnostics.
 std::string toString(ExportFormat format);
 std::string toString(ExportColorSpace space);
 std::string toString(ExifHandling handling);
 std::string toString(ExportScope scope);
+std::string toString(ExportSize size);
 // "JPEG", "Adobe RGB", "Strip": what the export dialog shows.
 QString label(ExportFormat format);
 QString label(ExportColorSpace space);
 QString label(ExifHandling handling);
+QString label(ExportSize size);
 inline int code(ExportColorSpace space) { return static_cast<int>(space); }
 
 // Resizing is not offered; the one value in use has no edges and 72 dpi, and
@@ -51,6 +57,13 @@ struct ExportConfig {
   static constexpr ResizeOptions resize{};
   QString outputDirectory{};  // empty: next to the source file
   QString filenameTemplate = QStringLiteral("{name}_edited");
+  ExportSize size = ExportSize::editing;
+  // Pixels on the long edge for ExportSize::longEdge; never more than the
+  // photo has (an export is never enlarged).
+  int longEdge = kDefaultLongEdge;
+  static constexpr int kDefaultLongEdge = 3000;
+  static constexpr int kSmallestLongEdge = 16;
+  static constexpr int kLargestLongEdge = 65535;
 
   struct Changes {
     std::optional<ExportFormat> format{};
@@ -59,11 +72,17 @@ struct ExportConfig {
     std::optional<ExifHandling> exifHandling{};
     std::optional<QString> outputDirectory{};
     std::optional<QString> filenameTemplate{};
+    std::optional<ExportSize> size{};
+    std::optional<int> longEdge{};
   };
   ExportConfig copyWith(const Changes& changes) const;
 
   // Only "strip" drops the source's metadata.
   bool keepMetadata() const { return exifHandling != ExifHandling::strip; }
+  // Anything but the editing size renders from the photo at full resolution.
+  bool needsFullResolution() const { return size != ExportSize::editing; }
+  // The engine's output long edge: 0 for the rendered size.
+  int outputLongEdge() const { return size == ExportSize::longEdge ? longEdge : 0; }
 
   bool operator==(const ExportConfig&) const = default;
   std::size_t hash() const;

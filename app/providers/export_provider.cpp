@@ -12,8 +12,11 @@
 namespace brumelin::app {
 namespace {
 
-// Exports render from the photo loaded at its full size.
-constexpr int kFullSize = 1;
+// The editing size renders from the photo loaded at scale 1, capped as the
+// editor's photo is; the other sizes from the whole picture.
+int loadScaleFor(const ExportConfig& config) {
+  return config.needsFullResolution() ? kFullResolutionScale : 1;
+}
 
 }  // namespace
 
@@ -61,7 +64,7 @@ QFuture<void> ExportNotifier::writeOne(const QString& source, const QString& out
     return QtFuture::makeExceptionalFuture(
         std::make_exception_ptr(std::runtime_error(refusal->toStdString())));
   const ExportConfig config = state().config;
-  return engine_.withPhoto<void>(source, kFullSize, edit_.paramsForFile(source),
+  return engine_.withPhoto<void>(source, loadScaleFor(config), edit_.paramsForFile(source),
                                  [output, config](IsolateProcessor& processor) {
                                    return processor.exportImage(output, config);
                                  });

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -186,7 +187,7 @@ ExportDialog::ExportDialog(ProviderContainer& container, std::optional<ExportSco
   const ExportScope initial =
       initialExportScope(scope, folder.multiSelected.size(), folder.files.size());
   for (QWidget* part :
-       {buildTitleRow(), buildOutputFolder(), buildFormat(), buildFilename(),
+       {buildTitleRow(), buildOutputFolder(), buildFormat(), buildSize(), buildFilename(),
         buildColorSpaceAndExif(), buildScope(initial), buildStatus(), buildButtons()})
     column->addWidget(part);
 
@@ -292,6 +293,35 @@ QWidget* ExportDialog::buildFormat() {
   return field(QStringLiteral("Format"), line, card_);
 }
 
+// How large the photos come out: the editing size, a long edge of the
+// photographer's, or the whole picture.
+QWidget* ExportDialog::buildSize() {
+  QWidget* line = row(card_);
+  sizeBox_ =
+      dropDown({ExportSize::editing, ExportSize::longEdge, ExportSize::full}, config_.size, line);
+  sizeBox_->setObjectName(QStringLiteral("exportSize"));
+  connect(sizeBox_, &QComboBox::activated, this,
+          [this] { chooseSize(static_cast<ExportSize>(sizeBox_->currentData().toInt())); });
+  longEdgeField_ = new QSpinBox(line);
+  longEdgeField_->setObjectName(QStringLiteral("longEdge"));
+  longEdgeField_->setFixedHeight(kControlHeight);
+  longEdgeField_->setRange(ExportConfig::kSmallestLongEdge, ExportConfig::kLargestLongEdge);
+  longEdgeField_->setSuffix(QStringLiteral(" px"));
+  longEdgeField_->setToolTip(
+      QStringLiteral("Pixels on the long edge; never more than the photo has"));
+  {
+    const QSignalBlocker quiet(longEdgeField_);
+    longEdgeField_->setValue(config_.longEdge);
+  }
+  connect(longEdgeField_, &QSpinBox::valueChanged, this,
+          [this](int pixels) { config_ = config_.copyWith({.longEdge = pixels}); });
+  longEdgeField_->setVisible(config_.size == ExportSize::longEdge);
+  static_cast<QHBoxLayout*>(line->layout())->addWidget(sizeBox_, 3);
+  static_cast<QHBoxLayout*>(line->layout())->addWidget(longEdgeField_, 2);
+  form_ << sizeBox_ << longEdgeField_;
+  return field(QStringLiteral("Size"), line, card_);
+}
+
 QWidget* ExportDialog::buildFilename() {
   filenameField_ = new QLineEdit(config_.filenameTemplate, card_);
   filenameField_->setObjectName(QStringLiteral("filename"));
@@ -394,6 +424,12 @@ void ExportDialog::chooseFormat(ExportFormat format) {
   config_ = config_.copyWith({.format = format});
   // Hidden, the slider keeps its value for when JPEG comes back.
   quality_->setVisible(format == ExportFormat::jpeg);
+}
+
+void ExportDialog::chooseSize(ExportSize size) {
+  config_ = config_.copyWith({.size = size});
+  // Hidden, the field keeps its value for when a long edge is chosen again.
+  longEdgeField_->setVisible(size == ExportSize::longEdge);
 }
 
 void ExportDialog::startExport() {

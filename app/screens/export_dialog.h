@@ -1,6 +1,6 @@
 #pragma once
 // The export window: the user sets how photos are written (folder, format,
-// quality, file name, colour space, metadata) and what is written (the
+// quality, size, file name, colour space, metadata) and what is written (the
 // current photo, the multi-selection or the whole folder), then exports.
 // It edits its own copy of the settings and hands it to the export holder
 // only on "Export"; closing it any other way drops the copy. While an
@@ -27,6 +27,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QTextEdit;
 class QToolButton;
 
@@ -90,6 +91,7 @@ class ExportDialog : public ModalOverlay {
   QWidget* buildTitleRow();
   QWidget* buildOutputFolder();
   QWidget* buildFormat();
+  QWidget* buildSize();
   QWidget* buildFilename();
   QWidget* buildColorSpaceAndExif();
   QWidget* buildScope(ExportScope initial);
@@ -98,6 +100,7 @@ class ExportDialog : public ModalOverlay {
 
   void browseForFolder();
   void chooseFormat(ExportFormat format);
+  void chooseSize(ExportSize size);
   void startExport();
   void finishExport();
   void refreshFromExport();
@@ -118,6 +121,8 @@ class ExportDialog : public ModalOverlay {
   QWidget* quality_ = nullptr;
   QLabel* qualityLabel_ = nullptr;
   QSlider* qualitySlider_ = nullptr;
+  QComboBox* sizeBox_ = nullptr;
+  QSpinBox* longEdgeField_ = nullptr;
   QLineEdit* filenameField_ = nullptr;
   QComboBox* colorSpaceBox_ = nullptr;
   QComboBox* exifBox_ = nullptr;

@@ -75,6 +75,26 @@ BRUMELIN_API void brumelin_reset_adjustments(EngineContext* ctx);
  * .webp through the image decoder. previewScale is clamped to 1..4. */
 BRUMELIN_API int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_t previewScale);
 
+/* Export sizes (beside the exports above, whose contracts they leave alone).
+ *
+ * brumelin_load_full_resolution: loads like brumelin_load_arw with
+ * previewScale 1 (same routes, result codes and messages; settings reset; a
+ * failure keeps the previous photo), but without the long-edge cap: a raw
+ * keeps its whole demosaiced sensor image, an ordinary image its own size.
+ * Settings measured in pixels (sharpening radius, noise-reduction kernels,
+ * the clarity, texture, dehaze and grain blurs) then act scaled by the
+ * picture's long edge over the capped long edge brumelin_load_arw would give
+ * (2000 for raws, 4096 for ordinary images), so that its renders look like
+ * the editing size's, only sharper. brumelin_load_arw sets the scale back
+ * to 1. IN path: caller-owned UTF-8, read during the call only. */
+BRUMELIN_API int32_t brumelin_load_full_resolution(EngineContext* ctx, const char* path);
+/* The longest edge, in pixels, of what the three image exports write: a
+ * developed image with a longer edge is shrunk to it by area averaging, a
+ * smaller one is written at its own size (never enlarged). 0 or less: the
+ * developed image's own size, the default. Kept by the context until changed
+ * (loads and resets leave it); never fails. */
+BRUMELIN_API void brumelin_set_output_long_edge(EngineContext* ctx, int32_t pixels);
+
 /* Rendering */
 BRUMELIN_API int32_t brumelin_process(EngineContext* ctx);
 /* OUT buffer: caller-owned, at least width*height*4 bytes of RGBA. */

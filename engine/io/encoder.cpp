@@ -12,6 +12,7 @@
 #include "io/exif_block.h"
 #include "io/file_writer.h"
 #include "io/icc_embed.h"
+#include "io/image_decode.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
@@ -70,6 +71,13 @@ std::vector<uint8_t> with_exif_of(const std::string& source_path, std::vector<ui
 
 namespace {
 
+// The developed image at the size the exports write: shrunk by area
+// averaging to the output long edge when it is longer, never enlarged.
+cv::Mat at_output_size(const EngineContext& ctx) {
+  if (ctx.output_long_edge <= 0) return ctx.developed;
+  return cap_long_edge(ctx.developed, ctx.output_long_edge);
+}
+
 // Shared steps of the three exports; `encode` gets the encoder-ready image
 // in the context's output space and returns the file's bytes (empty: failed),
 // which then carry that space's profile.
@@ -82,7 +90,8 @@ int32_t export_developed(EngineContext* ctx, const char* path, const char* failu
     OutputSpace space = OutputSpace::srgb;
     output_space_from_code(ctx->output_colour_space, space);
     const std::string file(path);
-    std::vector<uint8_t> bytes = encode(file, in_output_space(ctx->developed, space, depth), space);
+    std::vector<uint8_t> bytes =
+        encode(file, in_output_space(at_output_size(*ctx), space, depth), space);
     const std::vector<uint8_t> with_profile =
         bytes.empty()
             ? bytes

@@ -72,4 +72,38 @@ void gaussian_blur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigm
       tiles);
 }
 
+namespace {
+
+// The widest sigma blurred at full size, and the sigma a wider one is
+// blurred with on the shrunk copy: both leave the result within a fraction
+// of a level of the full-size blur.
+constexpr double kWidestDirectSigma = 6.0;
+constexpr double kShrunkSigma = 4.0;
+
+// The sigma the library derives from a kernel size.
+double sigma_of_size(int ksize) { return 0.3 * ((ksize - 1) * 0.5 - 1) + 0.8; }
+
+}  // namespace
+
+void scaled_gaussian_blur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma,
+                          double scale) {
+  if (scale == 1.0) {
+    gaussian_blur(src, dst, ksize, sigma);
+    return;
+  }
+  const double wanted = (sigma > 0 ? sigma : sigma_of_size(ksize.width)) * scale;
+  if (wanted <= kWidestDirectSigma) {
+    gaussian_blur(src, dst, cv::Size(), wanted);
+    return;
+  }
+  const double shrink = wanted / kShrunkSigma;
+  const cv::Size small(std::max(1, cvRound(src.cols / shrink)),
+                       std::max(1, cvRound(src.rows / shrink)));
+  cv::Mat reduced, blurred;
+  cv::resize(src, reduced, small, 0, 0, cv::INTER_AREA);
+  gaussian_blur(reduced, blurred, cv::Size(), wanted * small.width / src.cols);
+  dst.create(src.size(), src.type());
+  cv::resize(blurred, dst, src.size(), 0, 0, cv::INTER_LINEAR);
+}
+
 }  // namespace brumelin

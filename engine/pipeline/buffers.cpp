@@ -37,8 +37,13 @@ PoolScope::PoolScope(BufferPool& pool) : previous_(current) { current = &pool; }
 
 PoolScope::~PoolScope() { current = previous_; }
 
+bool pooled(cv::Size size) {
+  constexpr double kLargestPooledPixels = 4096.0 * 4096.0;
+  return static_cast<double>(size.area()) <= kLargestPooledPixels;
+}
+
 cv::Mat scratch(cv::Size size, int type) {
-  return current ? current->take(size, type) : cv::Mat(size, type);
+  return current && pooled(size) ? current->take(size, type) : cv::Mat(size, type);
 }
 
 }  // namespace brumelin

@@ -40,8 +40,14 @@ class PoolScope {
   BufferPool* previous_;
 };
 
+// Pictures larger than the editing size ever is (a full-resolution export)
+// keep no buffer beyond its last use: each is hundreds of megabytes, and on
+// huge pages faulting them in again costs little beside the stages.
+bool pooled(cv::Size size);
+
 // A buffer from the pool of the run in progress, or a plain new matrix when a
-// stage runs outside the driver (as in the stage tests).
+// stage runs outside the driver (as in the stage tests) or the picture is
+// too large to be pooled.
 cv::Mat scratch(cv::Size size, int type);
 
 }  // namespace brumelin

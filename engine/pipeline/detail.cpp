@@ -63,8 +63,8 @@ void apply_clarity_texture(cv::Mat& img, const DevelopParams& p) {
   cv::Mat coarse, fine;
   if (p.clarity != 0) coarse = scratch(y.size(), CV_32F);
   if (p.texture != 0) fine = scratch(y.size(), CV_32F);
-  if (p.clarity != 0) gaussian_blur(y, coarse, cv::Size(), 20.0);
-  if (p.texture != 0) gaussian_blur(y, fine, cv::Size(), 3.0);
+  if (p.clarity != 0) scaled_gaussian_blur(y, coarse, cv::Size(), 20.0, p.pixel_scale);
+  if (p.texture != 0) scaled_gaussian_blur(y, fine, cv::Size(), 3.0, p.pixel_scale);
   const float k_clarity = p.clarity / 100.0f * 0.3f;
   const float k_texture = p.texture / 100.0f * 0.2f;
   for_each_row(img, [&](float* px, int cols, int row) {
@@ -180,7 +180,7 @@ void apply_dehaze(cv::Mat& img, const DevelopParams& p) {
     for (int x = 0; x < cols; ++x) t[x] = 1.0f - strength * t[x] / light;
   });
   cv::Mat smooth = scratch(transmission.size(), CV_32F);
-  gaussian_blur(transmission, smooth, cv::Size(), 5.0);
+  scaled_gaussian_blur(transmission, smooth, cv::Size(), 5.0, p.pixel_scale);
   for_each_row(img, [&smooth, light](float* px, int cols, int row) {
     const float* t = smooth.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4) {
@@ -205,11 +205,11 @@ namespace {
 // Blends each pixel's luminance toward its neighbourhood's, keeping the ratios
 // of red, green and blue. Not clamped: a lifted pixel may pass 1 until the
 // final 16-bit conversion saturates it.
-void reduce_luminance_noise(cv::Mat& img, float nr_luminance) {
+void reduce_luminance_noise(cv::Mat& img, float nr_luminance, float pixel_scale) {
   cv::Mat y = luminance_plane(img);
   const int q = nr_luminance_kernel(nr_luminance);
   cv::Mat smooth = scratch(y.size(), CV_32F);
-  gaussian_blur(y, smooth, cv::Size(q, q), 0.0);
+  scaled_gaussian_blur(y, smooth, cv::Size(q, q), 0.0, pixel_scale);
   const float a = nr_luminance / 100.0f * 0.6f;
   const float keep = 1.0f - a;
   for_each_row(img, [&](float* px, int cols, int row) {
@@ -224,10 +224,10 @@ void reduce_luminance_noise(cv::Mat& img, float nr_luminance) {
 
 // Blurs red, green and blue whole, luminance detail included. The four
 // channels are blurred together and alpha is left out of the copy back.
-void reduce_color_noise(cv::Mat& img, float nr_color) {
+void reduce_color_noise(cv::Mat& img, float nr_color, float pixel_scale) {
   const int q = nr_color_kernel(nr_color);
   cv::Mat blurred = scratch(img.size(), img.type());
-  gaussian_blur(img, blurred, cv::Size(q, q), 0.0);
+  scaled_gaussian_blur(img, blurred, cv::Size(q, q), 0.0, pixel_scale);
   for_each_row(img, [&blurred](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4, b += 4) store_rgb(px, cv::v_load(b));
@@ -242,8 +242,8 @@ bool noise_reduction_active(const DevelopParams& p) {
 
 void apply_noise_reduction(cv::Mat& img, const DevelopParams& p) {
   if (!noise_reduction_active(p) || img.empty()) return;
-  if (p.nr_luminance > 0) reduce_luminance_noise(img, p.nr_luminance);
-  if (p.nr_color > 0) reduce_color_noise(img, p.nr_color);
+  if (p.nr_luminance > 0) reduce_luminance_noise(img, p.nr_luminance, p.pixel_scale);
+  if (p.nr_color > 0) reduce_color_noise(img, p.nr_color, p.pixel_scale);
 }
 
 // A radius of zero is the limit where the blur is the image itself and
@@ -258,7 +258,7 @@ void apply_sharpening(cv::Mat& img, const DevelopParams& p) {
   const float a = p.sharpening_amount / 150.0f;
   const float threshold = p.sharpening_threshold / 65535.0f;
   cv::Mat blurred = scratch(img.size(), img.type());
-  gaussian_blur(img, blurred, cv::Size(), p.sharpening_radius);
+  scaled_gaussian_blur(img, blurred, cv::Size(), p.sharpening_radius, p.pixel_scale);
   for_each_row(img, [&blurred, a, threshold](float* px, int cols, int row) {
     const float* b = blurred.ptr<float>(row);
     for (int x = 0; x < cols; ++x, px += 4, b += 4) {

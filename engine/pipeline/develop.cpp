@@ -118,6 +118,8 @@ void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
   // the previous result.
   cv::Mat previous = developed.data == source.data ? cv::Mat() : developed;
   developed.release();
+  // Nor is a picture too large to pool kept while the next is made.
+  if (!pooled(source.size())) previous.release();
   cv::Mat out;
   if (steps.size() == (leading_kernels ? 1u : 0u)) {
     // Nothing needs the whole picture: no float image at all.

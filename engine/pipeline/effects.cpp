@@ -99,7 +99,8 @@ void apply_grain(cv::Mat& img, const DevelopParams& p) {
   float gain = 1.0f;
   if (size > 0.01f) {
     // Coarser grain by blurring, renormalised so it keeps its strength.
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 2.0f * size + 0.5f);
+    const double grain_sigma = (2.0f * size + 0.5f) * p.pixel_scale;
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), grain_sigma);
     cv::Scalar mean, spread;
     cv::meanStdDev(noise, mean, spread);
     if (spread[0] > 0.000001) gain = static_cast<float>(sigma / spread[0]);

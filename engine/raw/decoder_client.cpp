@@ -78,6 +78,7 @@ class Program {
   }
 
   const SharedArea& area() const { return area_; }
+  SharedArea& area() { return area_; }
 
   int pid() const { return socket_ >= 0 ? pid_ : -1; }
 
@@ -172,7 +173,11 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   if (std::string error = program.ask(request_for(Operation::load, path, preview_scale), reply);
       !error.empty())
     return "LibRaw open_file failed: " + error;
-  return loaded_from(reply, program.area(), out);
+  std::string error = loaded_from(reply, program.area(), out);
+  // Editing-size pictures are small and their pages are worth keeping for
+  // the next photo; a whole sensor's are not, once copied out.
+  if (preview_scale == kFullResolution) program.area().drop_contents();
+  return error;
 }
 
 EmbeddedPreview read_embedded_preview(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "raw/decoder_protocol.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -91,6 +92,11 @@ bool SharedArea::adopt(int fd, size_t capacity) {
   return true;
 }
 
+void SharedArea::drop_contents() {
+  if (fd_ >= 0 && capacity_ > 0)
+    fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(capacity_));
+}
+
 void SharedArea::release() {
   if (map_) munmap(map_, capacity_);
   if (fd_ >= 0) close(fd_);
@@ -179,7 +185,13 @@ std::optional<cv::Mat> mat_from(const Reply& reply, const SharedArea& area) {
   cv::Mat mat(reply.rows, reply.cols, reply.type);
   const uint8_t* bytes = area.readable(reply.size);
   if (mat.total() * mat.elemSize() != reply.size || !bytes) return std::nullopt;
-  std::memcpy(mat.data, bytes, reply.size);
+  // In bands on every thread: a whole sensor's picture is 192 MB at 24
+  // megapixels, more than one core copies quickly.
+  const size_t row_bytes = mat.cols * mat.elemSize();
+  cv::parallel_for_(cv::Range(0, mat.rows), [&](const cv::Range& rows) {
+    std::memcpy(mat.ptr(rows.start), bytes + rows.start * row_bytes,
+                (rows.end - rows.start) * row_bytes);
+  });
   return mat;
 }
 

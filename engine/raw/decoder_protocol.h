@@ -61,6 +61,9 @@ class SharedArea {
   // The bytes of a reply of `size`, or null when they cannot be there.
   const uint8_t* readable(size_t size) const { return size <= capacity_ ? map_ : nullptr; }
   size_t capacity() const { return capacity_; }
+  // Gives the pages back to the system, for both sides, keeping the area: a
+  // whole sensor's picture need not stay in memory once it has been copied.
+  void drop_contents();
   void release();
 
  private:

@@ -136,6 +136,22 @@ class RawProcessor : public LibRaw {
     return pixels;
   }
 
+  // LibRaw's pixels mapped through `table` into `out` (the same size,
+  // 16-bit RGBA), opaque: a picture kept whole takes one pass, not three.
+  void curved_into(const std::vector<uint16_t>& table, cv::Mat& out) {
+    const ushort(*image)[4] = imgdata.image;
+    cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
+      for (int y = rows.start; y < rows.end; ++y) {
+        uint16_t* px = out.ptr<uint16_t>(y);
+        const ushort(*from)[4] = image + static_cast<size_t>(y) * out.cols;
+        for (int x = 0; x < out.cols; ++x, px += 4) {
+          for (int c = 0; c < 3; ++c) px[c] = table[from[x][c]];
+          px[3] = 65535;
+        }
+      }
+    });
+  }
+
   // The pixels turned upright as the memory image turns them, mapped
   // through `table`, as three-channel samples of their own.
   cv::Mat oriented_copy(const std::vector<uint16_t>& table) {
@@ -223,33 +239,33 @@ bool raw_data_absent(const LibRaw& proc, const std::string& path) {
 }
 
 // The raw route's area shrinks: halved for the smallest preview, then capped
-// on the long edge. The last step writes into `to`, which keeps its memory
-// when it already has that size and type.
-void shrink_raw(const cv::Mat& from, bool halve, cv::Mat& to) {
+// on the long edge (cap 0: not capped). The last step writes into `to`, which
+// keeps its memory when it already has that size and type.
+void shrink_raw(const cv::Mat& from, bool halve, int cap, cv::Mat& to) {
   cv::Mat step = from;
   if (halve) {
     const cv::Size half(from.cols / 2, from.rows / 2);
-    const bool cap_follows = std::max(half.width, half.height) > kRawLongEdgeCap;
+    const bool cap_follows = cap > 0 && std::max(half.width, half.height) > cap;
     cv::Mat halved;
     cv::resize(from, cap_follows ? halved : to, half, 0, 0, cv::INTER_AREA);
     if (!cap_follows) return;
     step = halved;
   }
   const int longer = std::max(step.cols, step.rows);
-  if (longer <= kRawLongEdgeCap) {
+  if (cap <= 0 || longer <= cap) {
     step.copyTo(to);
     return;
   }
   // The factor, not a target size: the area weights follow from it.
-  const double f = static_cast<double>(kRawLongEdgeCap) / longer;
+  const double f = static_cast<double>(cap) / longer;
   cv::resize(step, to, cv::Size(), f, f, cv::INTER_AREA);
 }
 
 // What shrink_raw makes of a picture of `size` (cv::resize's rounding).
-cv::Size shrunk_size(cv::Size size, bool halve) {
+cv::Size shrunk_size(cv::Size size, bool halve, int cap) {
   if (halve) size = {size.width / 2, size.height / 2};
-  if (std::max(size.width, size.height) <= kRawLongEdgeCap) return size;
-  return capped_size(size.width, size.height, kRawLongEdgeCap);
+  if (cap <= 0 || std::max(size.width, size.height) <= cap) return size;
+  return capped_size(size.width, size.height, cap);
 }
 
 cv::Mat room_for(cv::Size size, const PixelRoom& room) {
@@ -261,39 +277,49 @@ cv::Mat room_for(cv::Size size, const PixelRoom& room) {
 // Red, green and blue of `rgb` (three or four channels) with an opaque alpha.
 void to_opaque_rgba(const cv::Mat& rgb, cv::Mat& rgba) {
   const int channels = rgb.channels();
-  for (int y = 0; y < rgb.rows; ++y) {
-    const uint16_t* from = rgb.ptr<uint16_t>(y);
-    uint16_t* to = rgba.ptr<uint16_t>(y);
-    for (int x = 0; x < rgb.cols; ++x, from += channels, to += 4) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-      to[3] = 65535;
+  cv::parallel_for_(cv::Range(0, rgb.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const uint16_t* from = rgb.ptr<uint16_t>(y);
+      uint16_t* to = rgba.ptr<uint16_t>(y);
+      for (int x = 0; x < rgb.cols; ++x, from += channels, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 65535;
+      }
     }
-  }
+  });
 }
 
 // The decoded picture as the context keeps it: through LibRaw's output curve
 // and the base curve, upright, shrunk. LibRaw's memory goes as soon as its
 // pixels are taken.
-cv::Mat finished_pixels(RawProcessor& proc, bool halve, const PixelRoom& room) {
+cv::Mat finished_pixels(RawProcessor& proc, bool halve, int cap, const PixelRoom& room) {
   proc.release_sensor_data();
   const std::vector<uint16_t> table = proc.output_table();
   if (proc.rotated()) {
     const cv::Mat upright = proc.oriented_copy(table);
     proc.recycle();
-    cv::Mat shrunk;
-    shrink_raw(upright, halve, shrunk);
+    cv::Mat shrunk = upright;  // kept whole when nothing shrinks it
+    if (halve || shrunk_size(upright.size(), false, cap) != upright.size())
+      shrink_raw(upright, halve, cap, shrunk = cv::Mat());
     cv::Mat pixels = room_for(shrunk.size(), room);
     to_opaque_rgba(shrunk, pixels);
+    return pixels;
+  }
+  const cv::Size size(proc.imgdata.sizes.width, proc.imgdata.sizes.height);
+  if (!halve && shrunk_size(size, false, cap) == size) {
+    cv::Mat pixels = room_for(size, room);
+    proc.curved_into(table, pixels);
+    proc.recycle();
     return pixels;
   }
   // Curved where they lie and shrunk with LibRaw's fourth channel riding
   // along: every channel is resized on its own, so red, green and blue come
   // out as they would alone.
   const cv::Mat curved = proc.curved_in_place(table);
-  cv::Mat pixels = room_for(shrunk_size(curved.size(), halve), room);
-  shrink_raw(curved, halve, pixels);
+  cv::Mat pixels = room_for(shrunk_size(curved.size(), halve, cap), room);
+  shrink_raw(curved, halve, cap, pixels);
   proc.recycle();
   to_opaque_rgba(pixels, pixels);
   return pixels;
@@ -337,7 +363,8 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
 
   LoadedImage loaded;
   copy_metadata(proc, loaded);
-  loaded.pixels = finished_pixels(proc, preview_scale == 4, room);
+  const int cap = preview_scale == kFullResolution ? 0 : kRawLongEdgeCap;
+  loaded.pixels = finished_pixels(proc, preview_scale == 4, cap, room);
   loaded.width = loaded.pixels.cols;
   loaded.height = loaded.pixels.rows;
   out = std::move(loaded);

@@ -15,6 +15,9 @@ class LibRaw;
 namespace brumelin {
 
 constexpr int kRawLongEdgeCap = 2000;
+// The preview scale of a load for a full-resolution export: the whole
+// demosaiced picture, no cap (never a scale brumelin_load_arw passes on).
+constexpr int kFullResolution = 0;
 
 // The 65536-entry raw tone table, built once per process.
 const std::array<uint16_t, 65536>& base_curve();

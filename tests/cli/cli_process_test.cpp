@@ -105,6 +105,12 @@ TEST(CliProcess, UsageFaultsAndHelp) {
        2,
        "err",
        "unknown colour space 'rec2020' (expected srgb, adobe or prophoto)"},
+      {{"develop", "--size", "half", f},
+       2,
+       "err",
+       "size must be edit, full or a long edge of 16 to 65535 pixels, got 'half'"},
+      {{"develop", "--size", "15", f}, 2, "err", "got '15'"},
+      {{"develop", "--size=-800", f}, 2, "err", "got '-800'"},
       {{"develop", "-j", "0", f}, 2, "err", "jobs must be a whole number of at least 1, got '0'"},
       {{"develop", "--jobs", "-1", f},
        2,
@@ -316,6 +322,29 @@ TEST(CliProcess, PhotosThatMeetAtOneNameGetNumberedNames) {
         EXPECT_EQ(cv::imread(dir.filePath(c.written[int(i)]).toStdString()).size(), source.size());
       }
     }
+  }
+}
+
+// The largest sample raw, 4128 x 2176 on its sensor: the editing size caps
+// it, full keeps it whole, a long edge shrinks it and never enlarges it.
+TEST(CliProcess, SizeChoosesTheLongEdgeOfTheOutput) {
+  const struct {
+    const char* size;
+    cv::Size written;
+  } cases[] = {{nullptr, {2000, 1054}}, {"edit", {2000, 1054}}, {"full", {4128, 2176}},
+               {"1000", {1000, 527}},   {"3000", {3000, 1581}}, {"9000", {4128, 2176}}};
+  QTemporaryDir dir;
+  const QString raw =
+      copyInto(dir, kPhotos + "/raw/real/blackmagic_pocket4k_cinemadng.dng", "pocket.dng");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size ? c.size : "no --size");
+    QStringList args{"develop", "--no-sidecar", "--set", "sharpeningAmount=60", raw};
+    if (c.size) args << "--size" << c.size;
+    const ToolRun run = runCli(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const cv::Mat written = cv::imread(dir.filePath("pocket_edited.jpeg").toStdString());
+    EXPECT_EQ(written.cols, c.written.width);
+    EXPECT_EQ(written.rows, c.written.height);
   }
 }
 

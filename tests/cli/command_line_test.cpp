@@ -63,5 +63,41 @@ TEST(CommandLineParser, OptionsFillTheExportSettings) {
         << name;
 }
 
+// A full-resolution batch keeps to what memory holds, at 2 GB a job, and
+// always runs at least one; only jobs left to the default are cut.
+TEST(CommandLineParser, FullResolutionJobsKeepWithinMemory) {
+  constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+  const struct {
+    int jobs;
+    std::uint64_t available;
+    int kept;
+  } cases[] = {{15, 23 * GiB, 11}, {15, 64 * GiB, 15}, {4, 9 * GiB, 4},
+               {8, 3 * GiB, 1},    {8, 0, 1},          {1, 100 * GiB, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(jobsWithinMemory(c.jobs, c.available), c.kept) << c.jobs << " " << c.available;
+  EXPECT_FALSE(parsed({"develop", "a.dng"}).develop.jobsGiven);
+  EXPECT_TRUE(parsed({"develop", "-j", "15", "a.dng"}).develop.jobsGiven);
+}
+
+TEST(CommandLineParser, SizeNamesTheExportSize) {
+  const struct {
+    const char* value;
+    app::ExportSize size;
+    int longEdge;
+  } cases[] = {{"edit", app::ExportSize::editing, app::ExportConfig::kDefaultLongEdge},
+               {"full", app::ExportSize::full, app::ExportConfig::kDefaultLongEdge},
+               {"1600", app::ExportSize::longEdge, 1600},
+               {"16", app::ExportSize::longEdge, 16},
+               {"65535", app::ExportSize::longEdge, 65535}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const app::ExportConfig config =
+        parsed({"develop", "--size", c.value, "a.dng"}).develop.exportConfig;
+    EXPECT_EQ(config.size, c.size);
+    EXPECT_EQ(config.longEdge, c.longEdge);
+  }
+  EXPECT_EQ(parsed({"develop", "a.dng"}).develop.exportConfig.size, app::ExportSize::editing);
+}
+
 }  // namespace
 }  // namespace brumelin::cli

@@ -94,9 +94,10 @@ TEST(SettingsList, LibraryExportsExactlyTheHeadersFunctions) {
   for (const char* added :
        {"brumelin_read_file_exif", "brumelin_phash_sharpness", "brumelin_set_output_colour_space",
         "brumelin_thumbnail_or_decode", "brumelin_phash_or_decode", "brumelin_set_lens_profile",
-        "brumelin_get_lens_profile", "brumelin_list_lenses"})
+        "brumelin_get_lens_profile", "brumelin_list_lenses", "brumelin_load_full_resolution",
+        "brumelin_set_output_long_edge"})
     EXPECT_EQ(declared.count(added), 1u) << added;
-  EXPECT_EQ(declared.size(), 68u + 8u);
+  EXPECT_EQ(declared.size(), 68u + 10u);
   EXPECT_EQ(exported_functions(BRUMELIN_LIBRARY), declared);
 }
 

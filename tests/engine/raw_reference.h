@@ -1,6 +1,6 @@
 // The pixels of a raw as the raw route first made them: LibRaw's memory
 // image copied whole, every sample through the base curve, then halved for
-// the smallest preview and capped on the long edge. The route now works on
+// the smallest preview and capped on the long edge (not at kFullResolution). The route now works on
 // LibRaw's own buffer and shrinks straight into its destination; this is
 // what it must still produce, bit for bit.
 #pragma once
@@ -43,7 +43,7 @@ inline cv::Mat memory_image_pixels(const std::string& path, int scale) {
     cv::resize(rgb, half, cv::Size(rgb.cols / 2, rgb.rows / 2), 0, 0, cv::INTER_AREA);
     rgb = half;
   }
-  return to_image_buffer(cap_long_edge(rgb, kRawLongEdgeCap));
+  return to_image_buffer(scale == kFullResolution ? rgb : cap_long_edge(rgb, kRawLongEdgeCap));
 }
 
 // The raws of the samples that decode, in a fixed order.

@@ -1,4 +1,4 @@
-// Opening and binding the engine library: every one of the engine's exports is
+// Opening and binding the engine library: every one of the exports it binds is
 // required, and the search order falls back to the build-output folders.
 #include "ffi/engine_library.h"
 

@@ -149,6 +149,18 @@ FAULT_API int32_t brumelin_load_arw(EngineContext* ctx, const char* path, int32_
   return 0;
 }
 
+FAULT_API int32_t brumelin_load_full_resolution(EngineContext* ctx, const char* path) {
+  record(std::string("brumelin_load_full_resolution ") + path);
+  if (actOnMagicPath(path)) return fail(ctx, "cannot read fail", -7);
+  ctx->width = 8;
+  ctx->height = 6;
+  return 0;
+}
+
+FAULT_API void brumelin_set_output_long_edge(EngineContext*, int32_t pixels) {
+  record("brumelin_set_output_long_edge " + number(pixels));
+}
+
 // Rendering: pixel bytes count up from 0; the histogram holds i, 2i, 3i, 4i.
 FAULT_API int32_t brumelin_process(EngineContext*) { return 0; }
 FAULT_API int32_t brumelin_get_preview(EngineContext* ctx, uint8_t* buffer, int32_t size) {

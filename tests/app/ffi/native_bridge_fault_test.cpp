@@ -38,6 +38,8 @@ class BridgeOnStandIn : public ::testing::Test {
 TEST_F(BridgeOnStandIn, FailedCallsCarryTheExportNameCodeAndLastError) {
   EXPECT_EQ(failureOf([&] { bridge_.loadArw(ctx_, "fail", 4); }),
             "brumelin_load_arw failed (rc=-7): cannot read fail");
+  EXPECT_EQ(failureOf([&] { bridge_.loadFullResolution(ctx_, "fail"); }),
+            "brumelin_load_full_resolution failed (rc=-7): cannot read fail");
   EXPECT_EQ(failureOf([&] { bridge_.getHistogram(ctx_); }),
             "brumelin_get_histogram failed (rc=-1): no image loaded");
   EXPECT_EQ(failureOf([&] { bridge_.exportSubjectPng(ctx_, "fail"); }),
@@ -140,7 +142,7 @@ TEST_F(BridgeOnStandIn, ExifRecordIsDecodedByOffset) {
   EXPECT_EQ(m.gps, std::nullopt);                     // longitude NaN
 }
 
-// Format → the colour space, then the export call and its arguments;
+// Format → the colour space and the long edge, then the export call and its arguments;
 // "Export" names failures.
 TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
   ExportConfig jpeg;
@@ -148,14 +150,21 @@ TEST_F(BridgeOnStandIn, ExportPicksTheEncoderAndTheMetadataFlag) {
   ExportConfig tiff = jpeg.copyWith({.format = ExportFormat::tiff,
                                      .colorSpace = ExportColorSpace::adobeRGB,
                                      .exifHandling = ExifHandling::strip});
-  ExportConfig png = jpeg.copyWith({.format = ExportFormat::png});
+  ExportConfig png =
+      jpeg.copyWith({.format = ExportFormat::png, .size = ExportSize::longEdge, .longEdge = 1600});
+  ExportConfig full = jpeg.copyWith({.size = ExportSize::full, .longEdge = 1600});
   bridge_.exportImage(ctx_, "a.jpg", jpeg);
   bridge_.exportImage(ctx_, "b.tif", tiff);
   bridge_.exportImage(ctx_, "c.png", png);
-  EXPECT_THAT(controls_.takeCalls(),
-              ElementsAre("brumelin_set_output_colour_space 0", "brumelin_export_jpeg a.jpg 85 1 1",
-                          "brumelin_set_output_colour_space 1", "brumelin_export_tiff b.tif 1 0",
-                          "brumelin_set_output_colour_space 0", "brumelin_export_png c.png 16 1"));
+  bridge_.exportImage(ctx_, "d.jpg", full);
+  EXPECT_THAT(
+      controls_.takeCalls(),
+      ElementsAre("brumelin_set_output_colour_space 0", "brumelin_set_output_long_edge 0",
+                  "brumelin_export_jpeg a.jpg 85 1 1", "brumelin_set_output_colour_space 1",
+                  "brumelin_set_output_long_edge 0", "brumelin_export_tiff b.tif 1 0",
+                  "brumelin_set_output_colour_space 0", "brumelin_set_output_long_edge 1600",
+                  "brumelin_export_png c.png 16 1", "brumelin_set_output_colour_space 0",
+                  "brumelin_set_output_long_edge 0", "brumelin_export_jpeg d.jpg 85 1 1"));
   EXPECT_EQ(failureOf([&] { bridge_.exportImage(ctx_, "fail", png); }),
             "Export failed (rc=-3): PNG write failed");
 }

@@ -14,7 +14,8 @@ TEST(ExportConfig, DefaultsAndTextForm) {
             "colorSpace: ExportColorSpace.sRGB, embedIcc: true, "
             "exifHandling: ExifHandling.preserve, "
             "resize: ResizeOptions(longEdge: null, shortEdge: null, dpi: 72.0), "
-            "outputDirectory: , filenameTemplate: {name}_edited)");
+            "outputDirectory: , filenameTemplate: {name}_edited, size: ExportSize.editing, "
+            "longEdge: 3000)");
   EXPECT_TRUE(config.keepMetadata());
 }
 
@@ -27,6 +28,8 @@ TEST(ExportConfig, EachCopiedFieldMakesADistinctValue) {
       {.exifHandling = ExifHandling::strip},
       {.outputDirectory = QStringLiteral("/photos/out")},
       {.filenameTemplate = QStringLiteral("{name}_{index}")},
+      {.size = ExportSize::full},
+      {.longEdge = 1600},
   };
   std::unordered_set<ExportConfig> values{base};
   for (const ExportConfig::Changes& change : changes) {
@@ -46,6 +49,24 @@ TEST(ExportConfig, OnlyStripDropsMetadata) {
   EXPECT_TRUE(ExportConfig{}.copyWith({.exifHandling = ExifHandling::preserve}).keepMetadata());
 }
 
+// Only the editing size renders from the photo as the editor loads it, and
+// only a long edge asks the engine to shrink.
+TEST(ExportConfig, SizeDecidesTheLoadAndTheOutputLongEdge) {
+  const struct {
+    ExportSize size;
+    bool full;
+    int outputLongEdge;
+  } cases[] = {{ExportSize::editing, false, 0},
+               {ExportSize::longEdge, true, 1600},
+               {ExportSize::full, true, 0}};
+  for (const auto& c : cases) {
+    const ExportConfig config = ExportConfig{}.copyWith({.size = c.size, .longEdge = 1600});
+    SCOPED_TRACE(config.toString());
+    EXPECT_EQ(config.needsFullResolution(), c.full);
+    EXPECT_EQ(config.outputLongEdge(), c.outputLongEdge);
+  }
+}
+
 TEST(ExportConfig, ResizeOptionsAllCompareEqual) {
   EXPECT_EQ((ResizeOptions{.longEdge = 2000, .dpi = 300}), ResizeOptions{});
   EXPECT_EQ(std::hash<ResizeOptions>{}(ResizeOptions{.shortEdge = 10}),
@@ -59,6 +80,10 @@ TEST(ExportConfig, EnumerationTextsAndCodes) {
   EXPECT_EQ(label(ExportColorSpace::adobeRGB), "Adobe RGB");
   EXPECT_EQ(label(ExportColorSpace::proPhotoRGB), "ProPhoto RGB");
   EXPECT_EQ(label(ExifHandling::strip), "Strip");
+  EXPECT_EQ(label(ExportSize::editing), "Editing size");
+  EXPECT_EQ(label(ExportSize::longEdge), "Long edge");
+  EXPECT_EQ(label(ExportSize::full), "Full resolution");
+  EXPECT_EQ(toString(ExportSize::longEdge), "ExportSize.longEdge");
   const std::unordered_set<int> codes{code(ExportColorSpace::sRGB),
                                       code(ExportColorSpace::adobeRGB),
                                       code(ExportColorSpace::proPhotoRGB)};

@@ -78,6 +78,36 @@ TEST_F(ExportNotifierTest, SingleExportIsThePhotoOnScreenWhateverTheBrowserSelec
       << "the selected photo keeps its settings";
 }
 
+// Larger sizes decode the photo again at full resolution; the editor's photo
+// is put back for its next preview, which is the one it showed before.
+TEST_F(ExportNotifierTest, ExportSizesWriteTheirLongEdgeAndLeaveTheEditorsPhoto) {
+  const QString pocket =
+      copy(kPhotos + "/raw/real/blackmagic_pocket4k_cinemadng.dng", "pocket.dng");
+  openShots();
+  openInEditor(pocket);
+  edit.updateSharpeningAmount(60);
+  ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));
+  const QByteArray editorPreview = *image.state().previewBuffer;
+  const QSize editorSize(image.state().imageWidth, image.state().imageHeight);
+
+  const struct {
+    ExportSize size;
+    QSize written;
+  } cases[] = {{ExportSize::editing, {2000, 1054}},
+               {ExportSize::full, {4128, 2176}},
+               {ExportSize::longEdge, {1000, 527}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toString(c.size));
+    exporter.setConfig(exporter.state().config.copyWith({.size = c.size, .longEdge = 1000}));
+    ASSERT_TRUE(waitFor(exporter.exportSingle()));
+    ASSERT_FALSE(exporter.state().errorMessage) << exporter.state().errorMessage->toStdString();
+    EXPECT_EQ(sizeOf(dir.filePath("shots/pocket_edited.jpeg")), c.written);
+    ASSERT_TRUE(waitFor(image.refreshPreview(edit.state().params)));
+    EXPECT_EQ(QSize(image.state().imageWidth, image.state().imageHeight), editorSize);
+    EXPECT_EQ(*image.state().previewBuffer, editorPreview);
+  }
+}
+
 TEST_F(ExportNotifierTest, SingleExportFailureGivesTheErrorsTextForm) {
   const QString broken = copy(kKitchen, "broken.dng");
   openShots();

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
 #include <functional>
@@ -85,7 +86,7 @@ class ExportDialogTest : public testing::WidgetFixture {
     EXPECT_EQ(part<QTextEdit>(dialog, "errorBox")->toPlainText(), message);
     EXPECT_FALSE(part<QWidget>(dialog, "progressText")->isVisible());
     for (const char* control : {"exportAction", "cancelButton", "closeButton", "outputFolder",
-                                "filename", "formatPNG", "colorSpace", "exif"})
+                                "filename", "formatPNG", "exportSize", "colorSpace", "exif"})
       EXPECT_TRUE(part<QWidget>(dialog, control)->isEnabled()) << control;
     EXPECT_EQ(part<QPushButton>(dialog, "exportAction")->text(), "Export");
     click(dialog, "cancelButton");
@@ -309,6 +310,42 @@ TEST_F(ExportDialogTest, TheChosenColorSpaceIsTheWrittenFilesProfile) {
   ASSERT_TRUE(decodes(file));
   EXPECT_EQ(exiftoolTag("ProfileDescription", file), "Adobe RGB (1998) compatible (brumelin)");
   EXPECT_EQ(exiftoolTag("ColorSpace#", file), "65535");
+}
+
+// The size row: a long edge of the photographer's (its field shown only
+// then), written at that size and offered again the next time, as the
+// dialog's other settings are.
+TEST_F(ExportDialogTest, TheSizeRowSetsTheLongEdgeAndIsOfferedAgain) {
+  copy(kKitchen, "shot.dng");  // 1200 x 900
+  openShots(1);
+  openFirstShot();
+  const auto dialog = showDialog(ExportScope::current);
+  auto* size = part<QComboBox>(*dialog, "exportSize");
+  auto* longEdge = part<QSpinBox>(*dialog, "longEdge");
+  EXPECT_EQ(size->currentText(), "Editing size");
+  EXPECT_FALSE(longEdge->isVisible());
+  QStringList offered;
+  for (int i = 0; i < size->count(); ++i) offered << size->itemText(i);
+  EXPECT_EQ(offered, QStringList({"Editing size", "Long edge", "Full resolution"}));
+
+  QTest::keyClick(size, Qt::Key_Down);
+  EXPECT_EQ(dialog->config().size, ExportSize::longEdge);
+  EXPECT_TRUE(longEdge->isVisible());
+  longEdge->selectAll();
+  QTest::keyClicks(longEdge, "1000");
+  EXPECT_EQ(dialog->config().longEdge, 1000);
+  type(*dialog, "outputFolder", outputFolder());
+  exportAndWait(*dialog);
+  EXPECT_EQ(QImage(QDir(outputFolder()).filePath("shot_edited.jpeg")).size(), QSize(1000, 750));
+
+  const auto again = showDialog(ExportScope::current);
+  EXPECT_EQ(part<QComboBox>(*again, "exportSize")->currentText(), "Long edge");
+  EXPECT_EQ(part<QSpinBox>(*again, "longEdge")->value(), 1000);
+  EXPECT_TRUE(part<QSpinBox>(*again, "longEdge")->isVisible());
+  QTest::keyClick(part<QComboBox>(*again, "exportSize"), Qt::Key_Down);
+  EXPECT_EQ(again->config().size, ExportSize::full);
+  EXPECT_FALSE(part<QSpinBox>(*again, "longEdge")->isVisible());
+  EXPECT_EQ(again->config().longEdge, 1000);
 }
 
 TEST_F(ExportDialogTest, EnterInTheFormExportsAsTheDefaultButtonDoes) {
