@@ -20,6 +20,13 @@ void Chip::setFill(std::optional<QColor> fill) {
 
 std::optional<QColor> Chip::fill() const { return isEnabled() ? fill_ : std::nullopt; }
 
+void Chip::setCaption(const QString& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  updateGeometry();
+  update();
+}
+
 QSize Chip::sizeHint() const {
   const QFontMetrics metrics(font());
   return {std::max(24, metrics.horizontalAdvance(caption_) + 14), 22};

@@ -16,6 +16,7 @@ class Chip : public QAbstractButton {
   explicit Chip(const QString& caption, QWidget* parent = nullptr);
 
   QString caption() const { return caption_; }
+  void setCaption(const QString& caption);
 
   // No fill draws the outline only; the text is dark on a light fill.
   void setFill(std::optional<QColor> fill);

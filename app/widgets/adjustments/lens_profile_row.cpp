@@ -20,7 +20,7 @@ const QString kPhotosOwnLens = QStringLiteral("Lens from EXIF");
 
 LensProfileRow::LensProfileRow(QWidget* parent)
     : QWidget(parent),
-      switch_(new FlipChip(QStringLiteral("On"))),
+      switch_(new FlipChip(QStringLiteral("Off"))),
       status_(new QLabel),
       lenses_(new QComboBox) {
   auto* label = new QLabel(QStringLiteral("Lens profile"));
@@ -68,6 +68,8 @@ void LensProfileRow::setEdit(bool on, const QString& chosen) {
     const QSignalBlocker quiet(switch_);
     switch_->setChecked(on);
   }
+  // The chip says the switch's state, as a switch does, not what a click does.
+  switch_->setCaption(on ? QStringLiteral("On") : QStringLiteral("Off"));
   if (chosen == chosen_) return;
   chosen_ = chosen;
   fillList();

@@ -287,11 +287,13 @@ TEST_F(AdjustmentPanelTest, LensProfileSwitchNamesTheProfileAndTakesAnotherLens)
   clickHeader(EditSection::lensCorrections);
   LensProfileRow& row = *panel.lensProfileRow();
   EXPECT_FALSE(params().lensProfile) << "off by default";
+  EXPECT_EQ(row.switchChip()->caption(), "Off");
   EXPECT_EQ(row.statusLabel()->text(), "Olympus M.Zuiko Digital ED 7-14mm f/2.8 Pro at 11 mm");
 
   QTest::mouseClick(row.switchChip(), Qt::LeftButton);
   EXPECT_TRUE(params().lensProfile);
   EXPECT_EQ(row.switchChip()->fill(), kAccent);
+  EXPECT_EQ(row.switchChip()->caption(), "On");
   EXPECT_EQ(section(EditSection::lensCorrections).titleColor(), kChangedTitle);
 
   QComboBox& lenses = *row.lensList();
@@ -312,6 +314,7 @@ TEST_F(AdjustmentPanelTest, LensProfileSwitchNamesTheProfileAndTakesAnotherLens)
   edit().undo();
   EXPECT_FALSE(params().lensProfile);
   EXPECT_EQ(row.switchChip()->fill(), std::nullopt);
+  EXPECT_EQ(row.switchChip()->caption(), "Off");
   EXPECT_EQ(steps(), before - 1);
 }
 
