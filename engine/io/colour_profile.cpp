@@ -155,8 +155,19 @@ cv::Mat in_output_space(const cv::Mat& developed, OutputSpace space, int depth) 
   CV_Assert(developed.type() == CV_16UC4);
   cv::Mat bgr;
   if (space == OutputSpace::srgb) {
-    // Narrowed first, so that the reordering moves a byte per sample instead of two.
-    cv::cvtColor(depth == CV_16U ? developed : to_8bit(developed), bgr, cv::COLOR_RGBA2BGR);
+    if (depth == CV_16U) {
+      cv::cvtColor(developed, bgr, cv::COLOR_RGBA2BGR);
+      return bgr;
+    }
+    // Narrowed first, so that the reordering moves a byte per sample instead
+    // of two; band by band on every thread, through the same two conversions,
+    // so that a whole sensor's picture needs no 8-bit RGBA copy of its own.
+    bgr.create(developed.size(), CV_8UC3);
+    cv::parallel_for_(cv::Range(0, developed.rows), [&](const cv::Range& rows) {
+      const cv::Range all = cv::Range::all();
+      cv::Mat band_bgr = bgr(rows, all);
+      cv::cvtColor(to_8bit(developed(rows, all)), band_bgr, cv::COLOR_RGBA2BGR);
+    });
     return bgr;
   }
   cmsHTRANSFORM transform = ProfileStore::instance().from_srgb(space, depth);

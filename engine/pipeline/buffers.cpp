@@ -20,12 +20,21 @@ cv::Mat BufferPool::take(cv::Size size, int type) {
       e.taken = true;
       return e.mat;
     }
+  // A full-size buffer that cannot be reused goes before a new one comes, so
+  // that the run holds no more memory at any time than without the pool.
+  if (!pooled(size)) release_idle_unpooled();
   entries_.push_back({cv::Mat(size, type), true});
   return entries_.back().mat;
 }
 
+void BufferPool::release_idle_unpooled() {
+  std::erase_if(entries_, [](const Entry& e) { return !pooled(e.mat.size()) && unshared(e.mat); });
+}
+
 void BufferPool::trim() {
-  std::erase_if(entries_, [](const Entry& e) { return !e.taken; });
+  std::erase_if(entries_, [](const Entry& e) {
+    return !e.taken || (!pooled(e.mat.size()) && unshared(e.mat));
+  });
   for (Entry& e : entries_) e.taken = false;
 }
 
@@ -43,7 +52,7 @@ bool pooled(cv::Size size) {
 }
 
 cv::Mat scratch(cv::Size size, int type) {
-  return current && pooled(size) ? current->take(size, type) : cv::Mat(size, type);
+  return current ? current->take(size, type) : cv::Mat(size, type);
 }
 
 }  // namespace brumelin

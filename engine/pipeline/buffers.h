@@ -15,8 +15,12 @@ class BufferPool {
   // contents are whatever the last user left.
   cv::Mat take(cv::Size size, int type);
   // Lets go of the buffers nobody took since the last call, so that a photo
-  // of another size does not keep the old ones alive.
+  // of another size does not keep the old ones alive, and of every idle
+  // buffer too large to be kept between runs.
   void trim();
+  // Lets go of the idle buffers too large to be kept between runs: before
+  // the next one is made, or once their run no longer needs them.
+  void release_idle_unpooled();
   // Lets go of every buffer nobody else holds.
   void clear();
 
@@ -41,13 +45,14 @@ class PoolScope {
 };
 
 // Pictures larger than the editing size ever is (a full-resolution export)
-// keep no buffer beyond its last use: each is hundreds of megabytes, and on
-// huge pages faulting them in again costs little beside the stages.
+// keep no buffer beyond their run: each is hundreds of megabytes. Within the
+// run a later stage reuses an earlier one's buffer of the same shape (the
+// noise reduction's planes those of clarity, the sharpening's blur that of
+// the colour noise reduction), which spares it faulting in fresh pages.
 bool pooled(cv::Size size);
 
 // A buffer from the pool of the run in progress, or a plain new matrix when a
-// stage runs outside the driver (as in the stage tests) or the picture is
-// too large to be pooled.
+// stage runs outside the driver (as in the stage tests).
 cv::Mat scratch(cv::Size size, int type);
 
 }  // namespace brumelin

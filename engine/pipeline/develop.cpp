@@ -146,6 +146,7 @@ void develop_steps(const cv::Mat& source, const DevelopParams& params, cv::Mat& 
     step.stage->apply(work, params);
     if (observer) observer->after(step.stage->name);
   }
+  run_buffers().release_idle_unpooled();
   out = short_image(previous, work.size(), work.channels());
   if (trailing_kernels)
     stream_rows(work, out, steps.back().kernels);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "brumelin.h"
@@ -52,6 +53,7 @@ class Program {
   // The reply, or the text of what went wrong with the program; its bytes
   // are in area() until the next call.
   std::string ask(const Request& request, Reply& reply) {
+    finish_dropping();
     if (socket_ < 0)
       if (std::string error = start(); !error.empty()) return error;
     if (!send_message(socket_, &request, sizeof request)) {
@@ -79,6 +81,15 @@ class Program {
 
   const SharedArea& area() const { return area_; }
   SharedArea& area() { return area_; }
+
+  // Gives a whole sensor's picture back to the system beside the caller's
+  // next work: freeing 192 MB of shared pages takes a few hundredths of a
+  // second, which the develop stages need not wait for. The next request,
+  // or the end of the program, waits for it.
+  void drop_contents_soon() {
+    finish_dropping();
+    dropping_ = std::jthread([this] { area_.drop_contents(); });
+  }
 
   int pid() const { return socket_ >= 0 ? pid_ : -1; }
 
@@ -123,6 +134,7 @@ class Program {
   // Closing the socket ends a waiting program by itself; one that died or
   // hangs is killed first.
   void stop(bool kill_it) {
+    finish_dropping();
     area_.release();
     if (socket_ < 0) return;
     close(socket_);
@@ -131,9 +143,14 @@ class Program {
     waitpid(pid_, nullptr, 0);
   }
 
+  void finish_dropping() {
+    if (dropping_.joinable()) dropping_.join();
+  }
+
   int socket_ = -1;
   pid_t pid_ = -1;
   SharedArea area_;
+  std::jthread dropping_;  // last, so that it ends before the area goes
 };
 
 thread_local Program program;
@@ -176,7 +193,7 @@ std::string load_raw(const std::string& path, int preview_scale, LoadedImage& ou
   std::string error = loaded_from(reply, program.area(), out);
   // Editing-size pictures are small and their pages are worth keeping for
   // the next photo; a whole sensor's are not, once copied out.
-  if (preview_scale == kFullResolution) program.area().drop_contents();
+  if (preview_scale == kFullResolution) program.drop_contents_soon();
   return error;
 }
 

@@ -3,6 +3,7 @@
 #include "raw/raw_decode.h"
 
 #include <libraw/libraw.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <opencv2/imgproc.hpp>
+#include <thread>
 
 #include "io/file_access.h"
 #include "io/image_decode.h"
@@ -325,6 +327,20 @@ cv::Mat finished_pixels(RawProcessor& proc, bool halve, int cap, const PixelRoom
   return pixels;
 }
 
+// A whole sensor's picture (192 MB at 24 megapixels) is written into the
+// caller's room after the demosaic; faulted in then, one page at a time by
+// every copying thread under the shared area's lock, its pages cost a tenth
+// of a second. Made by one thread beside LibRaw's work instead, they are
+// ready when the pixels come. The room is the same for either orientation.
+std::jthread prepare_full_room(const RawProcessor& proc, const PixelRoom& room) {
+  if (!room) return {};
+  const cv::Mat area = room(cv::Size(proc.imgdata.sizes.width, proc.imgdata.sizes.height));
+  if (area.empty()) return {};
+  return std::jthread([data = area.data, bytes = area.total() * area.elemSize()] {
+    madvise(data, bytes, MADV_POPULATE_WRITE);  // an older kernel: faulted in as before
+  });
+}
+
 }  // namespace
 
 void set_raw_output(LibRaw& proc, int preview_scale) {
@@ -354,6 +370,8 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
   if (raw_data_truncated(proc, path))
     return "LibRaw unpack failed: the raw data runs past the end of the file";
   if (raw_data_absent(proc, path)) return "LibRaw unpack failed: the file holds no image data";
+  std::jthread room_ready =
+      preview_scale == kFullResolution ? prepare_full_room(proc, room) : std::jthread();
   if (int rc = proc.dcraw_process(); rc != LIBRAW_SUCCESS) return failure("dcraw_process", rc);
   if (dec.corrupt_at >= 0)
     return "LibRaw dcraw_process failed: data corrupted at " + std::to_string(dec.corrupt_at);
@@ -364,6 +382,7 @@ std::string decode_raw_here(const std::string& path, int preview_scale, LoadedIm
   LoadedImage loaded;
   copy_metadata(proc, loaded);
   const int cap = preview_scale == kFullResolution ? 0 : kRawLongEdgeCap;
+  if (room_ready.joinable()) room_ready.join();
   loaded.pixels = finished_pixels(proc, preview_scale == 4, cap, room);
   loaded.width = loaded.pixels.cols;
   loaded.height = loaded.pixels.rows;

@@ -1,6 +1,8 @@
 // LibRaw in its own process: the same pixels, bytes and records as decoding
 // here, and a file that kills or hangs the decoder costs one call only.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -83,6 +85,34 @@ TEST(DecoderProgram, ADeadDecoderIsStartedAgain) {
   EXPECT_EQ(load_raw(good, 4, image), "LibRaw open_file failed: the decoder stopped on this file");
   EXPECT_EQ(load_raw(good, 4, image), "");
   EXPECT_NE(decoder::running_program_pid(), first);
+}
+
+// The bytes of the program's shared area that hold pages, found by the
+// name the program gives it; -1 without one.
+long long shared_area_bytes(int pid) {
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds)) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (error || target.find("memfd:brumelin-decoded") == std::string::npos) continue;
+    struct stat facts {};
+    if (stat(fd.path().c_str(), &facts) == 0) return static_cast<long long>(facts.st_blocks) * 512;
+  }
+  return -1;
+}
+
+// A whole sensor's picture is given back once copied out, by the time the
+// program is asked anything else: the area keeps its size, not its pages.
+TEST(DecoderProgram, AFullResolutionPictureLeavesNoPagesInTheSharedArea) {
+  const std::string raw = photo("raw/real/blackmagic_pocket4k_cinemadng.dng");
+  LoadedImage image;
+  ASSERT_EQ(load_raw(raw, kFullResolution, image), "");
+  const long long picture = static_cast<long long>(image.pixels.total() * image.pixels.elemSize());
+  ASSERT_GT(picture, 64ll << 20);
+  const EmbeddedPreview preview = read_embedded_preview(raw);  // the next request
+  const long long kept = shared_area_bytes(decoder::running_program_pid());
+  ASSERT_GE(kept, 0) << "no shared area";
+  EXPECT_LT(kept, picture / 8) << preview.code;
 }
 
 }  // namespace

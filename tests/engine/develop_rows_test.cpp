@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "pipeline/buffers.h"
 #include "pipeline/develop.h"
 #include "stage_test_util.h"
 
@@ -166,6 +168,96 @@ TEST(DevelopThreads, ReusedBuffersGiveWhatFreshMemoryGives) {
   release_develop_buffers();
   develop_image(source, p, last);
   EXPECT_TRUE(test::identical(last, expected));
+}
+
+// Counts the bytes of the matrices alive, so that a test sees which buffers a
+// pool still holds once their users let go.
+class CountingAllocator : public cv::MatAllocator {
+ public:
+  CountingAllocator() : standard_(cv::Mat::getStdAllocator()) {
+    previous_ = cv::Mat::getDefaultAllocator();
+    cv::Mat::setDefaultAllocator(this);
+  }
+  ~CountingAllocator() override { cv::Mat::setDefaultAllocator(previous_); }
+  CountingAllocator(const CountingAllocator&) = delete;
+  CountingAllocator& operator=(const CountingAllocator&) = delete;
+
+  cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step,
+                         cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
+    cv::UMatData* u = standard_->allocate(dims, sizes, type, data, step, flags, usage);
+    u->currAllocator = this;
+    live_ += u->size;
+    return u;
+  }
+  bool allocate(cv::UMatData* u, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
+    return standard_->allocate(u, flags, usage);
+  }
+  void deallocate(cv::UMatData* u) const override {
+    live_ -= u->size;
+    standard_->deallocate(u);
+  }
+  size_t live() const { return live_; }
+
+ private:
+  cv::MatAllocator* standard_;
+  cv::MatAllocator* previous_;
+  mutable size_t live_ = 0;
+};
+
+// Larger than any editing-size picture; never written, so its pages are
+// never touched.
+const cv::Size kFullSize(4097, 4097);
+const cv::Size kOtherFullSize(4097, 4098);
+constexpr size_t kFullBytes = 4097u * 4097u;
+
+// A full-resolution run hands a stage the buffer an earlier stage let go of,
+// never one still in use, and lets go of an idle one before making a buffer
+// of another shape, so that the run never holds more than its stages need.
+TEST(BufferPool, AFullSizeBufferServesTheNextStageOfItsRunWhenFree) {
+  struct Order {
+    const char* name;
+    bool first_still_held;
+    cv::Size second;
+    std::optional<bool> same_buffer;  // none: the allocator may give back the freed address
+    size_t live_after;                // bytes alive with the second buffer, the first let go
+  };
+  const Order orders[] = {
+      {"let go, same shape", false, kFullSize, true, kFullBytes},
+      {"still held", true, kFullSize, false, 2 * kFullBytes},
+      {"let go, another shape", false, kOtherFullSize, std::nullopt, 4097u * 4098u},
+  };
+  for (const Order& c : orders) {
+    SCOPED_TRACE(c.name);
+    const CountingAllocator counting;
+    BufferPool pool;
+    const PoolScope scope(pool);
+    cv::Mat first = scratch(kFullSize, CV_8UC1);
+    const uchar* first_data = first.data;
+    cv::Mat held = c.first_still_held ? first : cv::Mat();
+    first.release();
+    const cv::Mat second = scratch(c.second, CV_8UC1);
+    if (c.same_buffer) {
+      EXPECT_EQ(second.data == first_data, *c.same_buffer);
+    }
+    held.release();
+    EXPECT_EQ(counting.live(), c.live_after);
+  }
+}
+
+// Between runs a pool keeps the buffers of editing-size pictures, which the
+// next preview reuses, and none of a full-resolution one.
+TEST(BufferPool, AfterItsRunAPoolKeepsOnlyEditingSizeBuffers) {
+  const CountingAllocator counting;
+  BufferPool pool;
+  {
+    const PoolScope scope(pool);
+    scratch(kFullSize, CV_8UC1);
+    scratch(cv::Size(2000, 1333), CV_8UC1);
+  }
+  pool.trim();
+  EXPECT_EQ(counting.live(), 2000u * 1333u);
+  pool.clear();
+  EXPECT_EQ(counting.live(), 0u);
 }
 
 }  // namespace
