@@ -79,8 +79,16 @@ struct ExportConfig {
 
   // Only "strip" drops the source's metadata.
   bool keepMetadata() const { return exifHandling != ExifHandling::strip; }
-  // Anything but the editing size renders from the photo at full resolution.
-  bool needsFullResolution() const { return size != ExportSize::editing; }
+  // Every photo is edited at least this large on its long edge, unless it is
+  // smaller itself (a raw is capped at 2000 pixels, any other image at 4096).
+  static constexpr int kEditingLongEdgeOfEveryPhoto = 2000;
+  // The full picture is decoded only when the editing size could fall short:
+  // a long edge the editing size holds is its area-averaged shrink, as the
+  // full picture's would be, for a fraction of the decode.
+  bool needsFullResolution() const {
+    return size == ExportSize::full ||
+           (size == ExportSize::longEdge && longEdge > kEditingLongEdgeOfEveryPhoto);
+  }
   // The engine's output long edge: 0 for the rendered size.
   int outputLongEdge() const { return size == ExportSize::longEdge ? longEdge : 0; }
 

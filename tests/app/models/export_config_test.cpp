@@ -49,18 +49,21 @@ TEST(ExportConfig, OnlyStripDropsMetadata) {
   EXPECT_TRUE(ExportConfig{}.copyWith({.exifHandling = ExifHandling::preserve}).keepMetadata());
 }
 
-// Only the editing size renders from the photo as the editor loads it, and
-// only a long edge asks the engine to shrink.
+// The editing size and any long edge it holds render from the photo as the
+// editor loads it; only a long edge asks the engine to shrink.
 TEST(ExportConfig, SizeDecidesTheLoadAndTheOutputLongEdge) {
   const struct {
     ExportSize size;
+    int longEdge;
     bool full;
     int outputLongEdge;
-  } cases[] = {{ExportSize::editing, false, 0},
-               {ExportSize::longEdge, true, 1600},
-               {ExportSize::full, true, 0}};
+  } cases[] = {{ExportSize::editing, 1600, false, 0},
+               {ExportSize::longEdge, 1600, false, 1600},
+               {ExportSize::longEdge, 2000, false, 2000},
+               {ExportSize::longEdge, 2001, true, 2001},
+               {ExportSize::full, 1600, true, 0}};
   for (const auto& c : cases) {
-    const ExportConfig config = ExportConfig{}.copyWith({.size = c.size, .longEdge = 1600});
+    const ExportConfig config = ExportConfig{}.copyWith({.size = c.size, .longEdge = c.longEdge});
     SCOPED_TRACE(config.toString());
     EXPECT_EQ(config.needsFullResolution(), c.full);
     EXPECT_EQ(config.outputLongEdge(), c.outputLongEdge);

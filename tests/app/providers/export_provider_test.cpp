@@ -90,15 +90,18 @@ TEST_F(ExportNotifierTest, ExportSizesWriteTheirLongEdgeAndLeaveTheEditorsPhoto)
   const QByteArray editorPreview = *image.state().previewBuffer;
   const QSize editorSize(image.state().imageWidth, image.state().imageHeight);
 
+  // 1000 pixels come from the editing size, 3000 from the whole picture.
   const struct {
     ExportSize size;
+    int longEdge;
     QSize written;
-  } cases[] = {{ExportSize::editing, {2000, 1054}},
-               {ExportSize::full, {4128, 2176}},
-               {ExportSize::longEdge, {1000, 527}}};
+  } cases[] = {{ExportSize::editing, 1000, {2000, 1054}},
+               {ExportSize::full, 1000, {4128, 2176}},
+               {ExportSize::longEdge, 1000, {1000, 527}},
+               {ExportSize::longEdge, 3000, {3000, 1581}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(toString(c.size));
-    exporter.setConfig(exporter.state().config.copyWith({.size = c.size, .longEdge = 1000}));
+    SCOPED_TRACE(toString(c.size) + " " + std::to_string(c.longEdge));
+    exporter.setConfig(exporter.state().config.copyWith({.size = c.size, .longEdge = c.longEdge}));
     ASSERT_TRUE(waitFor(exporter.exportSingle()));
     ASSERT_FALSE(exporter.state().errorMessage) << exporter.state().errorMessage->toStdString();
     EXPECT_EQ(sizeOf(dir.filePath("shots/pocket_edited.jpeg")), c.written);
