@@ -1,7 +1,6 @@
 #include "services/switch_pictures.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
@@ -9,17 +8,11 @@
 #include "ffi/native_bridge.h"
 #include "providers/file_browser_provider.h"
 #include "providers/processor_provider.h"
+#include "utils/photo_files.h"
 #include "utils/stored_orientation.h"
 
 namespace brumelin::app {
 namespace {
-
-// The engine's own rule: these are shrunk to a thumbnail; every other file
-// is a raw and gives its camera's embedded preview.
-bool isOrdinaryImage(const QString& path) {
-  static const QStringList ordinary{"jpg", "jpeg", "png", "tif", "tiff", "bmp", "webp"};
-  return ordinary.contains(QFileInfo(path).suffix().toLower());
-}
 
 QSize shrunkToFit(QSize size, int maxSide) {
   if (size.width() <= maxSide && size.height() <= maxSide) return size;

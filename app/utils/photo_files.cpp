@@ -13,9 +13,20 @@ const QStringList& photoExtensions() {
   return kExtensions;
 }
 
-bool isPhotoFile(const QString& path) {
+namespace {
+
+bool extensionIn(const QString& path, const QStringList& extensions) {
   const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-  return dot >= 0 && photoExtensions().contains(path.mid(dot), Qt::CaseInsensitive);
+  return dot >= 0 && extensions.contains(path.mid(dot), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool isPhotoFile(const QString& path) { return extensionIn(path, photoExtensions()); }
+
+bool isOrdinaryImage(const QString& path) {
+  static const QStringList kOrdinary = {".jpg", ".jpeg", ".png", ".tif", ".tiff", ".bmp", ".webp"};
+  return extensionIn(path, kOrdinary);
 }
 
 QStringList listPhotoFiles(const QString& folder) {
