@@ -12,9 +12,11 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <thread>
+#include <vector>
 
 #include "io/file_access.h"
 #include "io/image_decode.h"
+#include "raw/raw_processor.h"
 
 namespace brumelin {
 
@@ -82,105 +84,6 @@ const std::array<uint16_t, 65536>& base_curve() {
   return table;
 }
 namespace {
-
-// LibRaw with the last step of its memory image taken over: the same output
-// curve and orientation as dcraw_make_mem_image, with our base curve folded
-// into the curve, written over LibRaw's own pixels or into one oriented copy,
-// so that the full-size picture is never copied whole just to be shrunk.
-class RawProcessor : public LibRaw {
- public:
-  RawProcessor() : LibRaw(0) {}
-
-  // The memory image's value of every 16-bit sample, then the base curve's.
-  std::vector<uint16_t> output_table() {
-    // As the memory image does: with automatic brightening off, the white
-    // point is fixed and only the gamma and brightness shape the curve.
-    if (libraw_internal_data.output_data.histogram) {
-      const int white = 0x2000;
-      gamma_curve(imgdata.params.gamm[0], imgdata.params.gamm[1], 2,
-                  (white << 3) / imgdata.params.bright);
-    }
-    const auto& base = base_curve();
-    std::vector<uint16_t> table(65536);
-    for (size_t v = 0; v < table.size(); ++v) table[v] = base[imgdata.color.curve[v]];
-    return table;
-  }
-
-  bool rotated() const { return imgdata.sizes.flip != 0; }
-
-  // The sensor data, a sixth of a whole-sensor decode's memory, is never
-  // read again once the picture is made; it goes before anything else is
-  // made, as recycle() would free it.
-  void release_sensor_data() {
-    auto& raw = imgdata.rawdata;
-    if (!raw.raw_alloc || raw.raw_alloc == imgdata.image) return;
-    free(raw.raw_alloc);  // LibRaw's own, which keeps its books
-    raw.raw_alloc = nullptr;
-    raw.raw_image = nullptr;
-    raw.color3_image = nullptr;
-    raw.color4_image = nullptr;
-    raw.float_image = nullptr;
-    raw.float3_image = nullptr;
-    raw.float4_image = nullptr;
-  }
-
-  // LibRaw's pixels as height x width four-channel samples, their colours
-  // mapped through `table` where they lie; the fourth channel is LibRaw's.
-  cv::Mat curved_in_place(const std::vector<uint16_t>& table) {
-    cv::Mat pixels(imgdata.sizes.height, imgdata.sizes.width, CV_16UC4, imgdata.image);
-    cv::parallel_for_(cv::Range(0, pixels.rows), [&](const cv::Range& rows) {
-      for (int y = rows.start; y < rows.end; ++y) {
-        uint16_t* px = pixels.ptr<uint16_t>(y);
-        for (int x = 0; x < pixels.cols; ++x, px += 4)
-          for (int c = 0; c < 3; ++c) px[c] = table[px[c]];
-      }
-    });
-    return pixels;
-  }
-
-  // LibRaw's pixels mapped through `table` into `out` (the same size,
-  // 16-bit RGBA), opaque: a picture kept whole takes one pass, not three.
-  void curved_into(const std::vector<uint16_t>& table, cv::Mat& out) {
-    const ushort(*image)[4] = imgdata.image;
-    cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
-      for (int y = rows.start; y < rows.end; ++y) {
-        uint16_t* px = out.ptr<uint16_t>(y);
-        const ushort(*from)[4] = image + static_cast<size_t>(y) * out.cols;
-        for (int x = 0; x < out.cols; ++x, px += 4) {
-          for (int c = 0; c < 3; ++c) px[c] = table[from[x][c]];
-          px[3] = 65535;
-        }
-      }
-    });
-  }
-
-  // The pixels turned upright as the memory image turns them, mapped
-  // through `table`, as three-channel samples of their own.
-  cv::Mat oriented_copy(const std::vector<uint16_t>& table) {
-    auto& s = imgdata.sizes;
-    const int height = s.height, width = s.width, iheight = s.iheight, iwidth = s.iwidth;
-    // flip_index walks the picture as it stands, which it reads from these.
-    s.iheight = s.height;
-    s.iwidth = s.width;
-    const int out_rows = (s.flip & 4) ? width : height, out_cols = (s.flip & 4) ? height : width;
-    const int start = flip_index(0, 0);
-    const int col_step = flip_index(0, 1) - start;
-    const int row_step = flip_index(1, 0) - flip_index(0, out_cols) + out_cols * col_step;
-    s.iheight = iheight;
-    s.iwidth = iwidth;
-    cv::Mat out(out_rows, out_cols, CV_16UC3);
-    const ushort(*image)[4] = imgdata.image;
-    cv::parallel_for_(cv::Range(0, out_rows), [&](const cv::Range& rows) {
-      for (int y = rows.start; y < rows.end; ++y) {
-        uint16_t* px = out.ptr<uint16_t>(y);
-        int from = start + y * row_step;
-        for (int x = 0; x < out_cols; ++x, px += 3, from += col_step)
-          for (int c = 0; c < 3; ++c) px[c] = table[image[from][c]];
-      }
-    });
-    return out;
-  }
-};
 
 // LibRaw objects are large; keep them off the stack and always recycled.
 struct RawDecoder {
