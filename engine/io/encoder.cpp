@@ -2,9 +2,11 @@
 #include "io/encoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "brumelin.h"
 #include "firewall.h"
@@ -12,19 +14,43 @@
 #include "io/exif_block.h"
 #include "io/file_writer.h"
 #include "io/icc_embed.h"
+#include "io/image_codecs.h"
 #include "io/image_decode.h"
+#include "io/jpeg_encoder.h"
 #include "pipeline/develop.h"
 #include "render.h"
 
 namespace brumelin {
 
+namespace {
+
+bool is_jpeg_extension(std::string extension) {
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return extension == ".jpg" || extension == ".jpeg" || extension == ".jpe";
+}
+
+// JPEGs asked for with a quality at most are ours to encode, in bands on
+// every thread; OpenCV's encoder's default quality is 95.
+std::optional<int> jpeg_quality_of(const std::vector<int>& params) {
+  if (params.empty()) return 95;
+  if (params.size() == 2 && params[0] == cv::IMWRITE_JPEG_QUALITY) return params[1];
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<uint8_t> encode_for(const std::string& path, const cv::Mat& img,
                                 const std::vector<int>& params) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos) return {};
+  const std::string extension = path.substr(dot);
+  if (const std::optional<int> quality = jpeg_quality_of(params);
+      quality && is_jpeg_extension(extension) && img.depth() == CV_8U)
+    return encode_jpeg(img, *quality);
   std::vector<uint8_t> bytes;
   try {
-    if (!cv::imencode(path.substr(dot), img, bytes, params)) return {};
+    if (!codec_encode(extension, img, bytes, params)) return {};
   } catch (const cv::Exception&) {
     return {};  // no encoder for this extension
   }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "io/file_access.h"
+#include "io/image_codecs.h"
 #include "io/image_header.h"
 
 namespace brumelin {
@@ -32,7 +33,7 @@ std::optional<DeclaredSize> decodable_size(const std::vector<uint8_t>& bytes,
 
 cv::Mat imdecode_or_empty(const std::vector<uint8_t>& bytes, int flag) {
   try {
-    return cv::imdecode(bytes, flag);
+    return codec_decode(bytes, flag);
   } catch (const cv::Exception&) {
     return {};  // some codecs throw on damaged data instead of returning nothing
   }

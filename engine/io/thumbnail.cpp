@@ -18,6 +18,7 @@
 #include "io/decoded_thumbnail.h"
 #include "io/file_access.h"
 #include "io/image_decode.h"
+#include "io/jpeg_encoder.h"
 
 namespace brumelin {
 
@@ -83,12 +84,6 @@ std::vector<uint8_t> camera_jpeg_bytes(const LibRaw& proc) {
   if (!t.thumb || t.tlength == 0) return {};
   const auto* bytes = reinterpret_cast<const uint8_t*>(t.thumb);
   return {bytes, bytes + t.tlength};
-}
-
-std::vector<uint8_t> encode_jpeg(const cv::Mat& bgr, int quality) {
-  std::vector<uint8_t> bytes;
-  cv::imencode(".jpg", bgr, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
-  return bytes;
 }
 
 int32_t ordinary_thumbnail(const std::string& path, std::vector<uint8_t>& jpeg) {

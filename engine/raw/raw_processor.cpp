@@ -246,7 +246,8 @@ void RawProcessor::survey_automatic_balance() {
               const unsigned c = colour_at(y, x);
               counted = add(c, image[(y >> shrink) * s.iwidth + (x >> shrink)][c]);
             } else {
-              for (unsigned c = 0; counted && c < 4; ++c) counted = add(c, image[y * s.width + x][c]);
+              for (unsigned c = 0; counted && c < 4; ++c)
+                counted = add(c, image[y * s.width + x][c]);
             }
           }
         }

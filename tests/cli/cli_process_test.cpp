@@ -362,6 +362,35 @@ TEST(CliProcess, SetExposureBrightensTheOutput) {
   EXPECT_GT(cv::mean(bright)[1], cv::mean(plain)[1] + 20);
 }
 
+// OpenCV's image codecs take a twentieth of a second to load and more to
+// start; a raw's JPEG export, at any size, needs none of them. The dynamic
+// loader's own account of the files it opens says whether they came.
+TEST(CliProcess, ARawsJpegExportNeverLoadsTheImageCodecs) {
+  QTemporaryDir dir;
+  const QString raw = copyInto(dir, kColorChartDng, "chart.dng");
+  const QString jpeg = copyInto(dir, kSmallJpeg, "small.jpg");
+  const struct {
+    QStringList args;
+    bool codecs;
+  } cases[] = {
+      {{"develop", "--no-sidecar", raw}, false},
+      {{"develop", "--no-sidecar", "--size", "full", "-o", dir.filePath("full"), raw}, false},
+      // The check itself: an ordinary image is decoded by them.
+      {{"develop", "--no-sidecar", jpeg}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "files");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BRUMELIN_CLI), c.args);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QString loaderLog = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(loaderLog.contains("libopencv_imgcodecs"), c.codecs);
+  }
+}
+
 // Each case develops the same raw with the tool and through the bridge with
 // the export runner's calls; the files must be identical, and carry the
 // profile of the colour space asked for.
