@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace brumelin {
 
 namespace {
@@ -24,8 +22,6 @@ struct Codecs {
   Encode encode = nullptr;
 };
 
-std::atomic<bool> loaded{false};
-
 Codecs load() {
   // Never unloaded: their threads and registries live as long as the process.
   void* library = dlopen(BRUMELIN_IMAGE_CODECS_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -33,7 +29,6 @@ Codecs load() {
   Codecs codecs;
   codecs.decode = reinterpret_cast<Decode>(dlsym(library, kDecodeSymbol));
   codecs.encode = reinterpret_cast<Encode>(dlsym(library, kEncodeSymbol));
-  loaded = true;
   return codecs;
 }
 
@@ -50,11 +45,9 @@ cv::Mat codec_decode(const std::vector<uint8_t>& bytes, int flags) {
 }
 
 bool codec_encode(const std::string& extension, const cv::Mat& img, std::vector<uint8_t>& bytes,
-              const std::vector<int>& params) {
+                  const std::vector<int>& params) {
   const Encode encode = codecs().encode;
   return encode && encode(extension, img, bytes, params);
 }
-
-bool image_codecs_loaded() { return loaded; }
 
 }  // namespace brumelin

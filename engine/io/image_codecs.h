@@ -17,10 +17,6 @@ cv::Mat codec_decode(const std::vector<uint8_t>& bytes, int flags);
 
 // cv::imencode; throws what it throws. False when the codecs cannot be loaded.
 bool codec_encode(const std::string& extension, const cv::Mat& img, std::vector<uint8_t>& bytes,
-              const std::vector<int>& params = {});
-
-// Whether this process has loaded them (for the tests that keep them away
-// from a raw's export).
-bool image_codecs_loaded();
+                  const std::vector<int>& params = {});
 
 }  // namespace brumelin

@@ -64,7 +64,8 @@ bool compress_rows(const cv::Mat& img, int top, int rows, int quality, unsigned 
   const bool laid_out_as_expected =
       info.max_v_samp_factor * DCTSIZE == mcu && info.max_h_samp_factor * DCTSIZE == mcu;
   while (laid_out_as_expected && info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(img.ptr<uint8_t>(top + static_cast<int>(info.next_scanline)));
+    JSAMPROW row =
+        const_cast<JSAMPROW>(img.ptr<uint8_t>(top + static_cast<int>(info.next_scanline)));
     jpeg_write_scanlines(&info, &row, 1);
   }
   if (laid_out_as_expected) jpeg_finish_compress(&info);
@@ -108,8 +109,8 @@ bool ends_with_eoi(const std::vector<uint8_t>& jpeg) {
 
 // The first band's markers with the whole picture's height in its frame
 // header and the restart interval announced before the scan.
-bool put_header(const std::vector<uint8_t>& first, const ScanStart& scan, int height,
-                int interval, std::vector<uint8_t>& out) {
+bool put_header(const std::vector<uint8_t>& first, const ScanStart& scan, int height, int interval,
+                std::vector<uint8_t>& out) {
   out.assign(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(scan.marker));
   bool frame_found = false;
   for (size_t at = 2; at + 9 <= out.size();) {

@@ -44,16 +44,16 @@ struct Case {
 
 TEST(JpegBands, DecodeToThePixelsOfOneStream) {
   const Case cases[] = {
-      {480, 640, CV_8UC3, 90, 7, 5},     // 30 MCU rows: six bands of 5
-      {333, 517, CV_8UC3, 75, 4, 3},     // neither side a whole MCU, last band short
-      {250, 300, CV_8UC1, 95, 5, 4},     // grey: 8-row MCUs
-      {200, 260, CV_8UC4, 100, 3, 2},    // BGRA as the exports' BGRX
-      {64, 40, CV_8UC3, 1, 16, 3},       // more bands asked than MCU rows
-      {4100, 16, CV_8UC3, 50, 2, 1},     // tall and narrow
+      {480, 640, CV_8UC3, 90, 7, 5},   // 30 MCU rows: six bands of 5
+      {333, 517, CV_8UC3, 75, 4, 3},   // neither side a whole MCU, last band short
+      {250, 300, CV_8UC1, 95, 5, 4},   // grey: 8-row MCUs
+      {200, 260, CV_8UC4, 100, 3, 2},  // BGRA as the exports' BGRX
+      {64, 40, CV_8UC3, 1, 16, 3},     // more bands asked than MCU rows
+      {4100, 16, CV_8UC3, 50, 2, 1},   // tall and narrow
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " channels "
-                                    << CV_MAT_CN(c.type) << " q" << c.quality);
+    SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " channels " << CV_MAT_CN(c.type)
+                                    << " q" << c.quality);
     const cv::Mat img = textured(c.rows, c.cols, c.type);
     const std::vector<uint8_t> banded = encode_jpeg_in_bands(img, c.quality, c.bands);
     ASSERT_FALSE(banded.empty());
