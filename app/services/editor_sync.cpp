@@ -108,7 +108,11 @@ QFuture<void> EditorSync::loadFile(const QString& path, const LoadTimer& timeLoa
   return andThen(whenLoadMayStart(), this, [this, switchNumber, path, timeLoad](bool mayStart) {
     if (!mayStart) return QtFuture::makeReadyFuture();
     const auto load = [this, path] { return holders_.image.loadImage(path); };
-    return andThen(timeLoad ? timeLoad(load) : load(), this, [this, switchNumber, path] {
+    auto took = std::make_shared<QElapsedTimer>();
+    took->start();
+    QFuture<void> loaded = timeLoad ? timeLoad(load) : load();
+    afterwards(loaded, this, [this, took] { lastLoadTook_ = took->elapsed(); });
+    return andThen(loaded, this, [this, switchNumber, path] {
       restoreShownPhotoAfterFailure(switchNumber, path);
       return QtFuture::makeReadyFuture();
     });
@@ -116,8 +120,12 @@ QFuture<void> EditorSync::loadFile(const QString& path, const LoadTimer& timeLoa
 }
 
 QFuture<bool> EditorSync::whenLoadMayStart() {
+  // Photos that load faster than the pause are each loaded at once: the
+  // engine keeps up with the keys, and the one stopped at waits at most for
+  // the load under way. Until a load has been timed they count as slow.
+  const bool slowLoads = !lastLoadTook_ || *lastLoadTook_ >= loadPause_.interval();
   const bool inARun =
-      sinceLastSwitch_.isValid() && sinceLastSwitch_.elapsed() < loadPause_.interval();
+      slowLoads && sinceLastSwitch_.isValid() && sinceLastSwitch_.elapsed() < loadPause_.interval();
   sinceLastSwitch_.start();
   if (pausedLoad_) finishPausedLoad(false);
   if (!inARun) return QtFuture::makeReadyFuture(true);

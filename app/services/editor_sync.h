@@ -55,7 +55,9 @@ class EditorSync : public QObject {
   // arrow key held or typed fast) waits that long for the next one before
   // its load starts, and is dropped if one comes: while the keys go on, the
   // pictures at hand show each photo and the engine is not kept busy with
-  // photos passed, so that the one stopped at starts loading at once.
+  // photos passed, so that the one stopped at starts loading at once. When
+  // the last load took less than the pause, switches load at once instead
+  // (a waiting load is replaced by a newer one, as always).
   static constexpr std::chrono::milliseconds keyRepeatPause{150};
   // 0: every switch loads at once (how the benchmark measures the editor
   // without the pause).
@@ -127,6 +129,7 @@ class EditorSync : public QObject {
   EditedThumbnailRenderer* thumbnails_;
   SwitchPictures* pictures_;
   QElapsedTimer sinceLastSwitch_;
+  std::optional<qint64> lastLoadTook_;  // ms, of the last load that ran
   QTimer loadPause_;
   std::shared_ptr<QPromise<bool>> pausedLoad_;
   EditParams lastParams_;

@@ -1,5 +1,7 @@
 #include "services/editor_sync.h"
 
+#include <QElapsedTimer>
+
 #include "editor_fixture.h"
 
 namespace brumelin::app {
@@ -102,6 +104,27 @@ TEST_F(EditorSyncTest, SwitchesInARunOfKeysLoadOnlyTheFirstAndTheLast) {
   EXPECT_EQ(opened, QStringList({files.first(), files.last()}));
   EXPECT_EQ(image.state().filePath, files.last());
   EXPECT_EQ(image.state().status, ImageLoadingStatus::idle);
+}
+
+// Once a load has been timed faster than the pause, the engine keeps up with
+// the keys: every switch of a run loads at once, and the last one is shown.
+TEST_F(EditorSyncTest, SwitchesLoadAtOnceWhenPhotosLoadFasterThanThePause) {
+  sync.setKeyRepeatPause(std::chrono::seconds(10));
+  switchTo(0);
+  int loads = 0;
+  const auto timeLoad = [&loads](const std::function<QFuture<void>()>& load) {
+    ++loads;
+    return load();
+  };
+  QElapsedTimer took;
+  took.start();
+  QList<QFuture<void>> switches;
+  for (const QString& path : files.mid(1)) switches << sync.loadFile(path, timeLoad);
+  for (const QFuture<void>& done : switches) ASSERT_TRUE(waitFor(done));
+  EXPECT_EQ(loads, files.size() - 1);
+  EXPECT_LT(took.elapsed(), 10000) << "no switch waited for the pause";
+  EXPECT_EQ(image.state().filePath, files.last());
+  EXPECT_EQ(edit.currentFilePath(), files.last());
 }
 
 TEST_F(EditorSyncTest, EditsSpreadToTheMultiSelectionButSwitchesDoNot) {
