@@ -305,11 +305,6 @@ QFuture<std::optional<QByteArray>> ProcessorService::tileThumbnail(const QString
       [path, size](NativeBridge& engine) { return tileThumbnailOf(engine, path, size); });
 }
 
-QFuture<QImage> ProcessorService::largestCachedPicture(const QString& path) {
-  return pool_->run<QImage>([path](NativeBridge& engine) { return largestPictureOf(engine, path); },
-                            EnginePool::Placement::first);
-}
-
 QFuture<std::optional<HashAndSharpness>> ProcessorService::computeHashAndSharpness(
     const QString& path) {
   return pool_->run<std::optional<HashAndSharpness>>(

@@ -116,10 +116,6 @@ class ProcessorService : public QObject {
   // A tile's picture through the desktop's thumbnail cache (tile_thumbnails.h):
   // the PNG of the entry, nothing when the engine has no picture of the file.
   QFuture<std::optional<QByteArray>> tileThumbnail(const QString& path, ThumbnailSize size);
-  // The largest picture of a photo at hand without developing it (its raw's
-  // embedded preview, a cached thumbnail), ahead of every waiting pool job;
-  // a null image when there is none.
-  QFuture<QImage> largestCachedPicture(const QString& path);
   int poolThreads() const { return pool_->threadCount(); }
 
   bool isBusy() const { return otherPhotoJobs_ > 0; }

@@ -19,15 +19,6 @@ QImage decodeNear(const QByteArray& bytes, int side) {
   return reader.read();
 }
 
-std::optional<QImage> freshEntry(const QString& photo, const PhotoStamp& stamp,
-                                 ThumbnailSize size) {
-  const std::optional<QByteArray> png = readCacheEntry(cacheEntryPath(photo, size), stamp);
-  if (!png) return std::nullopt;
-  return QImage::fromData(*png, "png");
-}
-
-int longEdge(const QImage& picture) { return std::max(picture.width(), picture.height()); }
-
 }  // namespace
 
 std::optional<QByteArray> tileThumbnailOf(NativeBridge& engine, const QString& photo,
@@ -44,19 +35,6 @@ std::optional<QByteArray> tileThumbnailOf(NativeBridge& engine, const QString& p
   if (png.isEmpty()) return std::nullopt;
   writeCacheEntry(entry, png);  // a cache that cannot be written costs the next run only
   return png;
-}
-
-QImage largestPictureOf(NativeBridge& engine, const QString& photo) {
-  QImage largest;
-  // A raw's preview is usually the largest; an ordinary image's is 160 pixels.
-  if (const std::optional<QByteArray> preview = engine.extractThumbnail(photo))
-    largest = QImage::fromData(*preview);
-  if (const std::optional<PhotoStamp> stamp = stampOf(photo))
-    for (ThumbnailSize size : {ThumbnailSize::xLarge, ThumbnailSize::large})
-      if (std::optional<QImage> cached = freshEntry(photo, *stamp, size);
-          cached && longEdge(*cached) > longEdge(largest))
-        largest = *cached;
-  return largest;
 }
 
 }  // namespace brumelin::app

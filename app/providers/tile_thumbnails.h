@@ -6,7 +6,6 @@
 // pool thread; never on the window's.
 
 #include <QByteArray>
-#include <QImage>
 #include <optional>
 
 #include "ffi/native_bridge.h"
@@ -18,9 +17,5 @@ namespace brumelin::app {
 // An entry that cannot be stored is still returned.
 std::optional<QByteArray> tileThumbnailOf(NativeBridge& engine, const QString& photo,
                                           ThumbnailSize size);
-
-// The largest picture at hand without developing the photo: a raw's embedded
-// preview, else the photo's largest fresh cache entry; null when neither.
-QImage largestPictureOf(NativeBridge& engine, const QString& photo);
 
 }  // namespace brumelin::app

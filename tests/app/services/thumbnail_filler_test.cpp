@@ -257,20 +257,6 @@ TEST_F(CachedFillTest, APhotoDeletedInTheBrowserTakesItsEntriesWithIt) {
   EXPECT_TRUE(QFile::exists(entryOf("b.arw")));
 }
 
-// What the canvas shows at once on a switch: the raw's embedded preview,
-// else the largest fresh entry of the cache.
-TEST_F(CachedFillTest, TheLargestCachedPictureIsThePreviewElseTheCacheEntry) {
-  ProcessorService engine(std::make_unique<IsolateProcessor>(QStringLiteral(BRUMELIN_LIBRARY)));
-  EXPECT_EQ(resultOf(engine.largestCachedPicture(file("b.arw"))).size(), QSize(1024, 683));
-  EXPECT_TRUE(resultOf(engine.largestCachedPicture(file("c_nopreview.dng"))).isNull());
-  const QHash<QString, QByteArray> filled = fill();
-  EXPECT_EQ(resultOf(engine.largestCachedPicture(file("c_nopreview.dng"))),
-            QImage::fromData(filled.value(file("c_nopreview.dng"))));
-  EXPECT_TRUE(resultOf(engine.largestCachedPicture(file("d_empty.nef"))).isNull());
-  EXPECT_TRUE(resultOf(engine.largestCachedPicture(folder_.filePath("gone.dng"))).isNull());
-  waitFor(engine.dispose());
-}
-
 // --- Order: the tiles on screen first ----------------------------------------
 
 // A folder of raws without previews, each made from its own pixels (long
