@@ -19,6 +19,10 @@ constexpr int kMaxRestartInterval = 65535;
 // Below this a picture is one stream: bands would save nothing worth the
 // markers.
 constexpr int kBandedFromPixels = 1 << 20;
+// A fixed number of bands, not one per processor, so that the same picture
+// makes the same file on every machine; enough of them to keep any number
+// of threads busy to the end.
+constexpr int kBands = 64;
 
 struct JpegErrors {
   jpeg_error_mgr manager;
@@ -182,7 +186,7 @@ std::vector<uint8_t> encode_jpeg_in_bands(const cv::Mat& img, int quality, int b
 
 std::vector<uint8_t> encode_jpeg(const cv::Mat& img, int quality) {
   const bool large = static_cast<int64_t>(img.rows) * img.cols >= kBandedFromPixels;
-  return encode_jpeg_in_bands(img, quality, large ? cv::getNumThreads() : 1);
+  return encode_jpeg_in_bands(img, quality, large ? kBands : 1);
 }
 
 }  // namespace brumelin

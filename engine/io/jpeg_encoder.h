@@ -16,7 +16,8 @@ namespace brumelin {
 // `quality` (1 to 100) with the encoder's settings: libjpeg's defaults,
 // baseline quantisation tables, 4:2:0 chroma, standard Huffman tables.
 // Pictures too small to be worth cutting are one stream, the bytes of
-// OpenCV's encoder. Empty on failure.
+// OpenCV's encoder; the bands of larger ones do not depend on the machine,
+// so neither do the file's bytes. Empty on failure.
 std::vector<uint8_t> encode_jpeg(const cv::Mat& img, int quality);
 
 // The same in at most `bands` bands (for the tests; 1: one stream).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 namespace brumelin::test {
@@ -74,6 +75,19 @@ TEST(JpegBands, OneStreamIsOpenCvsFile) {
     // Small pictures are never cut.
     EXPECT_EQ(encode_jpeg(img, 88), opencv_jpeg(img, 88));
   }
+}
+
+// The bands follow the picture, not the processors: a batch run on two
+// machines writes the same files.
+TEST(JpegBands, ALargePictureMakesTheSameFileWhateverTheNumberOfThreads) {
+  const cv::Mat img = textured(1100, 1000, CV_8UC3);
+  const int threads = cv::getNumThreads();
+  const std::vector<uint8_t> many = encode_jpeg(img, 90);
+  cv::setNumThreads(1);
+  const std::vector<uint8_t> one = encode_jpeg(img, 90);
+  cv::setNumThreads(threads);
+  EXPECT_GT(restart_markers_in(many), 0) << "cut into bands";
+  EXPECT_EQ(one, many);
 }
 
 TEST(JpegBands, RefusesWhatTheEncoderCannotTake) {
