@@ -80,16 +80,30 @@ uint8_t* SharedArea::writable(size_t size, int& new_fd) {
 bool SharedArea::adopt(int fd, size_t capacity) {
   release();
   fd_ = fd;
-  // Every byte of a reply is read: one populating call maps the area's
-  // pages instead of a fault for each of them.
-  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  void* map = mmap(nullptr, capacity, PROT_READ, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) {
     release();
     return false;
   }
   map_ = static_cast<uint8_t*>(map);
   capacity_ = capacity;
+  populate_for_reading();
   return true;
+}
+
+// Every byte of a reply is read: populating maps the area's pages instead
+// of a fault for each of them, in slices on every thread, since mapping a
+// whole sensor's picture (192 MB) takes one thread a twentieth of a second.
+// An older kernel without MADV_POPULATE_READ faults them in as they are read.
+void SharedArea::populate_for_reading() const {
+  constexpr size_t kSlice = size_t{8} << 20;
+  const int slices = static_cast<int>((capacity_ + kSlice - 1) / kSlice);
+  cv::parallel_for_(cv::Range(0, slices), [&](const cv::Range& range) {
+    for (int i = range.start; i < range.end; ++i) {
+      const size_t at = static_cast<size_t>(i) * kSlice;
+      madvise(map_ + at, std::min(kSlice, capacity_ - at), MADV_POPULATE_READ);
+    }
+  });
 }
 
 void SharedArea::drop_contents() {

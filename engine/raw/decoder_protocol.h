@@ -67,6 +67,8 @@ class SharedArea {
   void release();
 
  private:
+  void populate_for_reading() const;
+
   int fd_ = -1;
   uint8_t* map_ = nullptr;
   size_t capacity_ = 0;
