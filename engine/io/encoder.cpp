@@ -30,8 +30,8 @@ bool is_jpeg_extension(std::string extension) {
   return extension == ".jpg" || extension == ".jpeg" || extension == ".jpe";
 }
 
-// JPEGs asked for with a quality at most are ours to encode, in bands on
-// every thread; OpenCV's encoder's default quality is 95.
+// A JPEG asked for with no setting but its quality is encoded here, in
+// bands on every thread; OpenCV's encoder's default quality is 95.
 std::optional<int> jpeg_quality_of(const std::vector<int>& params) {
   if (params.empty()) return 95;
   if (params.size() == 2 && params[0] == cv::IMWRITE_JPEG_QUALITY) return params[1];

@@ -93,7 +93,7 @@ bool SharedArea::adopt(int fd, size_t capacity) {
 
 // Every byte of a reply is read: populating maps the area's pages instead
 // of a fault for each of them, in slices on every thread, since mapping a
-// whole sensor's picture (192 MB) takes one thread a twentieth of a second.
+// whole sensor's picture (192 MB) takes one thread about 0.02 s.
 // An older kernel without MADV_POPULATE_READ faults them in as they are read.
 void SharedArea::populate_for_reading() const {
   constexpr size_t kSlice = size_t{8} << 20;
