@@ -110,26 +110,13 @@ inline uint32_t order_key(float v) {
 
 inline bool key_greater(float a, float b) { return order_key(a) > order_key(b); }
 
-// Calls fn(part, first row, end row) for consecutive row ranges, one per
-// thread, in parallel.
-template <class Fn>
-void for_each_part(const cv::Mat& plane, int parts, Fn&& fn) {
-  cv::parallel_for_(
-      cv::Range(0, parts),
-      [&](const cv::Range& range) {
-        for (int part = range.start; part < range.end; ++part)
-          fn(part, plane.rows * part / parts, plane.rows * (part + 1) / parts);
-      },
-      parts);
-}
-
 // The values of `plane` from the bucket (top 16 key bits) that holds the
 // n-th largest value upward: a superset of the n largest, usually a tiny one.
 // Their order depends on the thread split; the caller sorts them.
 std::vector<float> largest_candidates(const cv::Mat& plane, size_t n) {
   const int parts = std::clamp(cv::getNumThreads(), 1, plane.rows);
   std::vector<std::vector<uint32_t>> counts(parts, std::vector<uint32_t>(1u << 16, 0));
-  for_each_part(plane, parts, [&](int part, int begin, int end) {
+  for_each_part(plane.rows, parts, [&](int part, int begin, int end) {
     for (int row = begin; row < end; ++row) {
       const float* v = plane.ptr<float>(row);
       for (int x = 0; x < plane.cols; ++x) ++counts[part][order_key(v[x]) >> 16];
@@ -141,7 +128,7 @@ std::vector<float> largest_candidates(const cv::Mat& plane, size_t n) {
   size_t at_or_above = counts[0][bucket];
   while (at_or_above < n && bucket > 0) at_or_above += counts[0][--bucket];
   std::vector<std::vector<float>> found(parts);
-  for_each_part(plane, parts, [&](int part, int begin, int end) {
+  for_each_part(plane.rows, parts, [&](int part, int begin, int end) {
     for (int row = begin; row < end; ++row) {
       const float* v = plane.ptr<float>(row);
       for (int x = 0; x < plane.cols; ++x)

@@ -13,6 +13,20 @@ void for_each_row(cv::Mat& img, RowFn&& fn) {
   });
 }
 
+// Calls fn(part, first row, end row) for `parts` consecutive ranges of
+// `rows` rows, in parallel: for work that keeps something of its own per
+// part (counts, sums) and puts the parts together afterwards.
+template <class Fn>
+void for_each_part(int rows, int parts, Fn&& fn) {
+  cv::parallel_for_(
+      cv::Range(0, parts),
+      [&](const cv::Range& range) {
+        for (int part = range.start; part < range.end; ++part)
+          fn(part, rows * part / parts, rows * (part + 1) / parts);
+      },
+      parts);
+}
+
 // convertTo over bands of rows in parallel: the same values, with the
 // conversion and the first touch of a freshly allocated `dst` shared out.
 inline void convert_rows(const cv::Mat& src, cv::Mat& dst, double scale) {

@@ -5,6 +5,7 @@
 #include <opencv2/core/utility.hpp>
 #include <vector>
 
+#include "pipeline/rows.h"
 #include "raw/raw_decode.h"
 
 namespace brumelin {
@@ -12,14 +13,6 @@ namespace brumelin {
 namespace {
 
 int clip16(int v) { return std::clamp(v, 0, 65535); }
-
-// Rows 0..rows in `bands` bands; each call of `work` sees only its own rows.
-template <typename Work>
-void in_row_bands(int rows, int bands, const Work& work) {
-  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& r) {
-    for (int b = r.start; b < r.end; ++b) work(b, rows * b / bands, rows * (b + 1) / bands);
-  });
-}
 
 int band_count() { return std::max(1, cv::getNumThreads()); }
 
@@ -115,7 +108,7 @@ void RawProcessor::scale_colors_loop(float scale_mul[4]) {
   ushort(*image)[4] = imgdata.image;
   const bool pattern = cblack[4] && cblack[5];
   const bool black = cblack[0] || cblack[1] || cblack[2] || cblack[3];
-  in_row_bands(s.iheight, band_count(), [&](int, int top, int bottom) {
+  for_each_part(s.iheight, band_count(), [&](int, int top, int bottom) {
     for (unsigned row = top; row < static_cast<unsigned>(bottom); ++row) {
       for (unsigned col = 0; col < width; ++col) {
         ushort* px = image[row * width + col];
@@ -145,7 +138,7 @@ void RawProcessor::convert_to_rgb_loop(float out_cam[3][4]) {
   // Each band counts into its own histogram; the sums are the same counts.
   std::vector<int> counts(histogram_ints * bands, 0);
   ushort(*image)[4] = imgdata.image;
-  in_row_bands(s.height, bands, [&](int band, int top, int bottom) {
+  for_each_part(s.height, bands, [&](int band, int top, int bottom) {
     int* hist = counts.data() + histogram_ints * band;
     auto count = [&](int c, ushort v) { ++hist[c * LIBRAW_HISTOGRAM_SIZE + (v >> 3)]; };
     ushort* img = image[static_cast<size_t>(top) * s.width];
@@ -226,7 +219,7 @@ void RawProcessor::survey_automatic_balance() {
   const int block_rows = bottom > top ? static_cast<int>((bottom - top + 7) / 8) : 0;
   const int bands = std::max(1, std::min(band_count(), block_rows));
   std::vector<std::array<double, 8>> band_sums(bands, std::array<double, 8>{});
-  in_row_bands(block_rows, bands, [&](int band, int first, int last) {
+  for_each_part(block_rows, bands, [&](int band, int first, int last) {
     std::array<double, 8>& dsum = band_sums[band];
     for (unsigned row = top + 8u * first; row < top + 8u * last; row += 8) {
       for (unsigned col = left; col < right; col += 8) {
