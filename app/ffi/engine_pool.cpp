@@ -36,14 +36,11 @@ EnginePool::~EnginePool() {
   waiting.clear();
 }
 
-void EnginePool::post(Task task, Placement placement) {
+void EnginePool::post(Task task) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    if (placement == Placement::first)
-      queue_.push_front(std::move(task));
-    else
-      queue_.push_back(std::move(task));
+    queue_.push_back(std::move(task));
     if (idle_ == 0 && int(threads_.size()) < threadCount_)
       threads_.emplace_back(&EnginePool::serve, this);
   }

@@ -39,15 +39,14 @@ class EnginePool {
 
   int threadCount() const { return threadCount_; }
 
-  enum class Placement { last, first };
   // Runs `job` on a pool thread. The future fails with the binding's error
   // when the library cannot be bound, and with whatever the job throws.
   template <class T>
-  QFuture<T> run(std::function<T(NativeBridge&)> job, Placement placement = Placement::last);
+  QFuture<T> run(std::function<T(NativeBridge&)> job);
 
  private:
   using Task = std::function<void(NativeBridge*, std::exception_ptr)>;
-  void post(Task task, Placement placement);
+  void post(Task task);
   void serve();
   // The binding, made once by whichever thread gets there first.
   NativeBridge* bridge(std::exception_ptr& failure);
@@ -66,24 +65,22 @@ class EnginePool {
 };
 
 template <class T>
-QFuture<T> EnginePool::run(std::function<T(NativeBridge&)> job, Placement placement) {
+QFuture<T> EnginePool::run(std::function<T(NativeBridge&)> job) {
   auto promise = std::make_shared<QPromise<T>>();
   promise->start();
   QFuture<T> future = promise->future();
-  post(
-      [promise, job = std::move(job)](NativeBridge* bridge, std::exception_ptr failure) {
-        try {
-          if (!bridge) std::rethrow_exception(failure);
-          if constexpr (std::is_void_v<T>)
-            job(*bridge);
-          else
-            promise->addResult(job(*bridge));
-        } catch (...) {
-          promise->setException(std::current_exception());
-        }
-        promise->finish();
-      },
-      placement);
+  post([promise, job = std::move(job)](NativeBridge* bridge, std::exception_ptr failure) {
+    try {
+      if (!bridge) std::rethrow_exception(failure);
+      if constexpr (std::is_void_v<T>)
+        job(*bridge);
+      else
+        promise->addResult(job(*bridge));
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
   return future;
 }
 

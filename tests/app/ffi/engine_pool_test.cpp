@@ -41,20 +41,6 @@ class EnginePoolTest : public ::testing::Test {
   std::vector<std::string> ran_;
 };
 
-TEST_F(EnginePoolTest, AJobPutFirstGoesAheadOfEveryWaitingOne) {
-  controls_.hold();
-  EnginePool pool(faultLibrary("fault_engine"), 1);
-  // The one thread is kept busy while the others queue.
-  QFuture<std::optional<QByteArray>> busy = pool.run<std::optional<QByteArray>>(
-      [](NativeBridge& engine) { return engine.extractThumbnail("hang"); });
-  QList<QFuture<int>> jobs = {pool.run(noting("a")), pool.run(noting("b")),
-                              pool.run(noting("first"), EnginePool::Placement::first)};
-  controls_.release();
-  for (QFuture<int>& job : jobs) ASSERT_TRUE(waitFor(job));
-  EXPECT_TRUE(waitFor(busy));
-  EXPECT_THAT(ran(), ::testing::ElementsAre("first", "a", "b"));
-}
-
 TEST_F(EnginePoolTest, WaitingJobsAreCancelledWhenThePoolGoes) {
   controls_.hold();
   QFuture<int> waiting;
