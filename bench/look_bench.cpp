@@ -15,6 +15,7 @@
 
 #include "brumelin.h"
 #include "context.h"
+#include "look_difference.h"
 #include "pipeline/develop.h"
 
 namespace {
@@ -49,26 +50,6 @@ cv::Mat develop(const EngineContext& ctx, double& seconds) {
   return developed;
 }
 
-void compare(const cv::Mat& a16, const cv::Mat& b16, double& mean, int& p99) {
-  cv::Mat a8, b8, diff;
-  a16.convertTo(a8, CV_8U, 1.0 / 257.0);
-  b16.convertTo(b8, CV_8U, 1.0 / 257.0);
-  cv::absdiff(a8, b8, diff);
-  std::vector<size_t> counts(256, 0);
-  double sum = 0;
-  size_t samples = 0;
-  for (int y = 0; y < diff.rows; ++y) {
-    const uint8_t* d = diff.ptr<uint8_t>(y);
-    for (int x = 0; x < diff.cols; ++x, ++d)
-      if (x % 4 != 3) ++counts[*d], sum += *d, ++samples;
-  }
-  diff.release();
-  mean = sum / static_cast<double>(samples);
-  size_t below = 0;
-  for (p99 = 0; p99 < 255; ++p99)
-    if ((below += counts[p99]) >= samples * 99 / 100) break;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,13 +78,11 @@ int main(int argc, char** argv) {
     cv::Mat shrunk;
     cv::resize(full, shrunk, editing.size(), 0, 0, cv::INTER_AREA);
     full.release();
-    double mean = 0;
-    int p99 = 0;
-    compare(shrunk, editing, mean, p99);
+    const brumelin::LookDifference d = brumelin::look_difference(shrunk, editing);
     const char* slash = std::strrchr(argv[i], '/');
     const char* name = slash ? slash + 1 : argv[i];
     std::printf("%-44s %5dx%-5d %5dx%-5d %6.2f %8d %9.2f %9.2f\n", name, editing.cols, editing.rows,
-                full_size.width, full_size.height, mean, p99, edit_s, full_s);
+                full_size.width, full_size.height, d.mean, d.p99, edit_s, full_s);
     brumelin_destroy_context(ctx);
   }
   return status;

@@ -7,6 +7,7 @@
 
 #include "core_support.h"
 #include "io/image_decode.h"
+#include "look_difference.h"
 #include "pipeline/develop.h"
 #include "raw_reference.h"
 
@@ -151,35 +152,6 @@ TEST(OutputLongEdge, ShrinksLongerPicturesOnly) {
 
 // ---- the same look at every size ----------------------------------------------
 
-// 8-bit differences of two pictures of one size: the mean and the 99th
-// percentile over every sample.
-struct Difference {
-  double mean = 0;
-  int p99 = 0;
-};
-
-Difference difference(const cv::Mat& a16, const cv::Mat& b16) {
-  cv::Mat a8, b8, diff;
-  a16.convertTo(a8, CV_8U, 1.0 / 257.0);
-  b16.convertTo(b8, CV_8U, 1.0 / 257.0);
-  cv::absdiff(a8, b8, diff);
-  std::vector<int> counts(256, 0);
-  size_t samples = 0;
-  double sum = 0;
-  for (int y = 0; y < diff.rows; ++y) {
-    const uint8_t* d = diff.ptr<uint8_t>(y);
-    for (int x = 0; x < diff.cols; ++x)
-      for (int c = 0; c < 3; ++c, ++samples) {
-        ++counts[d[4 * x + c]];
-        sum += d[4 * x + c];
-      }
-  }
-  Difference out{sum / static_cast<double>(samples), 0};
-  size_t below = 0;
-  while (out.p99 < 255 && (below += counts[out.p99]) < samples * 99 / 100) ++out.p99;
-  return out;
-}
-
 // A photo's detail at three times the editing size: the real picture,
 // enlarged, with fine noise of its own for the sharpening and noise
 // reduction to work on.
@@ -218,7 +190,7 @@ TEST(SameLook, ALargeRenderShrunkMatchesTheEditingSizeRender) {
     params.pixel_scale = c.scale;
     develop_image(full, params, full_render);
     cv::resize(full_render, shrunk, editing.size(), 0, 0, cv::INTER_AREA);
-    const Difference d = difference(shrunk, small_render);
+    const LookDifference d = look_difference(shrunk, small_render);
     std::printf("%s: mean %.2f, 99th percentile %d levels\n", c.name, d.mean, d.p99);
     EXPECT_EQ(d.mean <= 1.5 && d.p99 <= 8, c.matches) << d.mean << " " << d.p99;
   }
@@ -245,7 +217,7 @@ TEST(SameLook, TheFullResolutionExportOfASampleRawShrunkMatchesItsEditingSizeExp
   ASSERT_EQ(full.size(), cv::Size(4128, 2176));
   cv::Mat shrunk;
   cv::resize(full, shrunk, editing.size(), 0, 0, cv::INTER_AREA);
-  const Difference d = difference(shrunk, editing);
+  const LookDifference d = look_difference(shrunk, editing);
   std::printf("mean %.2f, 99th percentile %d levels\n", d.mean, d.p99);
   EXPECT_LE(d.mean, 1.5);
   EXPECT_LE(d.p99, 8);
