@@ -1,6 +1,5 @@
 #include "io/image_header.h"
 
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "io/jpeg_errors.h"
 
 namespace brumelin {
 namespace {
@@ -21,15 +22,6 @@ bool starts_with(const std::vector<uint8_t>& bytes, size_t at, const char* text,
 // Every reader below answers "no size" by returning false from a function of
 // its own around the library's longjmp, so that nothing of the caller's lives
 // across it.
-
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void jpeg_give_up(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
 
 // Warnings (stray bytes between markers and the like) are the decoder's to
 // print when it decodes; the header alone stays quiet.

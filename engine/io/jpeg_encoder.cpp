@@ -1,14 +1,11 @@
 #include "io/jpeg_encoder.h"
 
-// clang-format off
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <jpeglib.h>
-// clang-format on
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <opencv2/core/utility.hpp>
+
+#include "io/jpeg_errors.h"
 
 namespace brumelin {
 
@@ -23,15 +20,6 @@ constexpr int kBandedFromPixels = 1 << 20;
 // makes the same file on every machine; enough of them to keep any number
 // of threads busy to the end.
 constexpr int kBands = 64;
-
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void jpeg_give_up(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
 
 J_COLOR_SPACE colour_space_of(int channels) {
   return channels == 3 ? JCS_EXT_BGR : channels == 4 ? JCS_EXT_BGRX : JCS_GRAYSCALE;
